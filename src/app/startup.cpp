@@ -1,0 +1,70 @@
+#include "app/startup.h"
+#include "data/schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace velkor {
+
+StartupOptions parseArguments(const QStringList& arguments) {
+    StartupOptions o;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--init")) o.init = true;
+        else if (a == QLatin1String("--demo")) o.demo = true;
+        else if (a == QLatin1String("--database")) {
+            if (i + 1 >= arguments.size()) {
+                o.error = QStringLiteral("--database needs a path");
+                break;
+            }
+            o.database = arguments[++i];
+        } else if (a.startsWith(QLatin1String("--database="))) {
+            o.database = a.mid(11);
+        } else if (a.startsWith(u'-') && !a.startsWith(QLatin1String("-platform")) && !a.startsWith(QLatin1String("-style"))) {
+            o.error = QStringLiteral("unknown option %1").arg(a);
+        }
+    }
+    return o;
+}
+
+ConnectionTarget resolveDatabase(const StartupOptions& options) {
+    QString where = options.database;
+    if (where.isEmpty()) where = qEnvironmentVariable("VELKOR_DATABASE");
+    if (where.isEmpty()) {
+        const QDir programDir(QCoreApplication::applicationDirPath());
+        where = programDir.filePath(options.demo ? QStringLiteral("DataBase/Demo.db") : QStringLiteral("DataBase/Velkor.db"));
+    }
+    ConnectionTarget t = ConnectionTarget::parse(where);
+    if (t.engine == Engine::SQLite) t.path = QFileInfo(t.path).absoluteFilePath();
+    return t;
+}
+
+bool databaseMissing(const ConnectionTarget& target) {
+    return target.engine == Engine::SQLite && !QFileInfo::exists(target.path);
+}
+
+void openShopDatabase(Database& db, const ConnectionTarget& target, bool create) {
+    const QString where = target.displayName();
+    if (target.engine == Engine::SQLite) {
+        const QFileInfo file(target.path);
+        if (!file.exists()) {
+            if (!create) throw DbError(QStringLiteral("The shop database %1 does not exist.").arg(where).toStdString());
+            if (!QDir().mkpath(file.absolutePath()))
+                throw DbError(QStringLiteral("The folder of the shop database %1 cannot be made.").arg(where).toStdString());
+        } else if (file.isDir()) {
+            throw DbError(QStringLiteral("The shop database %1 is a folder, not a file.").arg(where).toStdString());
+        }
+    }
+    try {
+        db.open(target);
+        if (!hasShopSchema(db) && !create && target.engine == Engine::SQLite)
+            throw DbError("it holds no shop data");
+        upgradeSchema(db);
+    } catch (const DbError& e) {
+        db.close();
+        throw DbError(QStringLiteral("The shop database %1 cannot be opened: %2").arg(where, e.text()).toStdString());
+    }
+}
+
+} // namespace velkor

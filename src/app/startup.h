@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/database.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace velkor {
+
+struct StartupOptions {
+    QString database;   // --database PATH (or VELKOR_DATABASE)
+    bool init = false;  // --init: create a new empty shop database and exit
+    bool demo = false;  // --demo: the demo shop
+    QString error;      // a bad command line
+};
+
+StartupOptions parseArguments(const QStringList& arguments);
+
+// --database, else VELKOR_DATABASE, else DataBase/Velkor.db (Demo.db for the demo) beside the program.
+ConnectionTarget resolveDatabase(const StartupOptions& options);
+
+// True when the target names a SQLite file that does not exist yet.
+bool databaseMissing(const ConnectionTarget& target);
+
+// Opens (creating a missing SQLite file and its folder) and brings the schema up to date.
+// Throws DbError with a message that names the database.
+void openShopDatabase(Database& db, const ConnectionTarget& target, bool create);
+
+} // namespace velkor

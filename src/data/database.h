@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QList>
+#include <memory>
+#include <stdexcept>
+
+namespace velkor {
+
+// A statement the engine refused; what() is the engine's own text.
+class DbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+enum class Engine { SQLite, PostgreSQL };
+
+// Where the shop database lives: a SQLite file or a PostgreSQL server.
+struct ConnectionTarget {
+    Engine engine = Engine::SQLite;
+    QString path;      // SQLite file
+    QString host;
+    int port = 5432;
+    QString user;
+    QString password;
+    QString dbname;
+    QString schema;    // optional search_path (tests use a schema of their own)
+
+    // A file path, or postgresql://user:password@host:port/dbname[?schema=name].
+    static ConnectionTarget parse(const QString& pathOrUrl);
+    // For messages: never carries the password.
+    QString displayName() const;
+};
+
+class Dialect;
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The program's one connection, shared by every window.
+    static Database& shared();
+
+    void open(const ConnectionTarget& target);   // throws DbError
+    void close();
+    bool isOpen() const;
+    Engine engine() const { return target_.engine; }
+    const ConnectionTarget& target() const { return target_; }
+    const Dialect& dialect() const { return *dialect_; }
+    QSqlDatabase handle() const;
+
+    // Runs one statement with bound values ('?' placeholders); throws DbError.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
+    // All rows of a select.
+    QList<QSqlRecord> rows(const QString& sql, const QVariantList& binds = {}) const;
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {}) const;
+    // Runs a statement and ignores its failure (upgrade steps that may already be done).
+    bool tryExec(const QString& sql) const;
+
+    // Canonical column name of a result column (PostgreSQL folds unquoted names to lower case).
+    QString columnName(const QSqlRecord& record, int index) const;
+
+    bool inTransaction() const { return transactionDepth_ > 0; }
+
+private:
+    friend class Transaction;
+    void begin();
+    void commit();
+    void rollback();
+
+    QString connectionName_;
+    ConnectionTarget target_;
+    std::unique_ptr<Dialect> dialect_;
+    int transactionDepth_ = 0;
+};
+
+// One stored change: takes the write lock at its start, commits on commit(),
+// rolls back when destroyed without it. Nested guards join the outer one.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool outer_ = false;
+    bool done_ = false;
+};
+
+} // namespace velkor

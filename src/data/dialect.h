@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+namespace velkor {
+
+enum class ColumnType { Integer, Real, Text, Text50, Date, Time, Blob, RowKey };
+
+// Every difference between the two engines lives here.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    virtual QString columnType(ColumnType type) const = 0;
+    virtual QString beginWrite() const = 0;                 // statement that starts a locked transaction
+    virtual QString afterBegin() const { return {}; }       // statement run right after it, if any
+    virtual bool hasTable(const class Database& db, const QString& table) const = 0;
+
+    // Values bound to date and time columns, and read back from them.
+    virtual QVariant dateValue(const QDate& d) const = 0;
+    virtual QVariant timeValue(const QTime& t) const = 0;
+    static QDate readDate(const QVariant& v);
+    static QTime readTime(const QVariant& v);
+
+    // "col LIKE ? ESCAPE '\'": case-insensitive on both engines; the pattern from these
+    // helpers makes a typed % or _ match itself.
+    static QString like(const QString& column) { return column + QStringLiteral(" LIKE ? ESCAPE '\\'"); }
+    static QString containsPattern(const QString& typed);
+    static QString startsWithPattern(const QString& typed);
+};
+
+} // namespace velkor

@@ -1,0 +1,193 @@
+#include "data/query_ops.h"
+#include "data/database.h"
+#include "data/dialect.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlField>
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+int rowCount(Database& db, const QString& table, const QString& condition, const QVariantList& binds) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, condition), binds).toInt();
+}
+
+qint64 nextNumber(Database& db, const QString& table, const QString& field) {
+    const QVariant v = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(field, table));
+    return v.isNull() ? 1 : qint64(std::llround(v.toDouble())) + 1;
+}
+
+qint64 nextNumberWhere(Database& db, const QString& table, const QString& field, const QString& condition,
+                       const QVariantList& binds) {
+    const QVariant v = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3").arg(field, table, condition), binds);
+    return v.isNull() ? 1 : qint64(std::llround(v.toDouble())) + 1;
+}
+
+QVariant lookupValue(Database& db, const QString& table, const QString& field, const QString& condition,
+                     const QVariantList& binds) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(field, table, condition), binds);
+    if (q.next()) return q.value(0);
+    return 0;
+}
+
+QVariant lastValue(Database& db, const QString& table, const QString& field, const QString& condition,
+                   const QString& order, const QVariantList& binds) noexcept {
+    try {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(field, table, condition, order),
+                              binds);
+        QVariant last;
+        bool any = false;
+        while (q.next()) {
+            last = q.value(0);
+            any = true;
+        }
+        return any ? last : QVariant(0);
+    } catch (...) {
+        return 0;
+    }
+}
+
+RowBuffer fetchRow(Database& db, const QString& statement, int count, const QVariantList& binds) {
+    RowBuffer buffer;
+    buffer.fill(QString());
+    QSqlQuery q = db.exec(statement, binds);
+    if (q.next())
+        for (int i = 0; i < std::min(count, 10); ++i) buffer[size_t(i)] = q.value(i);
+    return buffer;
+}
+
+QStringList listItems(Database& db, const QString& statement, bool withCode, bool blankFirst, const QVariantList& binds) {
+    QSqlQuery q = db.exec(statement, binds);
+    QStringList items;
+    while (q.next()) {
+        if (withCode)
+            items << cellText(q.value(0)).trimmed() + QStringLiteral("     ") + q.value(1).toString().trimmed();
+        else
+            items << q.value(0).toString();
+    }
+    if (!items.isEmpty() && blankFirst) items.prepend(QString());
+    return items;
+}
+
+namespace {
+bool numericValue(const QVariant& v, double& out) {
+    if (v.isNull()) return false;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float:
+        out = v.toDouble();
+        return true;
+    default: {
+        bool ok = false;
+        out = v.toString().trimmed().toDouble(&ok);
+        return ok;
+    }
+    }
+}
+} // namespace
+
+double sumColumn(Database& db, const QString& statement, const QVariantList& binds) {
+    QSqlQuery q = db.exec(statement, binds);
+    double sum = 0;
+    while (q.next()) {
+        double v;
+        if (numericValue(q.value(0), v)) sum += v;
+    }
+    return sum;
+}
+
+QString sumColumnFixed2(Database& db, const QString& statement, const QVariantList& binds) {
+    return QString::number(sumColumn(db, statement, binds), 'f', 2);
+}
+
+QString plainNumber(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString cellText(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return QStringLiteral("0");
+    switch (value.typeId()) {
+    case QMetaType::Double: case QMetaType::Float:
+        return plainNumber(value.toDouble());
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd-MMM-yyyy"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss AP"));
+    default:
+        return value.toString();
+    }
+}
+
+GridData openQuery(Database& db, const QString& statement, const QVariantList& binds, const CellFormatter& format) {
+    GridData data;
+    try {
+        QSqlQuery q = db.exec(statement, binds);
+        const QSqlRecord rec = q.record();
+        for (int c = 0; c < rec.count(); ++c) data.headers << db.columnName(rec, c);
+        while (q.next()) {
+            QStringList cells;
+            std::vector<QVariant> values;
+            cells.reserve(rec.count());
+            values.reserve(size_t(rec.count()));
+            for (int c = 0; c < rec.count(); ++c) {
+                const QVariant v = q.value(c);
+                values.push_back(v);
+                cells << (format && !v.isNull() ? format(c, v) : cellText(v));
+            }
+            data.rows.push_back(std::move(cells));
+            data.values.push_back(std::move(values));
+        }
+    } catch (const DbError& e) {
+        data.failed = true;
+        data.error = e.text();
+    }
+    return data;
+}
+
+CellFormatter datesAt(std::vector<int> columns) {
+    return [columns = std::move(columns)](int column, const QVariant& value) {
+        if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
+            const QDate d = Dialect::readDate(value);
+            if (d.isValid()) return d.toString(QStringLiteral("dd-MMM-yyyy"));
+        }
+        return cellText(value);
+    };
+}
+
+double leadingNumber(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+int digitsOnly(int key) {
+    if (key == 8 || key == 13 || (key >= '0' && key <= '9')) return key;
+    return 0;
+}
+
+void renameFiles(const QString& folder, const QString& find, const QString& replacement) {
+    QDir dir(folder);
+    const QString target = dir.filePath(replacement + QStringLiteral(".jpg"));
+    if (QFileInfo::exists(target)) {
+        QFile f(target);
+        f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        f.remove();
+    }
+    if (find.isEmpty()) return;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        QString renamed = name;
+        renamed.replace(find, replacement, Qt::CaseSensitive);
+        if (renamed != name) dir.rename(name, renamed);
+    }
+}
+
+} // namespace velkor

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace velkor {
+
+class Database;
+
+// The shared query operations. A condition is SQL text without the word WHERE whose
+// values are '?' placeholders, bound from `binds`; table and field names are the
+// program's own constants, never typed text.
+
+int rowCount(Database& db, const QString& table, const QString& condition, const QVariantList& binds = {});
+// One more than the largest value of the field, or 1 for an empty table.
+qint64 nextNumber(Database& db, const QString& table, const QString& field);
+qint64 nextNumberWhere(Database& db, const QString& table, const QString& field, const QString& condition,
+                       const QVariantList& binds = {});
+// The first row's value (may be null), or the number 0 when no row matches.
+QVariant lookupValue(Database& db, const QString& table, const QString& field, const QString& condition,
+                     const QVariantList& binds = {});
+// The last row's value in the given order; 0 when there is no row or the statement fails.
+QVariant lastValue(Database& db, const QString& table, const QString& field, const QString& condition,
+                   const QString& order, const QVariantList& binds = {}) noexcept;
+
+// Ten slots; FetchRow fills the first `count` from the first row, the rest stay empty text.
+using RowBuffer = std::array<QVariant, 10>;
+RowBuffer fetchRow(Database& db, const QString& statement, int count, const QVariantList& binds = {});
+
+// Items of a selection list: "code     name" (five blanks) with code, else column 0;
+// a blank first item when asked; empty when the statement gives no row.
+QStringList listItems(Database& db, const QString& statement, bool withCode, bool blankFirst,
+                      const QVariantList& binds = {});
+
+// Sum of the first column in double precision; non-numeric and null values add 0.
+double sumColumn(Database& db, const QString& statement, const QVariantList& binds = {});
+// The same sum as text with exactly two decimals ("12.50").
+QString sumColumnFixed2(Database& db, const QString& statement, const QVariantList& binds = {});
+
+// The whole result of a query as text, for a grid.
+struct GridData {
+    QStringList headers;                 // column names as the statement names them
+    std::vector<QStringList> rows;       // cells as text; nulls are "0"
+    std::vector<std::vector<QVariant>> values;  // the same cells as stored
+    bool failed = false;
+    QString error;
+};
+// Per-column conversion of a stored value to its shown text (index counts query columns from 0).
+using CellFormatter = std::function<QString(int column, const QVariant& value)>;
+// Shows the given columns' dates as "dd-MMM-yyyy" (both engines hand dates back differently).
+CellFormatter datesAt(std::vector<int> columns);
+GridData openQuery(Database& db, const QString& statement, const QVariantList& binds = {},
+                   const CellFormatter& format = {});
+
+// Text of a stored value as the grids show it: numbers as plain digits, null as "0".
+QString cellText(const QVariant& value);
+// A number as plain digits: 12345678, 1234.5, never an exponent.
+QString plainNumber(double value);
+// The leading number of typed text, or 0 (fields are read this way).
+double leadingNumber(const QString& text);
+
+// Key filter of numeric boxes: keeps Backspace, Enter and digits, swallows the rest (0).
+int digitsOnly(int key);
+
+// Deletes folder/replacement.jpg, then renames every file whose name contains `find`.
+// Errors are ignored step by step.
+void renameFiles(const QString& folder, const QString& find, const QString& replacement);
+
+} // namespace velkor

@@ -1,0 +1,301 @@
+#include "data/schema.h"
+#include "data/database.h"
+
+#include <QHash>
+
+namespace velkor {
+
+namespace {
+
+using T = ColumnType;
+
+std::vector<ColumnDef> pendingLineColumns() {
+    return {{"SNO", T::Integer}, {"RNDT", T::Text}, {"PName", T::Text}, {"CMP", T::Integer}, {"CName", T::Text},
+            {"MDID", T::Integer}, {"MDName", T::Text}, {"Qty", T::Integer}, {"Cost", T::Real}, {"Sale", T::Real},
+            {"IME1", T::Text}, {"IME2", T::Text}, {"IME3", T::Text}, {"IME4", T::Text}, {"Net", T::Real},
+            {"ITM", T::Integer}, {"CompN", T::Text50}};
+}
+
+std::vector<ColumnDef> partyColumns(const char* code, const char* name) {
+    return {{code, T::Integer}, {name, T::Text}, {"Address", T::Text}, {"Contact", T::Text},
+            {"CNIC", T::Text}, {"Balance", T::Integer}, {"Typ", T::Integer}};
+}
+
+std::vector<ColumnDef> headerColumns(const char* number, const char* party, const char* name) {
+    return {{number, T::Integer}, {"Dat", T::Date}, {party, T::Integer}, {name, T::Text}, {"Address", T::Text},
+            {"CNIC", T::Text}, {"Contact", T::Text}, {"STime", T::Time}, {"USRID", T::Integer}};
+}
+
+std::vector<ColumnDef> lineColumns(const char* number, std::initializer_list<ColumnDef> extra) {
+    std::vector<ColumnDef> c{{"SNO", T::Integer}, {number, T::Integer}, {"Rndt", T::Text}, {"Cost", T::Real},
+                             {"Sale", T::Real}, {"Qty", T::Integer}, {"Net", T::Real}};
+    c.insert(c.end(), extra);
+    return c;
+}
+
+std::vector<ColumnDef> ledgerColumns(const char* party, const char* lowering) {
+    return {{"SNO", T::Integer}, {party, T::Integer}, {"Dat", T::Date}, {"RefNo", T::Integer}, {"LOC", T::Integer},
+            {"Details", T::Text}, {"BillTot", T::Real}, {"AmtDue", T::Real}, {lowering, T::Real},
+            {"Balance", T::Integer}, {"USRID", T::Integer},
+            // Rows have no key of their own; the rebuild rewrites entries by this one.
+            {"EntryID", T::RowKey}};
+}
+
+struct IndexDef {
+    const char* table;
+    const char* columns;
+    bool unique;
+};
+
+// Keys are unique (two workstations can never store the same number twice);
+// every lookup column has an index.
+const IndexDef kIndexes[] = {
+    {"Info", "nbr", true},
+    {"usr", "UsrID", true},
+    {"usr", "Login", false},
+    {"UsrRight", "UsrID, Sect", false},
+    {"Company", "CMP", true},
+    {"DevModels", "MdID", true},
+    {"DevModels", "Cmp", false},
+    {"Supplier", "SID", true},
+    {"Supplier", "Typ", false},
+    {"Customer", "CID", true},
+    {"Customer", "Typ", false},
+    {"Devices", "RNDT", true},
+    {"Devices", "IME1", false},
+    {"Devices", "IME2", false},
+    {"Devices", "IME3", false},
+    {"Devices", "IME4", false},
+    {"Devices", "CMP, MDID", false},
+    {"PurchM", "Crd", true},
+    {"PurchM", "SID", false},
+    {"PurchM", "Dat", false},
+    {"PRetM", "Crd", true},
+    {"PRetM", "SID", false},
+    {"PRetM", "Dat", false},
+    {"InvM", "InvNo", true},
+    {"InvM", "CID", false},
+    {"InvM", "Dat", false},
+    {"InvR", "InvNo", true},
+    {"InvR", "CID", false},
+    {"InvR", "Dat", false},
+    {"Purchase", "Crd, SNO", false},
+    {"Purchase", "Rndt", false},
+    {"PReturn", "Crd, SNO", false},
+    {"PReturn", "Rndt", false},
+    {"Invoice", "InvNo, SNO", false},
+    {"Invoice", "Rndt", false},
+    {"InvoiceR", "InvNo, SNO", false},
+    {"InvoiceR", "Rndt", false},
+    {"TempPurch", "CompN, SNO", false},
+    {"TempPurch", "SNO", false},
+    {"TempPurch", "RNDT", false},
+    {"TempPR", "CompN, SNO", false},
+    {"TempPR", "SNO", false},
+    {"TempPR", "RNDT", false},
+    {"TempInv", "CompN, SNO", false},
+    {"TempInv", "SNO", false},
+    {"TempInv", "RNDT", false},
+    {"TempSR", "CompN, SNO", false},
+    {"TempSR", "SNO", false},
+    {"TempSR", "RNDT", false},
+    {"SuppAcc", "SID, Dat, SNO, RefNo", false},
+    {"SuppAcc", "SID, SNO", false},
+    {"SuppAcc", "RefNo, LOC", false},
+    {"CustAcc", "CID, Dat, SNO, RefNo", false},
+    {"CustAcc", "CID, SNO", false},
+    {"CustAcc", "RefNo, LOC", false},
+    {"Bank", "BID", true},
+    {"BStat", "BID, Nbr", false},
+    {"BStat", "Nbr", true},
+    {"ExpHead", "EHead", true},
+    {"Expenses", "SNO", true},
+    {"Expenses", "Dat", false},
+    {"Expenses", "EHead", false},
+};
+
+struct ViewDef {
+    const char* name;
+    const char* sql;
+};
+
+// Column order matters where the program reads by position (QDevDetail).
+const ViewDef kViews[] = {
+    {"QDevDetail",
+     "SELECT d.RNDT AS RNDT, d.PName AS PName, d.CMP AS CMP, c.CName AS CName, d.MDID AS MDid, m.MdName AS MdName, "
+     "d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, d.Qty AS Qty, d.Cost AS Cost, d.Sale AS Sale, "
+     "d.ITM AS ITM FROM Devices d LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID"},
+    {"QStockIn",
+     "SELECT h.Crd AS Crd, h.Dat AS Dat, h.STime AS STime, h.SID AS SID, h.SName AS SName, h.Address AS Address, "
+     "h.CNIC AS CNIC, h.Contact AS Contact, h.USRID AS USRID, l.SNO AS SNO, l.Rndt AS Rndt, d.PName AS PName, "
+     "d.CMP AS CMP, c.CName AS CmpName, d.MDID AS MDid, m.MdName AS MdName, l.Qty AS Qty, l.Cost AS Cost, "
+     "l.Sale AS Sale, d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, l.Net AS Net, l.ITM AS ITM "
+     "FROM Purchase l INNER JOIN PurchM h ON h.Crd = l.Crd LEFT JOIN Devices d ON d.RNDT = l.Rndt "
+     "LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID"},
+    {"QStockCard", "SELECT * FROM QStockIn"},
+    {"QStockRet",
+     "SELECT h.Crd AS Crd, h.Dat AS Dat, h.STime AS STime, h.SID AS SID, h.SName AS SName, h.Address AS Address, "
+     "h.CNIC AS CNIC, h.Contact AS Contact, h.USRID AS USRID, l.SNO AS SNO, l.Rndt AS Rndt, d.PName AS PName, "
+     "d.CMP AS CMP, c.CName AS CmpName, d.MDID AS MDid, m.MdName AS MdName, l.Qty AS Qty, l.Cost AS Cost, "
+     "l.Sale AS Sale, d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, l.Net AS Net, d.ITM AS ITM "
+     "FROM PReturn l INNER JOIN PRetM h ON h.Crd = l.Crd LEFT JOIN Devices d ON d.RNDT = l.Rndt "
+     "LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID"},
+    {"QInvoice",
+     "SELECT h.InvNo AS InvNo, h.Dat AS Dat, h.STime AS STime, h.CID AS CID, h.CName AS CName, h.Address AS Address, "
+     "h.CNIC AS CNIC, h.Contact AS Contact, h.USRID AS USRID, l.SNO AS SNO, l.Rndt AS Rndt, d.PName AS PName, "
+     "d.CMP AS CMP, c.CName AS CmpName, d.MDID AS MDid, m.MdName AS MdName, l.Qty AS Qty, l.Cost AS Cost, "
+     "l.Sale AS Sale, d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, l.Net AS Net, d.ITM AS ITM, "
+     "l.Profit AS Profit "
+     "FROM Invoice l INNER JOIN InvM h ON h.InvNo = l.InvNo LEFT JOIN Devices d ON d.RNDT = l.Rndt "
+     "LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID"},
+    {"QInvoiceR",
+     "SELECT h.InvNo AS InvNo, h.Dat AS Dat, h.STime AS STime, h.CID AS CID, h.CName AS CName, h.Address AS Address, "
+     "h.CNIC AS CNIC, h.Contact AS Contact, h.USRID AS USRID, l.SNO AS SNO, l.Rndt AS Rndt, d.PName AS PName, "
+     "d.CMP AS CMP, c.CName AS CmpName, d.MDID AS MDid, m.MdName AS MdName, l.Qty AS Qty, l.Cost AS Cost, "
+     "l.Sale AS Sale, d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, l.Net AS Net, d.ITM AS ITM "
+     "FROM InvoiceR l INNER JOIN InvR h ON h.InvNo = l.InvNo LEFT JOIN Devices d ON d.RNDT = l.Rndt "
+     "LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID"},
+    {"QtyNet",
+     "SELECT t.RNDT AS RNDT, SUM(t.Q) AS NetQty FROM ("
+     "SELECT Rndt AS RNDT, Qty AS Q FROM Purchase UNION ALL SELECT Rndt, Qty FROM InvoiceR "
+     "UNION ALL SELECT Rndt, -Qty FROM Invoice UNION ALL SELECT Rndt, -Qty FROM PReturn) t GROUP BY t.RNDT"},
+    {"QStockTotal",
+     "SELECT c.CName AS CName, m.MdName AS MdName, d.PName AS PName, d.Qty AS Qty, d.Cost AS Cost, d.Sale AS Sale, "
+     "d.Qty * d.Cost AS CostTotal, d.Qty * d.Sale AS SaleTotal FROM Devices d LEFT JOIN Company c ON c.CMP = d.CMP "
+     "LEFT JOIN DevModels m ON m.MdID = d.MDID WHERE d.Qty > 0"},
+    // A party's balance is the running balance of its last ledger entry.
+    {"QSuppAccBal",
+     "SELECT a.SID AS SID, a.Balance AS Bal FROM SuppAcc a "
+     "WHERE a.SNO = (SELECT MAX(b.SNO) FROM SuppAcc b WHERE b.SID = a.SID)"},
+    {"QCustAccBal",
+     "SELECT a.CID AS CID, a.Balance AS Bal FROM CustAcc a "
+     "WHERE a.SNO = (SELECT MAX(b.SNO) FROM CustAcc b WHERE b.CID = a.CID)"},
+};
+
+QString createTableSql(const Database& db, const TableDef& t) {
+    QStringList cols;
+    for (const ColumnDef& c : t.columns) cols << c.name + u' ' + db.dialect().columnType(c.type);
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+}
+
+QString indexName(const IndexDef& ix) {
+    QString cols = QString::fromLatin1(ix.columns);
+    cols.remove(u' ').replace(u',', u'_');
+    return QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(ix.table), cols).toLower();
+}
+
+void createTablesAndIndexes(Database& db) {
+    if (db.engine() == Engine::PostgreSQL)
+        db.tryExec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public"));
+    for (const TableDef& t : schemaTables()) db.exec(createTableSql(db, t));
+    for (const IndexDef& ix : kIndexes)
+        db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(ix),
+                         QString::fromLatin1(ix.table), QString::fromLatin1(ix.columns)));
+    // The settings rows every part of the program updates; flags 1 to 6 print the heading.
+    for (int nbr : {1, 2, 3, 4, 5, 6, 9, 18}) {
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Info WHERE nbr = ?"), {nbr}).toInt() == 0)
+            db.exec(QStringLiteral("INSERT INTO Info (nbr, Vallu2) VALUES (?, ?)"),
+                    {nbr, nbr <= 6 ? QVariant(QStringLiteral("1")) : QVariant(QMetaType(QMetaType::QString))});
+    }
+}
+
+void createViews(Database& db) {
+    const bool pg = db.engine() == Engine::PostgreSQL;
+    for (auto it = std::rbegin(kViews); it != std::rend(kViews); ++it)
+        db.exec(QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(QString::fromLatin1(it->name),
+                                                               pg ? QStringLiteral(" CASCADE") : QString()));
+    for (const ViewDef& v : kViews)
+        db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(QString::fromLatin1(v.name), QString::fromLatin1(v.sql)));
+}
+
+// Numbered migrations; each one may run again without harm.
+using Migration = void (*)(Database&);
+const Migration kMigrations[] = {
+    &createTablesAndIndexes,
+    &createViews,
+};
+
+} // namespace
+
+const std::vector<TableDef>& schemaTables() {
+    static const std::vector<TableDef> tables = {
+        {"Info", {{"nbr", T::Integer}, {"Vallu", T::Text}, {"Vallu2", T::Text}, {"Picture", T::Blob}, {"FileLength", T::Text}}},
+        {"usr", {{"UsrID", T::Integer}, {"Login", T::Text}, {"PW", T::Text}}},
+        {"UsrRight", {{"UsrID", T::Integer}, {"Sect", T::Integer}, {"Sv", T::Integer}, {"EDt", T::Integer},
+                      {"dlt", T::Integer}, {"RPt", T::Integer}}},
+        {"Company", {{"CMP", T::Integer}, {"CName", T::Text}}},
+        {"DevModels", {{"MdID", T::Integer}, {"MdName", T::Text}, {"Cmp", T::Integer}}},
+        {"Supplier", partyColumns("SID", "SName")},
+        {"Customer", partyColumns("CID", "CName")},
+        {"Devices", {{"RNDT", T::Text}, {"PName", T::Text}, {"CMP", T::Integer}, {"MDID", T::Integer},
+                     {"Cost", T::Real}, {"Sale", T::Real}, {"IME1", T::Text}, {"IME2", T::Text}, {"IME3", T::Text},
+                     {"IME4", T::Text}, {"ITM", T::Integer}, {"Qty", T::Integer}}},
+        {"PurchM", headerColumns("Crd", "SID", "SName")},
+        {"PRetM", headerColumns("Crd", "SID", "SName")},
+        {"InvM", headerColumns("InvNo", "CID", "CName")},
+        {"InvR", headerColumns("InvNo", "CID", "CName")},
+        {"Purchase", lineColumns("Crd", {{"ITM", T::Integer}})},
+        {"PReturn", lineColumns("Crd", {})},
+        {"Invoice", lineColumns("InvNo", {{"Profit", T::Real}})},
+        {"InvoiceR", lineColumns("InvNo", {})},
+        {"TempPurch", pendingLineColumns()},
+        {"TempPR", pendingLineColumns()},
+        {"TempInv", pendingLineColumns()},
+        {"TempSR", pendingLineColumns()},
+        {"SuppAcc", ledgerColumns("SID", "AmtPaid")},
+        {"CustAcc", ledgerColumns("CID", "AmtRec")},
+        {"Bank", {{"BID", T::Integer}, {"Name", T::Text}, {"AccNo", T::Text}, {"PhNo", T::Text}, {"AcTitle", T::Text}}},
+        {"BStat", {{"Nbr", T::Integer}, {"BID", T::Integer}, {"Dat", T::Date}, {"Detail", T::Text},
+                   {"Deposite", T::Real}, {"Withdrawal", T::Real}, {"Bal", T::Real}}},
+        {"ExpHead", {{"EHead", T::Integer}, {"HName", T::Text}}},
+        {"Expenses", {{"SNO", T::Integer}, {"Dat", T::Date}, {"EHead", T::Integer}, {"HName", T::Text},
+                      {"Details", T::Text}, {"Amount", T::Real}}},
+        {"SchemaVersion", {{"Version", T::Integer}}},
+    };
+    return tables;
+}
+
+QStringList schemaViews() {
+    QStringList names;
+    for (const ViewDef& v : kViews) names << QString::fromLatin1(v.name);
+    return names;
+}
+
+int schemaVersion() { return int(std::size(kMigrations)); }
+
+bool hasShopSchema(Database& db) { return db.dialect().hasTable(db, QStringLiteral("Info")); }
+
+void upgradeSchema(Database& db) {
+    Transaction tx(db);
+    int current = 0;
+    if (db.dialect().hasTable(db, QStringLiteral("SchemaVersion")))
+        current = db.scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt();
+    if (current >= schemaVersion()) return;
+    for (int i = current; i < schemaVersion(); ++i) kMigrations[i](db);
+    db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
+    db.exec(QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (?)"), {schemaVersion()});
+    tx.commit();
+}
+
+void runDataUpdate(Database& db) {
+    for (const char* table : {"TempInv", "TempPR", "TempPurch", "TempSR"})
+        db.tryExec(QStringLiteral("ALTER TABLE %1 ADD COLUMN CompN %2")
+                       .arg(QString::fromLatin1(table), db.dialect().columnType(ColumnType::Text50)));
+}
+
+QString canonicalColumnName(const QString& name) {
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> h;
+        for (const char* alias : {"CmpName", "MDid", "MdName", "NetQty", "CostTotal", "SaleTotal", "Bal", "Ty", "Dated",
+                                  "Crd", "InvNo", "RNDT", "CName", "LOC"})
+            h.insert(QString::fromLatin1(alias).toLower(), QString::fromLatin1(alias));
+        for (const TableDef& t : schemaTables())
+            for (const ColumnDef& c : t.columns)
+                if (!h.contains(c.name.toLower())) h.insert(c.name.toLower(), c.name);
+        return h;
+    }();
+    return names.value(name.toLower(), name);
+}
+
+} // namespace velkor

@@ -1,0 +1,36 @@
+#include "documents/stock_recount.h"
+#include "data/database.h"
+
+#include <QSet>
+
+namespace velkor {
+
+void recountStock(Database& db) {
+    Transaction tx(db);
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS KKQty"));
+    db.exec(QStringLiteral("CREATE TABLE KKQty AS SELECT Devices.RNDT AS RNDT, Devices.PName AS PName, "
+                           "QtyNet.NetQty AS NetQty FROM Devices INNER JOIN QtyNet ON Devices.RNDT = QtyNet.RNDT"));
+    db.exec(QStringLiteral("UPDATE Devices SET Qty = KKQty.NetQty FROM KKQty WHERE Devices.RNDT = KKQty.RNDT "
+                           "AND (Devices.Qty IS NULL OR Devices.Qty <> KKQty.NetQty)"));
+    tx.commit();
+}
+
+void recountStock(Database& db, const QStringList& deviceCodes) {
+    // Each line table is read by its device index, so the cost follows the codes, not the history.
+    static const QString net = QStringLiteral(
+        "SELECT COUNT(*), SUM(q) FROM ("
+        "SELECT Qty AS q FROM Purchase WHERE Rndt = ? UNION ALL SELECT Qty FROM InvoiceR WHERE Rndt = ? "
+        "UNION ALL SELECT -Qty FROM Invoice WHERE Rndt = ? UNION ALL SELECT -Qty FROM PReturn WHERE Rndt = ?) t");
+    Transaction tx(db);
+    QSet<QString> seen;
+    for (const QString& code : deviceCodes) {
+        if (seen.contains(code.toLower())) continue;
+        seen.insert(code.toLower());
+        QSqlQuery q = db.exec(net, {code, code, code, code});
+        if (!q.next() || q.value(0).toLongLong() == 0) continue;   // on no posted document: keep
+        db.exec(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {q.value(1).toLongLong(), code});
+    }
+    tx.commit();
+}
+
+} // namespace velkor

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+namespace velkor {
+
+class Database;
+
+// Sets every device's quantity from the posted documents (QtyNet). Devices that no
+// posted document names keep their quantity.
+void recountStock(Database& db);
+
+// The same for the given device codes only; for them the result equals recountStock's.
+void recountStock(Database& db, const QStringList& deviceCodes);
+
+} // namespace velkor

@@ -1,0 +1,116 @@
+#include "ui/keys.h"
+#include "data/query_ops.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+
+namespace velkor {
+
+namespace {
+
+class EnterMovesOn final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(ev);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                if (auto* w = qobject_cast<QWidget*>(obj)) {
+                    QWidget* next = w->nextInFocusChain();
+                    while (next && next != w && (!next->isVisible() || !next->isEnabled() || next->focusPolicy() == Qt::NoFocus))
+                        next = next->nextInFocusChain();
+                    if (next) next->setFocus(Qt::TabFocusReason);
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+class SelectAllOnFocus final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::FocusIn)
+            if (auto* box = qobject_cast<QLineEdit*>(obj))
+                // After the focus event, or a mouse click would undo the selection.
+                QTimer::singleShot(0, box, [box] { if (box->hasFocus()) box->selectAll(); });
+        return false;
+    }
+};
+
+class DigitsOnlyFilter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(ev);
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        const QString text = k->text();
+        if (text.isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
+        return velkor::digitsOnly(text.at(0).unicode()) == 0;
+    }
+};
+
+class ActOnEnter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(ev);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                if (auto* b = qobject_cast<QAbstractButton*>(obj)) b->click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+template <typename Filter>
+void install(QObject* target) {
+    if (!target) return;
+    if (target->findChild<Filter*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    target->installEventFilter(new Filter(target));
+}
+
+} // namespace
+
+void enterMovesOn(QWidget* field) { install<EnterMovesOn>(field); }
+void selectAllOnFocus(QLineEdit* box) { install<SelectAllOnFocus>(box); }
+void digitsOnly(QLineEdit* box) { install<DigitsOnlyFilter>(box); }
+void actOnEnter(QAbstractButton* button) { install<ActOnEnter>(button); }
+
+void applyKeyConventions(QWidget* window, const QStringList& noSelectAll) {
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) actOnEnter(b);
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (!noSelectAll.contains(e->objectName())) selectAllOnFocus(e);
+}
+
+void setListItems(QComboBox* combo, const QStringList& items) {
+    combo->blockSignals(true);
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->blockSignals(false);
+    if (!items.isEmpty()) combo->setCurrentIndex(0);
+}
+
+void setListItems(QListWidget* list, const QStringList& items) {
+    list->blockSignals(true);
+    list->clear();
+    list->addItems(items);
+    list->setCurrentRow(-1);
+    list->blockSignals(false);
+    if (!items.isEmpty()) list->setCurrentRow(0);
+}
+
+QString leadingCode(const QString& item, int digits) { return item.left(digits).trimmed(); }
+
+} // namespace velkor

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace velkor {
+
+// Enter moves the focus on to the next field (as a Tab would).
+void enterMovesOn(QWidget* field);
+// The whole text is selected whenever the box gets the focus.
+void selectAllOnFocus(QLineEdit* box);
+// Only digits, Backspace and Enter reach the box.
+void digitsOnly(QLineEdit* box);
+// Enter and Space act as a click.
+void actOnEnter(QAbstractButton* button);
+// The window's conventions: every push button acts on Enter, every text box but the
+// named ones selects its text on focus.
+void applyKeyConventions(QWidget* window, const QStringList& noSelectAll = {});
+
+// FillList onto a widget: replaces the items and selects item 0 (so the list's own
+// choice action runs); an empty list selects nothing.
+void setListItems(QComboBox* combo, const QStringList& items);
+void setListItems(QListWidget* list, const QStringList& items);
+// The code at the start of a chosen "code     name" item (the first `digits` characters).
+QString leadingCode(const QString& item, int digits);
+
+} // namespace velkor

@@ -1,0 +1,96 @@
+#include "ui/window_host.h"
+#include "ui/app_context.h"
+#include "ui/prompter.h"
+#include "data/database.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace velkor {
+
+bool guarded(AppContext& ctx, QWidget* parent, const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const DbError& e) {
+        ctx.prompter.inform(parent, e.text(), QStringLiteral("Database"), Icon::Critical);
+        return false;
+    }
+}
+
+WindowHost::WindowHost(QObject* parent) : QObject(parent) {}
+
+void WindowHost::registerWindow(const QString& name, Factory factory, bool standalone) {
+    factories_.insert(name, Entry{std::move(factory), standalone});
+}
+
+QWidget* WindowHost::find(const QString& name) const {
+    const QPointer<QWidget> w = open_.value(name);
+    return w.data();
+}
+
+QWidget* WindowHost::open(const QString& name) {
+    if (QWidget* w = find(name)) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            sub->show();
+            if (area_) area_->setActiveSubWindow(sub);
+            sub->raise();
+        } else {
+            w->show();
+            w->raise();
+            w->activateWindow();
+        }
+        return w;
+    }
+    const auto it = factories_.constFind(name);
+    if (it == factories_.constEnd() || !ctx_) return nullptr;
+    QWidget* w = it->factory(*ctx_);
+    if (!w) return nullptr;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (w->objectName().isEmpty()) w->setObjectName(name);
+    open_.insert(name, w);
+    if (area_ && !it->standalone) {
+        QMdiSubWindow* sub = area_->addSubWindow(w);
+        sub->setObjectName(name + QStringLiteral("Frame"));
+        // Closing the window from inside (its Close button) closes its frame too.
+        connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
+        sub->show();
+        area_->setActiveSubWindow(sub);
+    } else {
+        if (standaloneParent_ && !w->parentWidget()) {
+            w->setParent(standaloneParent_, Qt::Window);
+        }
+        w->show();
+        w->raise();
+    }
+    emit opened(name, w);
+    return w;
+}
+
+void WindowHost::adopt(QWidget* window) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    adopted_.append(window);
+    if (area_) {
+        QMdiSubWindow* sub = area_->addSubWindow(window);
+        connect(window, &QObject::destroyed, sub, [sub] { sub->close(); });
+        sub->show();
+        area_->setActiveSubWindow(sub);
+    } else {
+        window->show();
+    }
+}
+
+void WindowHost::closeAll() {
+    const auto windows = open_.values() + adopted_;
+    for (const QPointer<QWidget>& w : windows)
+        if (w) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+            else w->close();
+        }
+    if (area_) area_->closeAllSubWindows();
+    open_.clear();
+    adopted_.clear();
+}
+
+} // namespace velkor

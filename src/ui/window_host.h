@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QMdiArea;
+class QWidget;
+
+namespace velkor {
+
+struct AppContext;
+
+// Opens windows by name: a window already open is brought to the front without
+// being loaded again. Children of the main window live in its MDI area; windows
+// registered as standalone (and every window when there is no area) stand on their own.
+class WindowHost : public QObject {
+    Q_OBJECT
+public:
+    using Factory = std::function<QWidget*(AppContext&)>;
+
+    explicit WindowHost(QObject* parent = nullptr);
+
+    void setContext(AppContext* ctx) { ctx_ = ctx; }
+    void setMdiArea(QMdiArea* area) { area_ = area; }
+    QMdiArea* mdiArea() const { return area_; }
+    void setStandaloneParent(QWidget* parent) { standaloneParent_ = parent; }
+
+    void registerWindow(const QString& name, Factory factory, bool standalone = false);
+    bool isRegistered(const QString& name) const { return factories_.contains(name); }
+
+    // Shows the named window (creating it when it is not open) and raises it.
+    QWidget* open(const QString& name);
+    template <typename W> W* open(const QString& name) { return qobject_cast<W*>(open(name)); }
+    // The open window of that name, or null.
+    QWidget* find(const QString& name) const;
+    // Closes every open window (children and standalone ones).
+    void closeAll();
+    // Shows a window made elsewhere (a report preview) as a child of the main window.
+    void adopt(QWidget* window);
+
+signals:
+    void opened(const QString& name, QWidget* window);
+
+private:
+    struct Entry {
+        Factory factory;
+        bool standalone = false;
+    };
+    AppContext* ctx_ = nullptr;
+    QMdiArea* area_ = nullptr;
+    QPointer<QWidget> standaloneParent_;
+    QHash<QString, Entry> factories_;
+    QHash<QString, QPointer<QWidget>> open_;
+    QList<QPointer<QWidget>> adopted_;
+};
+
+} // namespace velkor

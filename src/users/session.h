@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+namespace velkor {
+
+class Database;
+
+enum class Right { Save = 0, Edit = 1, Delete = 2, Reports = 3 };
+
+// Rights sections, as UsrRight.Sect numbers them.
+enum Section : int {
+    MasterTables = 1,
+    PurchaseSection = 2,
+    SaleSection = 3,
+    SupplierAccounts = 4,
+    CustomerAccounts = 5,
+    BankSection = 6,
+    ExpensesSection = 7,
+};
+
+// The logged-in user of one workstation. The program has one (Session::shared());
+// tests make as many as they need (two workstations, chosen rights).
+struct Session {
+    qint64 userId = 0;
+    QString login;
+    QString computerTag;   // "[ " + computer name + " ]": marks this workstation's pending lines
+    std::array<std::array<bool, 4>, 7> rights{};
+
+    bool can(int section, Right right) const;
+    void setRight(int section, Right right, bool on);
+    void grantAll();
+
+    static Session& shared();
+    // "[ " + VELKOR_COMPUTER_NAME or the host name + " ]".
+    static QString defaultComputerTag();
+};
+
+// Fills the rights from UsrRight rows in section order; missing rows leave those sections off.
+void loadUserRights(Database& db, Session& session, qint64 userId);
+
+} // namespace velkor

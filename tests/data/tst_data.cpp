@@ -1,0 +1,486 @@
+#include "support/test_support.h"
+
+#include "accounts/ledger.h"
+#include "app/startup.h"
+#include "data/query_ops.h"
+#include "data/schema.h"
+#include "documents/stock_recount.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+
+using namespace velkor;
+using velkor::test::TestDatabase;
+
+namespace {
+
+// Column names in lower case: the engines name columns alike only up to case.
+QStringList columnsOf(Database& db, const QString& table) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
+    QStringList names;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) names << db.columnName(rec, i).toLower();
+    return names;
+}
+
+QStringList lower(QStringList names) {
+    for (QString& n : names) n = n.toLower();
+    return names;
+}
+
+void addDevice(Database& db, const QString& code, qint64 qty, const QString& imei = {}) {
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, IME1, ITM) VALUES (?, ?, ?, ?, 0)"),
+            {code, QStringLiteral("Phone ") + code, qty, imei});
+}
+
+void addLine(Database& db, const QString& table, const QString& numberColumn, qint64 number, const QString& code, qint64 qty) {
+    db.exec(QStringLiteral("INSERT INTO %1 (SNO, %2, Rndt, Qty, Cost, Sale, Net) VALUES (1, ?, ?, ?, 0, 0, 0)")
+                .arg(table, numberColumn),
+            {number, code, qty});
+}
+
+qint64 qtyOf(Database& db, const QString& code) {
+    return db.scalar(QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = ?"), {code}).toLongLong();
+}
+
+void addEntry(Database& db, const QString& table, const QString& party, qint64 code, QDate dat, qint64 sno,
+              double due, double rec, qint64 refNo = 0) {
+    const QString lowering = table == QLatin1String("CustAcc") ? QStringLiteral("AmtRec") : QStringLiteral("AmtPaid");
+    db.exec(QStringLiteral("INSERT INTO %1 (SNO, %2, Dat, RefNo, LOC, Details, BillTot, AmtDue, %3, Balance) "
+                           "VALUES (?, ?, ?, ?, 0, 'x', 0, ?, ?, 0)")
+                .arg(table, party, lowering),
+            {sno, code, dat, refNo, due, rec});
+}
+
+} // namespace
+
+class DataTest : public QObject {
+    Q_OBJECT
+private slots:
+    void schemaHasEveryTableAndColumn();
+    void viewsGiveTheirColumnsInOrder();
+    void defaultsAndSettingsRows();
+    void nextNumbers();
+    void lookupAndLastValue();
+    void fetchRowFillsTheBuffer();
+    void listItemsWithCode();
+    void sums();
+    void plainNumbers_data();
+    void plainNumbers();
+    void gridData();
+    void typedTextIsStoredAndFoundAsTyped();
+    void digitsOnlyKeys_data();
+    void digitsOnlyKeys();
+    void renameFilesTurnsPictureIntoLogo();
+    void recountFollowsPostedDocuments();
+    void scopedRecountEqualsFullRecount();
+    void ledgerOrderAndRunningBalance();
+    void ledgerHalvesGoToEven();
+    void counterPartiesAreZeroed();
+    void supplierRebuildLeavesCustomersAlone();
+    void transactionRollsBackWhole();
+    void dataUpdateAddsMissingColumn();
+    void newDatabaseIsCreatedAndMissingOneRefused();
+};
+
+void DataTest::schemaHasEveryTableAndColumn() {
+    TestDatabase t;
+    for (const TableDef& table : schemaTables()) {
+        QStringList expected;
+        for (const ColumnDef& c : table.columns) expected << c.name.toLower();
+        QCOMPARE(columnsOf(t.db(), table.name), expected);
+    }
+    // upgrading again changes nothing and fails nothing
+    upgradeSchema(t.db());
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(), 1);
+}
+
+void DataTest::viewsGiveTheirColumnsInOrder() {
+    TestDatabase t;
+    const QStringList dev = columnsOf(t.db(), QStringLiteral("QDevDetail"));
+    QCOMPARE(dev.mid(0, 10), lower(QStringList{"RNDT", "PName", "CMP", "CName", "MDid", "MdName", "IME1", "IME2", "IME3", "IME4"}));
+    QCOMPARE(dev.mid(11, 3), lower(QStringList{"Cost", "Sale", "ITM"}));
+    QVERIFY(dev.contains(QStringLiteral("qty")));
+    // the lookup list reads "select 0 as Ty,*" by position
+    QCOMPARE(columnsOf(t.db(), QStringLiteral("(SELECT 0 AS Ty, QDevDetail.* FROM QDevDetail) x")).at(13), QStringLiteral("sale"));
+
+    const QStringList stockIn = columnsOf(t.db(), QStringLiteral("QStockIn"));
+    for (const char* c : {"Crd", "Dat", "STime", "SID", "SName", "Address", "CNIC", "Contact", "SNO", "Rndt", "PName", "CMP",
+                          "CmpName", "MDid", "MdName", "Qty", "Cost", "Sale", "IME1", "IME2", "IME3", "IME4", "Net", "ITM"})
+        QVERIFY2(stockIn.contains(QString::fromLatin1(c).toLower()), c);
+    QCOMPARE(columnsOf(t.db(), QStringLiteral("QStockRet")), stockIn);
+    QCOMPARE(columnsOf(t.db(), QStringLiteral("QStockCard")), stockIn);
+    const QStringList inv = columnsOf(t.db(), QStringLiteral("QInvoice"));
+    for (const char* c : {"InvNo", "CID", "CName", "CmpName", "MdName", "Net", "ITM"}) QVERIFY2(inv.contains(QString::fromLatin1(c).toLower()), c);
+    QVERIFY(columnsOf(t.db(), QStringLiteral("QInvoiceR")).contains(QStringLiteral("invno")));
+    QCOMPARE(columnsOf(t.db(), QStringLiteral("QtyNet")), lower(QStringList{"RNDT", "NetQty"}));
+    QCOMPARE(columnsOf(t.db(), QStringLiteral("QStockTotal")),
+             lower(QStringList{"CName", "MdName", "PName", "Qty", "Cost", "Sale", "CostTotal", "SaleTotal"}));
+    QCOMPARE(columnsOf(t.db(), QStringLiteral("QSuppAccBal")), lower(QStringList{"SID", "Bal"}));
+    QCOMPARE(columnsOf(t.db(), QStringLiteral("QCustAccBal")), lower(QStringList{"CID", "Bal"}));
+
+    // Rows: a purchase of 3 and a sale of 1 leave 2 in stock, valued at cost and sale price.
+    Database& db = t.db();
+    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'Orbis')"));
+    db.exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (4, 'X1', 1)"));
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, ITM, Qty) VALUES ('CHG', 'Charger', 1, 4, 100, 150, 1, 2)"));
+    db.exec(QStringLiteral("INSERT INTO PurchM (Crd, Dat, SID, SName) VALUES (1, ?, 3, 'Supp')"), {QDate(2026, 3, 5)});
+    addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("CHG"), 3);
+    addLine(db, QStringLiteral("Invoice"), QStringLiteral("InvNo"), 1, QStringLiteral("chg"), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT NetQty FROM QtyNet WHERE RNDT = 'CHG'")).toInt(), 2);
+    const auto total = db.rows(QStringLiteral("SELECT CName, MdName, CostTotal, SaleTotal FROM QStockTotal"));
+    QCOMPARE(total.size(), 1);
+    QCOMPARE(total[0].value(0).toString(), QStringLiteral("Orbis"));
+    QCOMPARE(total[0].value(1).toString(), QStringLiteral("X1"));
+    QCOMPARE(total[0].value(2).toDouble(), 200.0);
+    QCOMPARE(total[0].value(3).toDouble(), 300.0);
+    const auto line = db.rows(QStringLiteral("SELECT CmpName, MdName, SName, Dat FROM QStockIn WHERE Crd = 1"));
+    QCOMPARE(line.size(), 1);
+    QCOMPARE(line[0].value(0).toString(), QStringLiteral("Orbis"));
+    QCOMPARE(Dialect::readDate(line[0].value(3)), QDate(2026, 3, 5));
+    // dates compare as dates
+    QCOMPARE(rowCount(db, QStringLiteral("QStockIn"), QStringLiteral("Dat >= ? AND Dat <= ?"), {QDate(2026, 3, 1), QDate(2026, 3, 5)}), 1);
+    QCOMPARE(rowCount(db, QStringLiteral("QStockIn"), QStringLiteral("Dat > ?"), {QDate(2026, 3, 5)}), 0);
+}
+
+void DataTest::defaultsAndSettingsRows() {
+    TestDatabase t;
+    Database& db = t.db();
+    for (int nbr : {1, 2, 3, 4, 5, 6, 9, 18}) QCOMPARE(rowCount(db, QStringLiteral("Info"), QStringLiteral("nbr = ?"), {nbr}), 1);
+    db.exec(QStringLiteral("INSERT INTO Supplier (SID, SName) VALUES (1, 'Nadir')"));
+    QCOMPARE(rowCount(db, QStringLiteral("Supplier"), QStringLiteral("Typ = 0")), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 1")).toInt(), 0);
+    QVERIFY(db.scalar(QStringLiteral("SELECT Address FROM Supplier WHERE SID = 1")).isNull());
+}
+
+void DataTest::nextNumbers() {
+    TestDatabase t;
+    Database& db = t.db();
+    QCOMPARE(nextNumber(db, QStringLiteral("Company"), QStringLiteral("CMP")), 1);
+    for (int k : {1, 2, 7}) db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, 'c')"), {k});
+    QCOMPARE(nextNumber(db, QStringLiteral("Company"), QStringLiteral("CMP")), 8);
+    addEntry(db, QStringLiteral("SuppAcc"), QStringLiteral("SID"), 9, QDate(2026, 1, 1), 4, 1, 0);
+    QCOMPARE(nextNumberWhere(db, QStringLiteral("SuppAcc"), QStringLiteral("SNO"), QStringLiteral("SID = ?"), {5}), 1);
+    QCOMPARE(nextNumberWhere(db, QStringLiteral("SuppAcc"), QStringLiteral("SNO"), QStringLiteral("SID = ?"), {9}), 5);
+}
+
+void DataTest::lookupAndLastValue() {
+    TestDatabase t;
+    Database& db = t.db();
+    QCOMPARE(lookupValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP = ?"), {3}), QVariant(0));
+    db.exec(QStringLiteral("INSERT INTO Company (CMP) VALUES (3)"));
+    QVERIFY(lookupValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP = ?"), {3}).isNull());
+    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (4, 'b'), (5, 'a')"));
+    QCOMPARE(lastValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP > ?"), QStringLiteral("CMP"), {3}).toString(),
+             QStringLiteral("a"));
+    QCOMPARE(lastValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP > ?"), QStringLiteral("CMP"), {9}), QVariant(0));
+    QCOMPARE(lastValue(db, QStringLiteral("NoSuchTable"), QStringLiteral("x"), QStringLiteral("1=1"), QStringLiteral("x")), QVariant(0));
+}
+
+void DataTest::fetchRowFillsTheBuffer() {
+    TestDatabase t;
+    Database& db = t.db();
+    RowBuffer b = fetchRow(db, QStringLiteral("SELECT CName, CMP FROM Company"), 2);
+    QCOMPARE(b[0].toString(), QString());
+    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (12, 'Orbis')"));
+    b = fetchRow(db, QStringLiteral("SELECT CName, CMP, CName FROM Company WHERE CMP = ?"), 2, {12});
+    QCOMPARE(b[0].toString(), QStringLiteral("Orbis"));
+    QCOMPARE(b[1].toInt(), 12);
+    QCOMPARE(b[2].toString(), QString());
+}
+
+void DataTest::listItemsWithCode() {
+    TestDatabase t;
+    Database& db = t.db();
+    const QString sql = QStringLiteral("SELECT CMP, CName FROM Company ORDER BY CMP");
+    QVERIFY(listItems(db, sql, true, true).isEmpty());
+    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (12, ' Orbis ')"));
+    QCOMPARE(listItems(db, sql, true, true), (QStringList{QString(), QStringLiteral("12     Orbis")}));
+    QCOMPARE(listItems(db, QStringLiteral("SELECT CName FROM Company"), false, false), (QStringList{QStringLiteral(" Orbis ")}));
+}
+
+void DataTest::sums() {
+    TestDatabase t;
+    Database& db = t.db();
+    const QString sql = QStringLiteral("SELECT Amount FROM Expenses");
+    QCOMPARE(sumColumn(db, sql), 0.0);
+    db.exec(QStringLiteral("INSERT INTO Expenses (SNO, Amount) VALUES (1, NULL)"));
+    QCOMPARE(sumColumn(db, sql), 0.0);
+    db.exec(QStringLiteral("DELETE FROM Expenses"));
+    db.exec(QStringLiteral("INSERT INTO Expenses (SNO, Amount) VALUES (1, 10), (2, 2.5)"));
+    QCOMPARE(sumColumnFixed2(db, sql), QStringLiteral("12.50"));
+    db.exec(QStringLiteral("DELETE FROM Expenses"));
+    // single precision would lose the units above 16 777 216
+    db.exec(QStringLiteral("INSERT INTO Expenses (SNO, Amount) VALUES (1, 12345677), (2, 1), (3, 0.1), (4, 0.2)"));
+    QCOMPARE(sumColumn(db, QStringLiteral("SELECT Amount FROM Expenses WHERE SNO <= 2")), 12345678.0);
+    QCOMPARE(plainNumber(sumColumn(db, QStringLiteral("SELECT Amount FROM Expenses WHERE SNO <= 2"))), QStringLiteral("12345678"));
+    QCOMPARE(sumColumn(db, QStringLiteral("SELECT Amount FROM Expenses WHERE SNO > 2")), 0.1 + 0.2);
+}
+
+void DataTest::plainNumbers_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("big") << 12345678.0 << "12345678";
+    QTest::newRow("ten million") << 10000000.0 << "10000000";
+    QTest::newRow("decimal") << 1234.5 << "1234.5";
+    QTest::newRow("negative") << -700.0 << "-700";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+void DataTest::plainNumbers() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(plainNumber(value), text);
+    QCOMPARE(cellText(QVariant(value)), text);
+}
+
+void DataTest::gridData() {
+    TestDatabase t;
+    Database& db = t.db();
+    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'A'), (2, NULL)"));
+    const GridData g = openQuery(db, QStringLiteral("SELECT CMP, CName, CMP * 2 AS \"Device Name\" FROM Company ORDER BY CMP"));
+    QCOMPARE(g.headers, (QStringList{"CMP", "CName", "Device Name"}));
+    QCOMPARE(g.rows.size(), size_t(2));
+    QCOMPARE(g.rows[0], (QStringList{"1", "A", "2"}));
+    QCOMPARE(g.rows[1], (QStringList{"2", "0", "4"}));
+    QVERIFY(openQuery(db, QStringLiteral("SELECT nothing FROM nowhere")).failed);
+    db.exec(QStringLiteral("INSERT INTO Expenses (SNO, Dat) VALUES (1, ?)"), {QDate(2026, 3, 5)});
+    QCOMPARE(openQuery(db, QStringLiteral("SELECT SNO, Dat FROM Expenses"), {}, datesAt({1})).rows[0].at(1), QStringLiteral("05-Mar-2026"));
+}
+
+void DataTest::typedTextIsStoredAndFoundAsTyped() {
+    TestDatabase t;
+    Database& db = t.db();
+    const QString quoted = QStringLiteral("Ali's 50% _shop_");
+    const QString urdu = QStringLiteral("موبائل شاپ");
+    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Address) VALUES (1, ?, ?)"), {quoted, urdu});
+    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName) VALUES (2, 'Ali 50 percent')"));
+    QCOMPARE(lookupValue(db, QStringLiteral("Customer"), QStringLiteral("Address"), QStringLiteral("CID = 1")).toString(), urdu);
+    QCOMPARE(rowCount(db, QStringLiteral("Customer"), QStringLiteral("CName = ?"), {quoted}), 1);
+    // comparisons ignore case, as shop staff expect
+    QCOMPARE(rowCount(db, QStringLiteral("Customer"), QStringLiteral("CName = ?"), {quoted.toUpper()}), 1);
+    QCOMPARE(rowCount(db, QStringLiteral("Customer"), Dialect::like(QStringLiteral("CName")), {Dialect::containsPattern(QStringLiteral("ALI"))}), 2);
+    // a typed % or _ matches itself only
+    QCOMPARE(rowCount(db, QStringLiteral("Customer"), Dialect::like(QStringLiteral("CName")), {Dialect::containsPattern(QStringLiteral("50%"))}), 1);
+    QCOMPARE(rowCount(db, QStringLiteral("Customer"), Dialect::like(QStringLiteral("CName")), {Dialect::containsPattern(QStringLiteral("_shop"))}), 1);
+    QCOMPARE(rowCount(db, QStringLiteral("Customer"), Dialect::like(QStringLiteral("Address")), {Dialect::containsPattern(QStringLiteral("شاپ"))}), 1);
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName) VALUES ('AB12', 'x')"));
+    QCOMPARE(rowCount(db, QStringLiteral("Devices"), QStringLiteral("RNDT = ?"), {QStringLiteral("ab12")}), 1);
+}
+
+void DataTest::digitsOnlyKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("7") << int('7') << int('7');
+    QTest::newRow("backspace") << 8 << 8;
+    QTest::newRow("enter") << 13 << 13;
+    QTest::newRow("point") << int('.') << 0;
+    QTest::newRow("minus") << int('-') << 0;
+    QTest::newRow("letter") << int('a') << 0;
+}
+
+void DataTest::digitsOnlyKeys() {
+    QFETCH(int, key);
+    QFETCH(int, kept);
+    QCOMPARE(digitsOnly(key), kept);
+}
+
+void DataTest::renameFilesTurnsPictureIntoLogo() {
+    QTemporaryDir dir;
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(QStringLiteral("shop.jpg"), "new");
+    write(QStringLiteral("VelkorMono.jpg"), "old");
+    write(QStringLiteral("workshop.txt"), "t");
+    renameFiles(dir.path(), QStringLiteral("shop"), QStringLiteral("VelkorMono"));
+    QFile logo(dir.filePath(QStringLiteral("VelkorMono.jpg")));
+    QVERIFY(logo.open(QIODevice::ReadOnly));
+    QCOMPARE(logo.readAll(), QByteArray("new"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("shop.jpg"))));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("workVelkorMono.txt"))));
+}
+
+void DataTest::recountFollowsPostedDocuments() {
+    TestDatabase t;
+    Database& db = t.db();
+    addDevice(db, QStringLiteral("A"), 1);
+    addDevice(db, QStringLiteral("B"), 7);   // on no posted document
+    recountStock(db);                        // no KKQty yet: still works
+    addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("A"), 5);
+    addLine(db, QStringLiteral("Invoice"), QStringLiteral("InvNo"), 1, QStringLiteral("A"), 2);
+    addLine(db, QStringLiteral("InvoiceR"), QStringLiteral("InvNo"), 1, QStringLiteral("A"), 1);
+    addLine(db, QStringLiteral("PReturn"), QStringLiteral("Crd"), 1, QStringLiteral("A"), 1);
+    addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("GHOST"), 1);  // no device row
+    recountStock(db);
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 7);
+    recountStock(db);
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 7);
+    QCOMPARE(rowCount(db, QStringLiteral("KKQty"), QStringLiteral("1 = 1")), 1);
+}
+
+void DataTest::scopedRecountEqualsFullRecount() {
+    TestDatabase t;
+    Database& db = t.db();
+    const QStringList codes{"A", "B", "C", "D"};
+    for (const QString& c : codes) addDevice(db, c, 9);
+    addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("A"), 4);
+    addLine(db, QStringLiteral("Invoice"), QStringLiteral("InvNo"), 1, QStringLiteral("a"), 1);
+    addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 2, QStringLiteral("B"), 1);
+    addLine(db, QStringLiteral("Invoice"), QStringLiteral("InvNo"), 2, QStringLiteral("B"), 1);
+    addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 3, QStringLiteral("C"), 2);
+    recountStock(db, {QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("D"), QStringLiteral("A")});
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 0);
+    QCOMPARE(qtyOf(db, QStringLiteral("C")), 9);   // not asked for
+    QCOMPARE(qtyOf(db, QStringLiteral("D")), 9);   // on no document
+    recountStock(db);
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 0);
+    QCOMPARE(qtyOf(db, QStringLiteral("C")), 2);
+    QCOMPARE(qtyOf(db, QStringLiteral("D")), 9);
+}
+
+void DataTest::ledgerOrderAndRunningBalance() {
+    TestDatabase t;
+    Database& db = t.db();
+    const QString acc = QStringLiteral("CustAcc");
+    const QString cid = QStringLiteral("CID");
+    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Typ) VALUES (1, 'A', 0), (2, 'B', 0)"));
+    rebuildCustomerLedger(db, 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM Customer WHERE CID = 2")).toInt(), 0);
+    addEntry(db, acc, cid, 1, QDate(2026, 3, 2), 5, 250, 0, 55);
+    addEntry(db, acc, cid, 1, QDate(2026, 3, 1), 7, 1000, 0, 77);
+    addEntry(db, acc, cid, 1, QDate(2026, 3, 2), 2, 0, 400, 22);
+    addEntry(db, acc, cid, 1, QDate(2026, 3, 2), 0, 0, 0, 11);   // serial 0 comes first of its date
+    rebuildCustomerLedger(db, 1);
+    const auto rows = db.rows(QStringLiteral("SELECT SNO, RefNo, Balance FROM CustAcc WHERE CID = 1 ORDER BY SNO"));
+    QCOMPARE(rows.size(), 4);
+    const qint64 refs[] = {77, 11, 22, 55};
+    const qint64 balances[] = {1000, 1000, 600, 850};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(rows[i].value(0).toLongLong(), i + 1);
+        QCOMPARE(rows[i].value(1).toLongLong(), refs[i]);
+        QCOMPARE(rows[i].value(2).toLongLong(), balances[i]);
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM Customer WHERE CID = 1")).toLongLong(), 850);
+    QCOMPARE(lookupValue(db, QStringLiteral("QCustAccBal"), QStringLiteral("Bal"), QStringLiteral("CID = ?"), {1}).toLongLong(), 850);
+}
+
+void DataTest::ledgerHalvesGoToEven() {
+    QCOMPARE(roundHalfEven(10.5), 10);
+    QCOMPARE(roundHalfEven(11.5), 12);
+    QCOMPARE(roundHalfEven(-2.5), -2);
+    QCOMPARE(roundHalfEven(3000000000.4), 3000000000LL);
+    TestDatabase t;
+    Database& db = t.db();
+    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName) VALUES (1, 'A')"));
+    addEntry(db, QStringLiteral("CustAcc"), QStringLiteral("CID"), 1, QDate(2026, 3, 1), 1, 10.5, 0);
+    addEntry(db, QStringLiteral("CustAcc"), QStringLiteral("CID"), 1, QDate(2026, 3, 1), 2, 10.5, 0);
+    rebuildCustomerLedger(db, 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM CustAcc WHERE SNO = 1")).toLongLong(), 10);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM CustAcc WHERE SNO = 2")).toLongLong(), 20);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM Customer")).toLongLong(), 20);
+}
+
+void DataTest::counterPartiesAreZeroed() {
+    TestDatabase t;
+    Database& db = t.db();
+    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Typ, Balance) VALUES (1, 'Walk-in', 1, 99), (2, 'Reg', 0, 0)"));
+    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Typ) VALUES (3, 'Empty', 0)"));
+    db.exec(QStringLiteral("UPDATE Customer SET Balance = NULL WHERE CID = 3"));
+    addEntry(db, QStringLiteral("CustAcc"), QStringLiteral("CID"), 1, QDate(2026, 3, 1), 1, 500, 0);     // sale
+    addEntry(db, QStringLiteral("CustAcc"), QStringLiteral("CID"), 1, QDate(2026, 3, 2), 2, 0, 300);     // return
+    addEntry(db, QStringLiteral("CustAcc"), QStringLiteral("CID"), 2, QDate(2026, 3, 2), 1, 100, 0);
+    rebuildCustomerLedger(db, 2);   // a rebuild of another customer
+    const auto rows = db.rows(QStringLiteral("SELECT AmtDue, AmtRec, Balance FROM CustAcc WHERE CID = 1 ORDER BY SNO"));
+    QCOMPARE(rows[0].value(0).toDouble(), 0.0);
+    QCOMPARE(rows[0].value(2).toLongLong(), 0);
+    QCOMPARE(rows[1].value(0).toDouble(), 300.0);
+    QCOMPARE(rows[1].value(1).toDouble(), 300.0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM Customer WHERE CID = 1")).toLongLong(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM Customer WHERE CID = 3")).toLongLong(), 0);
+    QVERIFY(!db.scalar(QStringLiteral("SELECT Balance FROM Customer WHERE CID = 3")).isNull());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM Customer WHERE CID = 2")).toLongLong(), 100);
+}
+
+void DataTest::supplierRebuildLeavesCustomersAlone() {
+    TestDatabase t;
+    Database& db = t.db();
+    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Typ) VALUES (1, 'Walk-in', 1)"));
+    db.exec(QStringLiteral("INSERT INTO Supplier (SID, SName, Typ) VALUES (1, 'S', 0)"));
+    addEntry(db, QStringLiteral("CustAcc"), QStringLiteral("CID"), 1, QDate(2026, 3, 1), 1, 500, 0);
+    addEntry(db, QStringLiteral("SuppAcc"), QStringLiteral("SID"), 1, QDate(2026, 3, 1), 1, 1000, 0);
+    addEntry(db, QStringLiteral("SuppAcc"), QStringLiteral("SID"), 1, QDate(2026, 3, 2), 2, 0, 400);
+    addEntry(db, QStringLiteral("SuppAcc"), QStringLiteral("SID"), 1, QDate(2026, 3, 3), 3, 250, 0);
+    rebuildSupplierLedger(db, 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT AmtDue FROM CustAcc")).toDouble(), 500.0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM Supplier")).toLongLong(), 850);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM SuppAcc WHERE SNO = 2")).toLongLong(), 600);
+}
+
+void DataTest::transactionRollsBackWhole() {
+    TestDatabase t;
+    Database& db = t.db();
+    try {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'kept?')"));
+        db.exec(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
+        tx.commit();
+        QFAIL("the bad statement should throw");
+    } catch (const DbError& e) {
+        QVERIFY(!e.text().isEmpty());
+    }
+    QCOMPARE(rowCount(db, QStringLiteral("Company"), QStringLiteral("1 = 1")), 0);
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'kept')"));
+        tx.commit();
+    }
+    // the other workstation sees the committed row; a second writer waits for the lock
+    auto other = t.connectAgain();
+    QCOMPARE(rowCount(*other, QStringLiteral("Company"), QStringLiteral("1 = 1")), 1);
+    // a duplicate key is refused by the engine
+    QVERIFY_THROWS_EXCEPTION(DbError, other->exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'twice')")));
+}
+
+void DataTest::dataUpdateAddsMissingColumn() {
+    TestDatabase t;
+    Database& db = t.db();
+    runDataUpdate(db);   // all four present: nothing changes, nothing thrown
+    QVERIFY(columnsOf(db, QStringLiteral("TempInv")).contains(QStringLiteral("compn")));
+    db.exec(QStringLiteral("DROP INDEX ix_tempinv_compn_sno"));
+    db.exec(QStringLiteral("ALTER TABLE TempInv DROP COLUMN CompN"));
+    QVERIFY(!columnsOf(db, QStringLiteral("TempInv")).contains(QStringLiteral("compn")));
+    runDataUpdate(db);
+    QVERIFY(columnsOf(db, QStringLiteral("TempInv")).contains(QStringLiteral("compn")));
+    QCOMPARE(columnsOf(db, QStringLiteral("TempSR")).count(QStringLiteral("compn")), 1);
+}
+
+void DataTest::newDatabaseIsCreatedAndMissingOneRefused() {
+    if (test::wantsPostgres()) QSKIP("a file database");
+    QTemporaryDir dir;
+    ConnectionTarget target = ConnectionTarget::parse(dir.filePath(QStringLiteral("sub/New.db")));
+    QVERIFY(databaseMissing(target));
+    Database db;
+    try {
+        openShopDatabase(db, target, false);
+        QFAIL("a missing database must not be made silently");
+    } catch (const DbError& e) {
+        QVERIFY(e.text().contains(target.path));
+    }
+    openShopDatabase(db, target, true);
+    QVERIFY(!databaseMissing(target));
+    QCOMPARE(rowCount(db, QStringLiteral("Info"), QStringLiteral("nbr = 18")), 1);
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    QCOMPARE(ConnectionTarget::parse(QStringLiteral("postgresql://shop:secret@db.local:5433/velkor")).displayName(),
+             QStringLiteral("postgresql://shop@db.local:5433/velkor"));
+}
+
+VELKOR_TEST_MAIN(DataTest)
+#include "tst_data.moc"

@@ -1,0 +1,89 @@
+#include "support/test_support.h"
+#include "data/schema.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <cstdio>
+
+namespace velkor::test {
+
+bool wantsPostgres() { return qEnvironmentVariable("VELKOR_TEST_ENGINE") == QLatin1String("pg"); }
+bool postgresMissing() { return wantsPostgres() && qEnvironmentVariable("VELKOR_TEST_PG").isEmpty(); }
+
+namespace {
+QString uniqueSchemaName() {
+    static QAtomicInt counter;
+    return QStringLiteral("t_%1_%2_%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(counter.fetchAndAddRelaxed(1))
+        .arg(QRandomGenerator::global()->generate() % 100000);
+}
+} // namespace
+
+TestDatabase::TestDatabase() : db_(std::make_unique<Database>()) {
+    if (wantsPostgres()) {
+        const ConnectionTarget server = ConnectionTarget::parse(qEnvironmentVariable("VELKOR_TEST_PG"));
+        {
+            Database admin;
+            admin.open(server);
+            target_ = server;
+            target_.schema = uniqueSchemaName();
+            admin.exec(QStringLiteral("CREATE SCHEMA %1").arg(target_.schema));
+        }
+    } else {
+        target_.engine = Engine::SQLite;
+        target_.path = tmp_.filePath(QStringLiteral("Velkor.db"));
+    }
+    db_->open(target_);
+    upgradeSchema(*db_);
+}
+
+TestDatabase::~TestDatabase() {
+    db_->close();
+    if (target_.engine == Engine::PostgreSQL) {
+        try {
+            ConnectionTarget server = target_;
+            server.schema.clear();
+            Database admin;
+            admin.open(server);
+            admin.exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(target_.schema));
+        } catch (const DbError& e) {
+            std::fprintf(stderr, "could not drop test schema: %s\n", e.what());
+        }
+    }
+}
+
+std::unique_ptr<Database> TestDatabase::connectAgain() const {
+    auto db = std::make_unique<Database>();
+    db->open(target_);
+    return db;
+}
+
+Answer ScriptedPrompter::show(QWidget*, const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                              Answer defaultButton) {
+    messages.append({text, caption, icon, buttons, defaultButton});
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    if (!answers.isEmpty()) return answers.takeFirst();
+    return defaultButton;
+}
+
+QStringList ScriptedPrompter::texts() const {
+    QStringList out;
+    for (const Message& m : messages) out << m.text;
+    return out;
+}
+
+Workstation::Workstation(Database& db, const QString& computerTag) : ctx{db, session, prompter, host} {
+    session.computerTag = computerTag;
+    session.userId = 1;
+    session.login = QStringLiteral("tester");
+    session.grantAll();
+    host.setContext(&ctx);
+}
+
+void type(QWidget* box, const QString& text) { QTest::keyClicks(box, text); }
+void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+void pressKey(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
+
+} // namespace velkor::test
