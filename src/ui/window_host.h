@@ -7,7 +7,7 @@
 #include <functional>
 
 class QMdiArea;
-class QWidget;
+#include <QWidget>
 
 namespace velkor {
 

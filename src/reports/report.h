@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+
+namespace velkor {
+
+class Database;
+
+// What a printing window hands to the report engine: the layout by its legacy name,
+// the rows to print (their columns feed the layout's detail boxes in select order),
+// whether the business heading is printed, and the labels the window sets by name
+// ("Label12" -> party name, "Label11" -> title, ...).
+struct ReportRequest {
+    QString layout;
+    QString statement;
+    QVariantList binds;
+    bool heading = true;
+    QHash<QString, QString> labels;
+};
+
+// The report-heading flag a printing window keeps: true when Info row `infoRow`
+// holds "1" in Vallu2. Every window reads its own row when it opens or clears.
+bool headingFlag(Database& db, int infoRow);
+
+} // namespace velkor
