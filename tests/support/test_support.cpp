@@ -87,3 +87,12 @@ void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
 void pressKey(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
 
 } // namespace velkor::test
+
+namespace velkor::test {
+QWidget* topLevel(const QString& objectName) {
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == objectName && w->isVisible()) found = w;
+    return found;
+}
+} // namespace velkor::test

@@ -99,3 +99,8 @@ void pressKey(QWidget* w, Qt::Key key);
         QTEST_SET_MAIN_SOURCE_PATH                                                               \
         return QTest::qExec(&tc, argc, argv);                                                    \
     }
+
+namespace velkor::test {
+// The newest open top-level window with that object name (a report preview is "ReportPreview").
+QWidget* topLevel(const QString& objectName);
+} // namespace velkor::test
