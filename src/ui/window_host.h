@@ -41,8 +41,12 @@ public:
     // Shows a window made elsewhere (a report preview) as a child of the main window.
     void adopt(QWidget* window);
 
+    // The business name, address or contact numbers were saved: headings reload.
+    void notifyBusinessHeaderChanged() { emit businessHeaderChanged(); }
+
 signals:
     void opened(const QString& name, QWidget* window);
+    void businessHeaderChanged();
 
 private:
     struct Entry {
