@@ -24,4 +24,7 @@ struct ReportRequest {
 // holds "1" in Vallu2. Every window reads its own row when it opens or clears.
 bool headingFlag(Database& db, int infoRow);
 
+// Where the business logo printed in report headings is kept (it may not exist).
+QString logoFilePath();
+
 } // namespace velkor

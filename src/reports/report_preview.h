@@ -2,12 +2,29 @@
 
 #include "reports/report.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
+
+class QTextDocument;
 
 namespace velkor {
 
 struct AppContext;
-class ReportPreview;
+
+// The print preview of one filled report; stays open beside the other windows.
+class ReportPreview : public QWidget {
+    Q_OBJECT
+public:
+    ReportPreview(const ReportRequest& request, QTextDocument* document, QWidget* parent = nullptr);
+
+    // The rendered document's text, as printed.
+    QString plainText() const;
+    const ReportRequest& request() const { return request_; }
+
+private:
+    ReportRequest request_;
+    QPointer<QTextDocument> document_;
+};
 
 // PrepareReport: fills the layout and shows it in a non-modal preview window
 // (objectName "ReportPreview") beside the other windows. A statement the engine

@@ -1,0 +1,10 @@
+# Report engine: layouts, filling and rendering (widget-free core), and the preview window.
+add_library(velkor_reports_core STATIC
+  report.cpp report.h
+)
+target_link_libraries(velkor_reports_core PUBLIC velkor_data Qt6::Gui)
+
+add_library(velkor_reports STATIC
+  report_preview.cpp report_preview.h
+)
+target_link_libraries(velkor_reports PUBLIC velkor_reports_core velkor_ui Qt6::Widgets Qt6::PrintSupport)
