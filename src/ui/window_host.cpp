@@ -55,11 +55,14 @@ QWidget* WindowHost::open(const QString& name) {
         sub->setObjectName(name + QStringLiteral("Frame"));
         // Closing the window from inside (its Close button) closes its frame too.
         connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
-        sub->show();
+        // A window that asks to be maximised fills the main window.
+        if (w->windowState() & Qt::WindowMaximized) sub->showMaximized();
+        else sub->show();
         area_->setActiveSubWindow(sub);
     } else {
         if (standaloneParent_ && !w->parentWidget()) {
-            w->setParent(standaloneParent_, Qt::Window);
+            // Keep the window's own frame hints (no minimise box and the like).
+            w->setParent(standaloneParent_, w->windowFlags() | Qt::Window);
         }
         w->show();
         w->raise();

@@ -43,10 +43,16 @@ public:
 
     // The business name, address or contact numbers were saved: headings reload.
     void notifyBusinessHeaderChanged() { emit businessHeaderChanged(); }
+    // EnableMenu / DisableMenu: the main window switches its menus and toolbar.
+    void switchMenus(bool on) { emit menusSwitched(on); }
+    // The end-program commands: the main window ends the run at once.
+    void endProgram() { emit endProgramRequested(); }
 
 signals:
     void opened(const QString& name, QWidget* window);
     void businessHeaderChanged();
+    void menusSwitched(bool on);
+    void endProgramRequested();
 
 private:
     struct Entry {
