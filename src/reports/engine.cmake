@@ -1,6 +1,9 @@
 # Report engine: layouts, filling and rendering (widget-free core), and the preview window.
 add_library(velkor_reports_core STATIC
   report.cpp report.h
+  report_layout.cpp report_layout.h
+  report_fill.cpp report_fill.h
+  report_render.cpp report_render.h
 )
 target_link_libraries(velkor_reports_core PUBLIC velkor_data Qt6::Gui)
 

@@ -1,0 +1,174 @@
+#include "reports/report_fill.h"
+
+#include "data/database.h"
+#include "data/dialect.h"
+#include "data/query_ops.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+QString grouped(double value) {
+    const qint64 n = std::llround(value);
+    QString digits = QString::number(n < 0 ? -n : n);
+    for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, u',');
+    return n < 0 ? u'-' + digits : digits;
+}
+
+bool asNumber(const QVariant& value, double* out) {
+    bool ok = false;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    if (value.typeId() == QMetaType::Bool) return false;
+    if (ok) *out = d;
+    return ok;
+}
+
+double numberOf(const QVariant& value) {
+    double d = 0;
+    return asNumber(value, &d) ? d : 0.0;
+}
+
+class Resolver {
+public:
+    Resolver(const ReportLayout& layout, const ReportRequest& request, QString date)
+        : layout_(layout), request_(request), date_(std::move(date)) {}
+
+    // "%D" first, then "{LabelN}" in one pass, so a label's own text is printed as it stands.
+    QString operator()(const QString& templ) const {
+        QString dated = templ;
+        dated.replace(QStringLiteral("%D"), date_);
+        static const QRegularExpression re(QStringLiteral("\\{(\\w+)\\}"));
+        QString out;
+        qsizetype last = 0;
+        for (auto it = re.globalMatch(dated); it.hasNext();) {
+            const auto m = it.next();
+            out += dated.mid(last, m.capturedStart() - last);
+            out += label(m.captured(1));
+            last = m.capturedEnd();
+        }
+        out += dated.mid(last);
+        return out;
+    }
+
+private:
+    QString label(const QString& name) const {
+        for (auto it = request_.labels.begin(); it != request_.labels.end(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+        return layout_.labels.value(name);
+    }
+
+    const ReportLayout& layout_;
+    const ReportRequest& request_;
+    QString date_;
+};
+
+QString infoText(Database& db, int row) {
+    return db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = ?"), {row}).toString();
+}
+
+} // namespace
+
+QString reportDateText(const QDate& day) { return QLocale::system().toString(day, QLocale::LongFormat); }
+
+QString formatReportValue(const QVariant& value, ReportFormat format) {
+    if (!value.isValid() || value.isNull()) return {};
+    double d = 0;
+    switch (format) {
+    case ReportFormat::Text:
+    case ReportFormat::Number:
+        return cellText(value);
+    case ReportFormat::Amount:
+        return asNumber(value, &d) ? QString::number(d, 'f', 2) : value.toString();
+    case ReportFormat::Grouped:
+        return asNumber(value, &d) ? grouped(d) : value.toString();
+    case ReportFormat::Date: {
+        const QDate day = Dialect::readDate(value);
+        return day.isValid() ? day.toString(QStringLiteral("dd-MMM-yyyy")) : value.toString();
+    }
+    case ReportFormat::Time: {
+        const QTime t = Dialect::readTime(value);
+        return t.isValid() ? t.toString(QStringLiteral("hh:mm:ss AP")) : cellText(value);
+    }
+    }
+    return value.toString();
+}
+
+FilledReport fillReport(Database& db, const ReportRequest& request, const QDate& today) {
+    const ReportLayout* layout = findLayout(request.layout);
+    if (!layout) throw ReportError(QStringLiteral("There is no report layout named \"%1\".").arg(request.layout).toStdString());
+
+    FilledReport out;
+    out.layout = layout;
+    out.heading = request.heading;
+    const Resolver resolve(*layout, request, reportDateText(today));
+
+    if (request.heading) {
+        out.businessName = infoText(db, 1);
+        out.address = infoText(db, 2);
+        out.contacts = infoText(db, 3);
+        const QString logo = logoFilePath();
+        if (QFileInfo::exists(logo)) out.logo.load(logo);  // an unreadable file prints no logo
+    }
+    out.title = resolve(layout->title);
+    out.dateLine = resolve(layout->dateLine);
+    out.pageDateLine = resolve(layout->pageDateLine);
+    for (const HeaderLine& h : layout->headerLines) out.headerLines.append({resolve(h.left), resolve(h.right)});
+    for (const QString& f : layout->footerLines) out.footerLines << resolve(f);
+
+    const QList<QSqlRecord> records = db.rows(request.statement, request.binds);
+    const int needed = layout->boxCount();
+    // An empty result still tells its columns: check it the same way.
+    const int given = records.isEmpty() ? db.exec(request.statement, request.binds).record().count()
+                                        : records.first().count();
+    if (given < needed)
+        throw ReportError(QStringLiteral("The report \"%1\" prints %2 columns, but its statement gives only %3.")
+                              .arg(layout->caption)
+                              .arg(needed)
+                              .arg(given)
+                              .toStdString());
+
+    for (const QSqlRecord& r : records) {
+        if (layout->isCard()) {
+            FilledReport::Card card;
+            for (const CardSection& s : layout->card) {
+                FilledReport::Card::Section section{resolve(s.title), {}};
+                for (const CardField& f : s.fields)
+                    section.fields.append({f.caption, f.bind < 0 ? resolve(f.text) : formatReportValue(r.value(f.bind), f.format)});
+                card.sections.append(section);
+            }
+            out.cards.append(card);
+        } else {
+            QStringList cells;
+            for (const ReportColumn& c : layout->columns) cells << formatReportValue(r.value(c.bind), c.format);
+            out.rows.append(cells);
+        }
+    }
+
+    for (const FooterCell& f : layout->footer) {
+        FilledReport::FooterText t{f.column, f.span, {}, f.kind != FooterCell::Caption};
+        switch (f.kind) {
+        case FooterCell::Caption:
+            t.text = f.text;
+            break;
+        case FooterCell::Count:
+            t.text = formatReportValue(records.size(), f.format);
+            break;
+        case FooterCell::Sum: {
+            double total = 0;
+            for (const QSqlRecord& r : records) total += numberOf(r.value(f.bind));
+            t.text = formatReportValue(total, f.format);
+            break;
+        }
+        }
+        out.footer.append(t);
+    }
+    return out;
+}
+
+} // namespace velkor
