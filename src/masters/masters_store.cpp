@@ -1,0 +1,134 @@
+#include "masters/masters_store.h"
+
+#include "data/database.h"
+#include "data/dialect.h"
+#include "data/query_ops.h"
+
+#include <array>
+#include <vector>
+
+namespace velkor {
+
+namespace {
+
+struct Reference {
+    const char* table;
+    const char* column;
+};
+
+// What differs between the four tables of the window.
+struct PageDef {
+    const char* table;
+    const char* code;
+    const char* list;                 // one '?' for the name pattern
+    std::vector<Reference> usedBy;    // tested in this order
+    const char* layout;
+    const char* report;
+};
+
+const PageDef& pageDef(MasterPage page) {
+    static const std::array<PageDef, 4> defs{{
+        {"Company", "CMP", "SELECT Cmp, CName FROM Company WHERE CName LIKE ? ESCAPE '\\' ORDER BY CMP",
+         {{"DevModels", "CMP"}, {"Devices", "CMP"}}, "rptCompany",
+         "SELECT CMP, CName FROM Company ORDER BY CMP"},
+        {"DevModels", "MdID",
+         "SELECT DevModels.MdID, DevModels.MdName, DevModels.Cmp, Company.CName FROM Company INNER JOIN DevModels "
+         "ON Company.CMP = DevModels.Cmp WHERE MdName LIKE ? ESCAPE '\\' ORDER BY MdName",
+         {{"Devices", "MDID"}}, "rptModels",
+         "SELECT DevModels.MdID, DevModels.MdName, DevModels.Cmp, Company.CName FROM Company INNER JOIN DevModels "
+         "ON Company.CMP = DevModels.Cmp ORDER BY MdName"},
+        {"Supplier", "SID",
+         "SELECT SID, SName, Address, Contact, CNIC, Balance, Typ FROM Supplier WHERE SName LIKE ? ESCAPE '\\' "
+         "ORDER BY SName",
+         {{"PurchM", "SID"}, {"PRetM", "SID"}, {"SuppAcc", "SID"}}, "rptSupplier",
+         "SELECT SID, SName, Address, Contact, CNIC, Balance FROM Supplier ORDER BY SID"},
+        {"Customer", "CID",
+         "SELECT CID, CName, Address, Contact, CNIC, Balance FROM Customer WHERE CName LIKE ? ESCAPE '\\' "
+         "ORDER BY CName",
+         {{"InvM", "CID"}, {"InvR", "CID"}, {"CustAcc", "CID"}}, "rptCustomer",
+         "SELECT CID, CName, Address, Contact, CNIC, Balance FROM Customer ORDER BY CID"},
+    }};
+    return defs[size_t(page)];
+}
+
+QString str(const char* s) { return QString::fromLatin1(s); }
+
+bool rowExists(Database& db, const PageDef& d, qint64 code) {
+    return rowCount(db, str(d.table), str(d.code) + QStringLiteral(" = ?"), {code}) > 0;
+}
+
+} // namespace
+
+qint64 nextMasterCode(Database& db, MasterPage page) {
+    const PageDef& d = pageDef(page);
+    return nextNumber(db, str(d.table), str(d.code));
+}
+
+QString masterListStatement(MasterPage page) { return str(pageDef(page).list); }
+
+QVariantList masterListBinds(const QString& filter) { return {Dialect::containsPattern(filter)}; }
+
+QString companyChoiceStatement() {
+    return QStringLiteral("SELECT CMP, CName FROM Company WHERE CName LIKE ? ESCAPE '\\' ORDER BY CName");
+}
+
+void saveCompany(Database& db, qint64 code, const QString& name) {
+    Transaction tx(db);
+    if (rowExists(db, pageDef(MasterPage::Company), code))
+        db.exec(QStringLiteral("UPDATE Company SET CName = ? WHERE CMP = ?"), {name, code});
+    else
+        db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"), {code, name});
+    tx.commit();
+}
+
+void saveModel(Database& db, qint64 code, qint64 company, const QString& name) {
+    Transaction tx(db);
+    if (rowExists(db, pageDef(MasterPage::Model), code))
+        db.exec(QStringLiteral("UPDATE DevModels SET Cmp = ?, MdName = ? WHERE MdID = ?"), {company, name, code});
+    else
+        db.exec(QStringLiteral("INSERT INTO DevModels (MdID, Cmp, MdName) VALUES (?, ?, ?)"), {code, company, name});
+    tx.commit();
+}
+
+void saveParty(Database& db, MasterPage page, qint64 code, const PartyDetails& p) {
+    const PageDef& d = pageDef(page);
+    const QString name = page == MasterPage::Supplier ? QStringLiteral("SName") : QStringLiteral("CName");
+    Transaction tx(db);
+    if (rowExists(db, d, code))
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, Address = ?, Contact = ?, CNIC = ?, Typ = ? WHERE %3 = ?")
+                    .arg(str(d.table), name, str(d.code)),
+                {p.name, p.address, p.contact, p.cnic, p.type, code});
+    else
+        db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, Address, Contact, CNIC, Typ, Balance) "
+                               "VALUES (?, ?, ?, ?, ?, ?, 0)")
+                    .arg(str(d.table), str(d.code), name),
+                {code, p.name, p.address, p.contact, p.cnic, p.type});
+    tx.commit();
+}
+
+bool isMasterReferenced(Database& db, MasterPage page, qint64 code) {
+    for (const Reference& r : pageDef(page).usedBy)
+        if (rowCount(db, str(r.table), str(r.column) + QStringLiteral(" = ?"), {code}) > 0) return true;
+    return false;
+}
+
+bool deleteMaster(Database& db, MasterPage page, qint64 code) {
+    const PageDef& d = pageDef(page);
+    Transaction tx(db);
+    // Checked again under the write lock: another workstation may have used the row meanwhile.
+    if (isMasterReferenced(db, page, code)) return false;
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(str(d.table), str(d.code)), {code});
+    tx.commit();
+    return true;
+}
+
+qint64 companyCodeOfChoice(const QString& shown) { return qint64(leadingNumber(shown.left(4))); }
+
+int partyTypeOfChoice(const QString& shown) { return int(leadingNumber(shown.left(1))); }
+
+MasterReport masterReport(MasterPage page) {
+    const PageDef& d = pageDef(page);
+    return {str(d.layout), str(d.report)};
+}
+
+} // namespace velkor
