@@ -1,0 +1,58 @@
+#pragma once
+
+#include "documents/document_type.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace velkor {
+
+class Database;
+
+// What differs between the four document views: one row per document type.
+struct DocumentViewKind {
+    DocumentType type;
+    QString windowName;       // frmInvVw ...
+    QString caption;
+    QString title;            // shown in the header
+    QString numberLabel;      // caption of the number
+    QString masterTable;      // InvM, InvR, PurchM, PRetM
+    QString numberColumn;     // InvNo or Crd
+    QString headerView;       // saved query read for the header
+    QString linesView;        // saved query read for the lines and the total
+    QString partyCode;        // CID / SID
+    QString partyName;        // CName / SName
+    int rightsSection;
+    int headingRow;           // Info row of the print-heading flag
+    bool purchaseColumns;     // wider name columns, the price column centred
+    QString editCaption;
+    QString editTooltip;
+    QString entryWindow;      // the entry window that reopens the document
+    QString showEntryCaption;
+};
+
+const DocumentViewKind& documentViewKind(DocumentType type);
+
+// The header of a stored document as the view shows it.
+struct StoredDocumentHeader {
+    QString partyCode;
+    QString partyName;
+    QString address;
+    QString cnic;
+    QString contact;
+    QDate date;
+    QTime time;
+};
+
+// The highest stored number of the kind, 0 when none is stored.
+qint64 highestDocumentNumber(Database& db, const DocumentViewKind& kind);
+// The header of document `number`, or nothing when it has no stored line.
+std::optional<StoredDocumentHeader> storedDocumentHeader(Database& db, const DocumentViewKind& kind, qint64 number);
+// The lines shown in the view's grid; the document number is its one bound value.
+QString documentLinesStatement(const DocumentViewKind& kind);
+// Sum of the lines' Net.
+double documentNetTotal(Database& db, const DocumentViewKind& kind, qint64 number);
+
+} // namespace velkor

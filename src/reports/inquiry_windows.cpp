@@ -1,0 +1,16 @@
+#include "reports/inquiry_windows.h"
+
+#include "reports/device_search_window.h"
+#include "reports/trade_report_window.h"
+#include "ui/window_host.h"
+
+namespace velkor {
+
+void registerInquiryWindows(WindowHost& host) {
+    host.registerWindow(QStringLiteral("frmSearch"), [](AppContext& c) { return new DeviceSearchWindow(c); });
+    host.registerWindow(QStringLiteral("frmSaleRep"), [](AppContext& c) { return new TradeReportWindow(c, TradeSide::Sale); });
+    host.registerWindow(QStringLiteral("frmPurchRep"),
+                        [](AppContext& c) { return new TradeReportWindow(c, TradeSide::Purchase); });
+}
+
+} // namespace velkor
