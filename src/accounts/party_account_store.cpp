@@ -1,0 +1,107 @@
+#include "accounts/party_account_store.h"
+
+#include "data/database.h"
+#include "data/dialect.h"
+#include "data/query_ops.h"
+
+#include <QSqlQuery>
+
+namespace velkor {
+
+namespace {
+
+PartySummary summaryOf(const QSqlQuery& q) {
+    return {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble()};
+}
+
+} // namespace
+
+QList<PartySummary> findRegularParties(Database& db, PartySide side, qint64 number, const QString& typed) {
+    const LedgerNames& n = ledgerNames(side);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2, Address, Balance FROM %3 WHERE (%1 = ? OR %4) AND Typ = 0 "
+                                         "ORDER BY %2")
+                              .arg(n.code, n.name, n.party, Dialect::like(n.name)),
+                          {number, Dialect::containsPattern(typed)});
+    QList<PartySummary> found;
+    while (q.next()) found << summaryOf(q);
+    return found;
+}
+
+std::optional<PartySummary> regularParty(Database& db, PartySide side, qint64 code) {
+    const LedgerNames& n = ledgerNames(side);
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT %1, %2, Address, Balance FROM %3 WHERE %1 = ? AND Typ = 0").arg(n.code, n.name, n.party),
+        {code});
+    if (!q.next()) return std::nullopt;
+    return summaryOf(q);
+}
+
+qint64 nextEntrySerial(Database& db, PartySide side, qint64 code) {
+    const LedgerNames& n = ledgerNames(side);
+    return nextNumberWhere(db, n.ledger, QStringLiteral("SNO"), n.code + QStringLiteral(" = ?"), {code});
+}
+
+QString liveSearchStatement(PartySide side) {
+    const LedgerNames& n = ledgerNames(side);
+    return QStringLiteral("SELECT %1, %2, Address, Balance FROM %3 WHERE %4 AND Typ = 0 ORDER BY %2")
+        .arg(n.code, n.name, n.party, Dialect::like(n.name));
+}
+
+QString pickListStatement(PartySide side) {
+    const LedgerNames& n = ledgerNames(side);
+    return QStringLiteral("SELECT %1, %2, Address, Balance FROM %3 WHERE %4 ORDER BY %2")
+        .arg(n.code, n.name, n.party, Dialect::like(n.name));
+}
+
+QString ledgerGridStatement(PartySide side) {
+    const LedgerNames& n = ledgerNames(side);
+    return QStringLiteral("SELECT SNO, Dat AS Dated, Details, AmtDue, %1, Balance, RefNo, LOC, EntryID FROM %2 "
+                          "WHERE %3 = ? ORDER BY SNO DESC")
+        .arg(n.lowering, n.ledger, n.code);
+}
+
+QString ledgerReportStatement(PartySide side) {
+    const LedgerNames& n = ledgerNames(side);
+    return QStringLiteral("SELECT Dat, RefNo, Details, BillTot, AmtDue, %1, Balance FROM %2 WHERE %3 = ? "
+                          "ORDER BY Dat, SNO, RefNo")
+        .arg(n.lowering, n.ledger, n.code);
+}
+
+qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDate& today) {
+    const LedgerNames& n = ledgerNames(side);
+    // Recovery raises a supplier's balance and lowers a customer's; Payments the other way.
+    const bool supplier = side == PartySide::Supplier;
+    const double due = supplier ? e.recovery : e.payments;
+    const double lowering = supplier ? e.payments : e.recovery;
+
+    Transaction tx(db);
+    std::optional<qint64> id;
+    if (e.entryId) {
+        // Only an entry of this party made by hand is ever rewritten here.
+        const QVariant found = db.scalar(
+            QStringLiteral("SELECT EntryID FROM %1 WHERE EntryID = ? AND %2 = ? AND LOC = 0").arg(n.ledger, n.code),
+            {*e.entryId, e.party});
+        if (found.isValid()) id = found.toLongLong();
+    }
+    if (id) {
+        db.exec(QStringLiteral("UPDATE %1 SET Details = ?, AmtDue = ?, %2 = ? WHERE EntryID = ?").arg(n.ledger, n.lowering),
+                {e.details, due, lowering, *id});
+    } else {
+        QSqlQuery q = db.exec(QStringLiteral("INSERT INTO %1 (SNO, %2, Dat, BillTot, RefNo, LOC, Details, AmtDue, %3, "
+                                             "Balance) VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?, 0) RETURNING EntryID")
+                                  .arg(n.ledger, n.code, n.lowering),
+                              {e.serial, e.party, today, e.details, due, lowering});
+        if (!q.next()) throw DbError("The new ledger entry was not stored.");
+        id = q.value(0).toLongLong();
+    }
+    rebuildLedger(db, side, e.party);
+    tx.commit();
+    return *id;
+}
+
+qint64 entrySerial(Database& db, PartySide side, qint64 entryId) {
+    const LedgerNames& n = ledgerNames(side);
+    return db.scalar(QStringLiteral("SELECT SNO FROM %1 WHERE EntryID = ?").arg(n.ledger), {entryId}).toLongLong();
+}
+
+} // namespace velkor
