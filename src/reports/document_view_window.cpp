@@ -255,12 +255,8 @@ void DocumentView::print() {
     header.contact = contact_->text();
     header.number = number_->text();
     header.date = date_->text();
-    ReportRequest request;
-    if (!guarded(ctx_, this, [&] { request = documentReport(ctx_.db, kind_.type, current_, header, heading_); }))
-        return;
     // The view prints the time it shows.
-    request.labels.insert(QStringLiteral("Label17"), time_->text());
-    showReport(ctx_, this, request);
+    showReport(ctx_, this, documentReport(kind_.type, current_, header, heading_, time_->text()));
 }
 
 void DocumentView::edit() {

@@ -7,6 +7,7 @@ add_library(velkor_inquiries_core STATIC
 target_link_libraries(velkor_inquiries_core PUBLIC velkor_data velkor_reports_core)
 
 add_library(velkor_inquiries STATIC
+  document_view_window.cpp document_view_window.h
   device_search_window.cpp device_search_window.h
   trade_report_window.cpp trade_report_window.h
   inquiry_windows.cpp inquiry_windows.h

@@ -1,12 +1,17 @@
 #include "reports/inquiry_windows.h"
 
 #include "reports/device_search_window.h"
+#include "reports/document_view_window.h"
 #include "reports/trade_report_window.h"
 #include "ui/window_host.h"
 
 namespace velkor {
 
 void registerInquiryWindows(WindowHost& host) {
+    for (DocumentType type : {DocumentType::SaleInvoice, DocumentType::SaleReturn, DocumentType::Purchase,
+                              DocumentType::PurchaseReturn})
+        host.registerWindow(documentViewKind(type).windowName,
+                            [type](AppContext& c) { return new DocumentView(c, type); });
     host.registerWindow(QStringLiteral("frmSearch"), [](AppContext& c) { return new DeviceSearchWindow(c); });
     host.registerWindow(QStringLiteral("frmSaleRep"), [](AppContext& c) { return new TradeReportWindow(c, TradeSide::Sale); });
     host.registerWindow(QStringLiteral("frmPurchRep"),
