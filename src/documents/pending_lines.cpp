@@ -1,0 +1,146 @@
+#include "documents/pending_lines.h"
+#include "data/database.h"
+#include "data/query_ops.h"
+#include "documents/document_kind.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+namespace velkor {
+
+namespace {
+
+const QString& table(DocumentType type) { return documentKind(type).pendingTable; }
+
+PendingLine readLine(const QSqlQuery& q) {
+    PendingLine l;
+    l.sno = q.value(0).toLongLong();
+    l.rndt = q.value(1).toString();
+    l.pname = q.value(2).toString();
+    l.cmp = q.value(3).toLongLong();
+    l.cname = q.value(4).toString();
+    l.mdid = q.value(5).toLongLong();
+    l.mdname = q.value(6).toString();
+    l.qty = q.value(7).toDouble();
+    l.cost = q.value(8).toDouble();
+    l.sale = q.value(9).toDouble();
+    l.ime1 = q.value(10).toString();
+    l.ime2 = q.value(11).toString();
+    l.ime3 = q.value(12).toString();
+    l.ime4 = q.value(13).toString();
+    l.net = q.value(14).toDouble();
+    l.itm = q.value(15).toLongLong();
+    return l;
+}
+
+} // namespace
+
+void clearPendingLines(Database& db, DocumentType type, const QString& tag) {
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE CompN = ?").arg(table(type)), {tag});
+}
+
+void savePendingLine(Database& db, DocumentType type, const QString& tag, const PendingLine& l) {
+    const DocumentKind& k = documentKind(type);
+    Transaction tx(db);
+    QString where = QStringLiteral("CompN = ? AND RNDT = ?");
+    QVariantList key{tag, l.rndt};
+    if (k.pendingMatchesSno) {
+        where += QStringLiteral(" AND SNO = ?");
+        key << l.sno;
+    }
+    if (rowCount(db, table(type), where, key) == 0)
+        db.exec(QStringLiteral("INSERT INTO %1 (CompN, SNO, RNDT) VALUES (?, ?, ?)").arg(table(type)),
+                {tag, l.sno, l.rndt});
+    QString set = QStringLiteral("CMP = ?, CName = ?, MDID = ?, MDName = ?, Cost = ?, Sale = ?, IME1 = ?, IME2 = ?, "
+                                 "IME3 = ?, IME4 = ?, PName = ?, Qty = ?, Net = ?");
+    QVariantList binds{l.cmp, l.cname.trimmed(), l.mdid, l.mdname.trimmed(), l.cost, l.sale, l.ime1.trimmed(),
+                       l.ime2, l.ime3, l.ime4, l.pname, l.qty, l.net};
+    if (k.writesItm) {
+        set += QStringLiteral(", ITM = ?");
+        binds << l.itm;
+    }
+    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table(type), set, where), binds + key);
+    tx.commit();
+}
+
+void deletePendingLine(Database& db, DocumentType type, const QString& tag, qint64 sno) {
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE CompN = ? AND SNO = ?").arg(table(type)), {tag, sno});
+    db.exec(QStringLiteral("UPDATE %1 SET SNO = SNO - 1 WHERE SNO > ? AND CompN = ?").arg(table(type)), {sno, tag});
+    tx.commit();
+}
+
+std::vector<PendingLine> pendingLines(Database& db, DocumentType type, const QString& tag) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, IME1, "
+                                         "IME2, IME3, IME4, Net, ITM FROM %1 WHERE CompN = ? ORDER BY SNO")
+                              .arg(table(type)),
+                          {tag});
+    std::vector<PendingLine> out;
+    while (q.next()) out.push_back(readLine(q));
+    return out;
+}
+
+PendingTotals pendingTotals(Database& db, DocumentType type, const QString& tag) {
+    PendingTotals t;
+    t.count = rowCount(db, table(type), QStringLiteral("CompN = ?"), {tag});
+    auto sum = [&](const char* col) {
+        return sumColumn(db, QStringLiteral("SELECT %1 FROM %2 WHERE CompN = ?").arg(QLatin1String(col), table(type)),
+                         {tag});
+    };
+    t.cost = sum("Cost");
+    t.sale = sum("Sale");
+    t.net = sum("Net");
+    return t;
+}
+
+QString pendingGridStatement(DocumentType type) {
+    if (type == DocumentType::Purchase)
+        return QStringLiteral("SELECT SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, IME1, IME2, IME3, "
+                              "IME4, Net, ITM FROM TempPurch WHERE CompN = ? ORDER BY SNO DESC");
+    return QStringLiteral("SELECT SNO, RNDT, PName AS \"Product Name\", CMP, CName AS \"Company\", MDID, "
+                          "MDName AS \"Model Name\", Qty, Cost, Sale, IME1, IME2, IME3, IME4, Net, ITM "
+                          "FROM %1 WHERE CompN = ? ORDER BY SNO DESC")
+        .arg(table(type));
+}
+
+bool pendingColumnShown(DocumentType type, int column) {
+    static const bool purchase[17] = {false, true, true, true, false, true, false, true, true,
+                                      true,  true, true, true, true,  true, true,  true};
+    static const bool fromStock[17] = {false, true, true, true, false, true, false, true, true,
+                                       false, true, true, true, false, false, true, false};
+    if (column < 0 || column > 16) return false;
+    return type == DocumentType::Purchase ? purchase[column] : fromStock[column];
+}
+
+qint64 nextPendingLineNumber(Database& db, DocumentType type) { return nextNumber(db, table(type), QStringLiteral("SNO")); }
+
+int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code) {
+    return rowCount(db, table(type), QStringLiteral("RNDT = ?"), {code});
+}
+
+bool imeiInStock(Database& db, const QString& imei) {
+    return rowCount(db, QStringLiteral("QDevDetail"),
+                    QStringLiteral("IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?"), {imei, imei, imei, imei}) > 0;
+}
+
+bool imeiOnPendingPurchase(Database& db, const QString& imei) {
+    return rowCount(db, QStringLiteral("TempPurch"),
+                    QStringLiteral("IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?"), {imei, imei, imei, imei}) > 0;
+}
+
+QString randomDeviceCode(Database& db) {
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    static const QString digits = QStringLiteral("0123456789");
+    QRandomGenerator* rng = QRandomGenerator::global();
+    for (;;) {
+        QString code;
+        code += letters.at(rng->bounded(26));
+        while (code.size() < 20) {
+            if (rng->bounded(2) == 0) code += digits.at(rng->bounded(10));
+            else code += letters.at(rng->bounded(26));
+        }
+        if (rowCount(db, QStringLiteral("Devices"), QStringLiteral("RNDT = ?"), {code}) == 0) return code;
+    }
+}
+
+} // namespace velkor

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "documents/document_type.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+namespace velkor {
+
+class Database;
+struct DocumentKind;
+
+// One line of a document being entered, as its pending-line row holds it.
+struct PendingLine {
+    qint64 sno = 0;
+    QString rndt;
+    QString pname;
+    qint64 cmp = 0;
+    QString cname;
+    qint64 mdid = 0;
+    QString mdname;
+    double qty = 0;
+    double cost = 0;
+    double sale = 0;
+    QString ime1, ime2, ime3, ime4;
+    double net = 0;
+    qint64 itm = 0;
+};
+
+// Totals under the grid of one workstation's pending lines.
+struct PendingTotals {
+    int count = 0;
+    double cost = 0;   // unit prices added, one per line
+    double sale = 0;
+    double net = 0;    // the document total
+};
+
+// Drops this workstation's pending lines of the kind.
+void clearPendingLines(Database& db, DocumentType type, const QString& tag);
+
+// Writes a line: this workstation's line with the same code (and, in the from-stock
+// kinds, the same number) is overwritten, else a row is added. The Purchase also
+// writes ITM; the other kinds leave it as it was.
+void savePendingLine(Database& db, DocumentType type, const QString& tag, const PendingLine& line);
+
+// Removes this workstation's line of that number and closes the gap in its numbering.
+void deletePendingLine(Database& db, DocumentType type, const QString& tag, qint64 sno);
+
+// This workstation's lines in SNO order.
+std::vector<PendingLine> pendingLines(Database& db, DocumentType type, const QString& tag);
+PendingTotals pendingTotals(Database& db, DocumentType type, const QString& tag);
+
+// The grid statement (newest first) with its binds, and which columns it shows.
+QString pendingGridStatement(DocumentType type);
+bool pendingColumnShown(DocumentType type, int column);   // 1-based query column
+
+// The number the next line gets: taken over every workstation's pending lines.
+qint64 nextPendingLineNumber(Database& db, DocumentType type);
+
+// Pending lines of every workstation of the kind that carry this device code.
+int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code);
+
+// Some device row listed by QDevDetail carries the IMEI in one of its four columns.
+bool imeiInStock(Database& db, const QString& imei);
+// Some pending purchase line of any workstation carries the IMEI.
+bool imeiOnPendingPurchase(Database& db, const QString& imei);
+
+// A new device code: 20 characters, a capital letter then digits and capitals, unused.
+QString randomDeviceCode(Database& db);
+
+} // namespace velkor

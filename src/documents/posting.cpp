@@ -1,0 +1,158 @@
+#include "documents/posting.h"
+#include "accounts/ledger.h"
+#include "data/database.h"
+#include "data/query_ops.h"
+#include "documents/document_kind.h"
+#include "documents/pending_lines.h"
+#include "documents/stock_recount.h"
+
+#include <QSqlQuery>
+
+namespace velkor {
+
+namespace {
+
+bool writesPartyRow(const DocumentKind& k, qint64 code) {
+    switch (k.partyRowRule) {
+    case PartyRowRule::Always: return true;
+    case PartyRowRule::OnlyCodeZero: return code == 0;
+    case PartyRowRule::OnlyCodePositive: return code > 0;
+    }
+    return false;
+}
+
+void writePartyRow(Database& db, const DocumentKind& k, const PostingInput& in) {
+    const QString name = in.name.trimmed(), address = in.address.trimmed(), cnic = in.cnic.trimmed(),
+                  contact = in.contact.trimmed();
+    if (rowCount(db, k.partyTable, k.partyCode + QStringLiteral(" = ?"), {in.partyCode}) == 0) {
+        if (k.partyInsertSetsTyp)
+            db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, Address, CNIC, Contact, Balance, Typ) VALUES (?, ?, ?, ?, ?, 0, 0)")
+                        .arg(k.partyTable, k.partyCode, k.partyName),
+                    {in.partyCode, name, address, cnic, contact});
+        else
+            db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, Address, CNIC, Contact, Balance) VALUES (?, ?, ?, ?, ?, 0)")
+                        .arg(k.partyTable, k.partyCode, k.partyName),
+                    {in.partyCode, name, address, cnic, contact});
+        return;
+    }
+    db.exec(QStringLiteral("UPDATE %1 SET %3 = ?, Address = ?, CNIC = ?, Contact = ? WHERE %2 = ?")
+                .arg(k.partyTable, k.partyCode, k.partyName),
+            {name, address, cnic, contact, in.partyCode});
+    db.exec(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE %2 = ? AND Balance IS NULL").arg(k.partyTable, k.partyCode),
+            {in.partyCode});
+}
+
+// One device row from one pending line; prices are stored as whole numbers.
+void saveDevice(Database& db, const DocumentKind& k, const PendingLine& l) {
+    const double cost = double(roundHalfEven(k.pricesSwapped ? l.sale : l.cost));
+    const double sale = double(roundHalfEven(k.pricesSwapped ? l.cost : l.sale));
+    if (rowCount(db, QStringLiteral("Devices"), QStringLiteral("RNDT = ?"), {l.rndt}) > 0) {
+        db.exec(QStringLiteral("UPDATE Devices SET PName = ?, CMP = ?, MDID = ?, IME1 = ?, IME2 = ?, IME3 = ?, IME4 = ?, "
+                               "Cost = ?, Sale = ? WHERE RNDT = ?"),
+                {l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale, l.rndt});
+        return;
+    }
+    const QVariant itm = k.lineHasItm ? QVariant(l.itm) : QVariant(QMetaType(QMetaType::LongLong));
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, IME1, IME2, IME3, IME4, Cost, Sale, ITM, Qty) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+            {l.rndt, l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale, itm});
+}
+
+void insertLineRow(Database& db, const DocumentKind& k, qint64 number, const PendingLine& l) {
+    QString cols = QStringLiteral("SNO, %1, Rndt, Cost, Sale, Qty, Net").arg(k.numberColumn);
+    QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?");
+    QVariantList binds{l.sno, number, l.rndt, l.cost, l.sale, l.qty, l.net};
+    if (k.lineHasProfit) {
+        cols += QStringLiteral(", Profit");
+        marks += QStringLiteral(", ?");
+        binds << l.qty * (l.sale - l.cost);
+    }
+    if (k.lineHasItm) {
+        cols += QStringLiteral(", ITM");
+        marks += QStringLiteral(", ?");
+        binds << l.itm;
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.lineTable, cols, marks), binds);
+}
+
+void writeLedgerEntry(Database& db, const DocumentKind& k, const PostingInput& in, qint64 number, double net) {
+    const LedgerNames& n = ledgerNames(k.side);
+    const QString find = QStringLiteral("RefNo = ? AND LOC = ?");
+    if (rowCount(db, k.ledgerTable, find, {number, k.ledgerLoc}) == 0) {
+        const qint64 serial = nextNumberWhere(db, k.ledgerTable, QStringLiteral("SNO"), n.code + QStringLiteral(" = ?"),
+                                              {in.partyCode});
+        db.exec(QStringLiteral("INSERT INTO %1 (SNO, RefNo, LOC) VALUES (?, ?, ?)").arg(k.ledgerTable),
+                {serial, number, k.ledgerLoc});
+    }
+    const QDate date = in.ledgerDate.isValid() ? in.ledgerDate : QDate::currentDate();
+    db.exec(QStringLiteral("UPDATE %1 SET Dat = ?, Details = ?, %2 = ?, BillTot = ?, AmtDue = ?, %3 = ?, Balance = 0, "
+                           "USRID = ? WHERE %4")
+                .arg(k.ledgerTable, n.code, n.lowering, find),
+            {date, k.ledgerDetails + QString::number(number), in.partyCode, net, k.netIsDue ? net : 0.0,
+             k.netIsDue ? 0.0 : net, in.userId, number, k.ledgerLoc});
+}
+
+} // namespace
+
+PostingResult postDocument(Database& db, const PostingInput& in) {
+    const DocumentKind& k = documentKind(in.type);
+    PostingResult result;
+    Transaction tx(db);
+
+    if (writesPartyRow(k, in.partyCode)) writePartyRow(db, k, in);
+
+    const qint64 number = in.editing ? in.number : nextNumber(db, k.masterTable, k.numberColumn);
+    const QString byNumber = k.numberColumn + QStringLiteral(" = ?");
+
+    // Devices of the lines a re-post replaces are recounted too, and a party the
+    // document moves away from gets its ledger rebuilt.
+    QStringList codes;
+    QVariant previousParty;
+    if (in.editing) {
+        QSqlQuery old = db.exec(QStringLiteral("SELECT Rndt FROM %1 WHERE %2").arg(k.lineTable, byNumber), {number});
+        while (old.next()) codes << old.value(0).toString();
+        previousParty = db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(k.partyCode, k.masterTable, byNumber),
+                                  {number});
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.lineTable, byNumber), {number});
+        if (k.repostDeletesLedgerEntry)
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE RefNo = ? AND LOC = ?").arg(k.ledgerTable), {number, k.ledgerLoc});
+    }
+
+    const QVariantList party{in.partyCode, in.name.trimmed(), in.address.trimmed(), in.cnic.trimmed(),
+                             in.contact.trimmed()};
+    if (rowCount(db, k.masterTable, byNumber, {number}) == 0) {
+        const QTime now = QTime::currentTime();
+        db.exec(QStringLiteral("INSERT INTO %1 (%2, Dat, %3, %4, Address, CNIC, Contact, STime, USRID) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(k.masterTable, k.numberColumn, k.partyCode, k.partyName),
+                QVariantList{number, QDate::currentDate()} + party +
+                    QVariantList{QTime(now.hour(), now.minute(), now.second()), in.userId});
+    } else {
+        db.exec(QStringLiteral("UPDATE %1 SET %3 = ?, %4 = ?, Address = ?, CNIC = ?, Contact = ?, USRID = ? WHERE %2")
+                    .arg(k.masterTable, byNumber, k.partyCode, k.partyName),
+                party + QVariantList{in.userId, number});
+    }
+
+    double net = 0;
+    for (const PendingLine& l : pendingLines(db, in.type, in.tag)) {
+        saveDevice(db, k, l);
+        insertLineRow(db, k, number, l);
+        net += l.net;
+        codes << l.rndt;
+    }
+    recountStock(db, codes);
+
+    writeLedgerEntry(db, k, in, number, net);
+    rebuildLedger(db, k.side, in.partyCode);
+    if (previousParty.isValid() && !previousParty.isNull() && previousParty.toLongLong() != in.partyCode)
+        rebuildLedger(db, k.side, previousParty.toLongLong());
+
+    result.number = number;
+    result.netTotal = net;
+    result.newBalance =
+        lookupValue(db, k.balanceView, QStringLiteral("Bal"), k.partyCode + QStringLiteral(" = ?"), {in.partyCode}).toDouble();
+    tx.commit();
+    return result;
+}
+
+} // namespace velkor
