@@ -1,0 +1,20 @@
+# Bank balances and statements, expenses and the spreadsheet writer (widget-free).
+add_library(velkor_bank_core STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/bank_ledger.cpp ${CMAKE_CURRENT_LIST_DIR}/bank_ledger.h
+  ${CMAKE_CURRENT_LIST_DIR}/expense_book.cpp ${CMAKE_CURRENT_LIST_DIR}/expense_book.h
+  ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_export.cpp ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_export.h
+)
+target_link_libraries(velkor_bank_core PUBLIC velkor_data PRIVATE PkgConfig::XLSXWRITER)
+
+# The bank and expenses windows, and the export of a grid.
+add_library(velkor_bank STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/bank_controls.cpp ${CMAKE_CURRENT_LIST_DIR}/bank_controls.h
+  ${CMAKE_CURRENT_LIST_DIR}/bank_window.cpp ${CMAKE_CURRENT_LIST_DIR}/bank_window.h
+  ${CMAKE_CURRENT_LIST_DIR}/bank_window_entries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bank_window_statement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_export_grid.cpp ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_export_grid.h
+  ${CMAKE_CURRENT_LIST_DIR}/expense_heads.cpp ${CMAKE_CURRENT_LIST_DIR}/expense_heads.h
+  ${CMAKE_CURRENT_LIST_DIR}/expense_window.cpp ${CMAKE_CURRENT_LIST_DIR}/expense_window.h
+  ${CMAKE_CURRENT_LIST_DIR}/bank_expenses_windows.cpp ${CMAKE_CURRENT_LIST_DIR}/bank_expenses_windows.h
+)
+target_link_libraries(velkor_bank PUBLIC velkor_bank_core velkor_ui velkor_reports Qt6::Widgets)

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "accounts/bank_ledger.h"
+#include "accounts/spreadsheet_export_grid.h"
+
+#include <QWidget>
+#include <array>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace velkor {
+
+struct AppContext;
+class Grid;
+
+// frmBank, "Bank Ledger": the bank accounts, their deposits and withdrawals, and the
+// statement by period with its report and spreadsheet export.
+class BankWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit BankWindow(AppContext& ctx, QWidget* parent = nullptr);
+
+    // The bank that deposits and withdrawals go to.
+    qint64 currentBank() const { return currentBank_; }
+    // The export's save dialog and spreadsheet program (tests replace them).
+    SpreadsheetExporter& exporter() { return exporter_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Deposits and withdrawals share one page model; this is what differs.
+    struct EntryPage {
+        EntryKind kind;
+        QComboBox* bank = nullptr;
+        QLineEdit* serial = nullptr;
+        QDateEdit* date = nullptr;
+        QPlainTextEdit* details = nullptr;
+        QLineEdit* amount = nullptr;
+        QLabel* heading = nullptr;
+        QLabel* balance = nullptr;
+        Grid* grid = nullptr;
+        QPushButton* save = nullptr;
+        QPushButton* remove = nullptr;
+        QPushButton* clear = nullptr;
+        bool serialIsForecast = true;   // the shown number is NextNumber's, not a chosen entry's
+    };
+
+    QWidget* buildBankPage();
+    QWidget* buildEntryPage(EntryPage& page);
+    QWidget* buildStatementPage();
+
+    void clearStep();
+    void applyRights();
+    void pageChanged(int index);
+    void fillBankList();
+    void chooseBank(EntryPage& page);
+    void refreshEntries();
+
+    void saveBankClicked();
+    void deleteBankClicked();
+    void bankListDoubleClicked(int row);
+    void bankReportClicked();
+
+    void saveEntryClicked(EntryPage& page);
+    void deleteEntryClicked(EntryPage& page);
+    void entryDoubleClicked(EntryPage& page, int row);
+
+    StatementType statementType() const;
+    qint64 statementBank() const;
+    void showList();
+    void statementReportClicked();
+    void exportClicked();
+
+    AppContext& ctx_;
+    qint64 currentBank_ = 1;
+    bool headingFlag_ = false;
+    bool maximised_ = false;
+    SpreadsheetExporter exporter_;
+
+    QTabWidget* tabs_ = nullptr;
+    // Page 0
+    QLineEdit* bankCode_ = nullptr;
+    QLineEdit* bankName_ = nullptr;
+    QLineEdit* accountNo_ = nullptr;
+    QLineEdit* accountTitle_ = nullptr;
+    QLineEdit* contact_ = nullptr;
+    Grid* bankList_ = nullptr;
+    QPushButton* saveBank_ = nullptr;
+    QPushButton* deleteBank_ = nullptr;
+    QPushButton* bankReport_ = nullptr;
+    // Pages 1 and 2
+    EntryPage deposits_{EntryKind::Deposit};
+    EntryPage withdrawals_{EntryKind::Withdrawal};
+    // Page 3
+    QComboBox* statementBank_ = nullptr;
+    QDateEdit* fromDate_ = nullptr;
+    QDateEdit* toDate_ = nullptr;
+    std::array<QRadioButton*, 3> typeOptions_{};
+    QProgressBar* progress_ = nullptr;
+    Grid* statement_ = nullptr;
+    QPushButton* showList_ = nullptr;
+    QPushButton* statementReport_ = nullptr;
+    QPushButton* toExcel_ = nullptr;
+};
+
+} // namespace velkor

@@ -1,0 +1,97 @@
+#include "accounts/expense_book.h"
+
+#include "data/database.h"
+#include "data/query_ops.h"
+
+namespace velkor {
+
+bool expenseExists(Database& db, qint64 sno) {
+    return rowCount(db, QStringLiteral("Expenses"), QStringLiteral("SNO = ?"), {sno}) > 0;
+}
+
+qint64 saveExpense(Database& db, const Expense& e, bool fresh) {
+    Transaction tx(db);
+    qint64 sno = e.sno;
+    if (fresh || sno <= 0) sno = nextNumber(db, QStringLiteral("Expenses"), QStringLiteral("SNO"));
+    if (!fresh && expenseExists(db, sno))
+        db.exec(QStringLiteral("UPDATE Expenses SET Dat = ?, EHead = ?, HName = ?, Details = ?, Amount = ? WHERE SNO = ?"),
+                {e.date, e.head, e.headName, e.details, e.amount, sno});
+    else
+        db.exec(QStringLiteral("INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount) VALUES (?, ?, ?, ?, ?, ?)"),
+                {sno, e.date, e.head, e.headName, e.details, e.amount});
+    tx.commit();
+    return sno;
+}
+
+bool deleteExpense(Database& db, qint64 sno) {
+    Transaction tx(db);
+    const int n = db.exec(QStringLiteral("DELETE FROM Expenses WHERE SNO = ?"), {sno}).numRowsAffected();
+    tx.commit();
+    return n > 0;
+}
+
+BoundStatement expenseListFrom(const QDate& from) {
+    return {QStringLiteral("SELECT SNO, Dat AS \"Dated\", EHead AS \"HD\", HName AS \"Name\", Details, Amount "
+                           "FROM Expenses WHERE Dat >= ? ORDER BY SNO"),
+            {from}};
+}
+
+BoundStatement expenseAmountsFrom(const QDate& from) {
+    return {QStringLiteral("SELECT Amount FROM Expenses WHERE Dat >= ?"), {from}};
+}
+
+namespace {
+
+BoundStatement conditions(const ExpenseSearch& s) {
+    BoundStatement c;
+    if (s.byDate) {
+        c.sql += QStringLiteral(" AND Dat >= ? AND Dat <= ?");
+        c.binds << s.from << s.to;
+    }
+    if (s.byHead) {
+        c.sql += QStringLiteral(" AND EHead = ?");
+        c.binds << s.head;
+    }
+    return c;
+}
+
+} // namespace
+
+BoundStatement expenseSearchList(const ExpenseSearch& search) {
+    const BoundStatement c = conditions(search);
+    return {QStringLiteral("SELECT SNO, Dat AS \"Dated\", EHead AS \"HD\", HName AS \"Name\", Details, Amount "
+                           "FROM Expenses WHERE 1 = 1") +
+                c.sql + QStringLiteral(" ORDER BY SNO"),
+            c.binds};
+}
+
+BoundStatement expenseSearchAmounts(const ExpenseSearch& search) {
+    const BoundStatement c = conditions(search);
+    return {QStringLiteral("SELECT Amount FROM Expenses WHERE 1 = 1") + c.sql, c.binds};
+}
+
+bool headExists(Database& db, qint64 code) {
+    return rowCount(db, QStringLiteral("ExpHead"), QStringLiteral("EHead = ?"), {code}) > 0;
+}
+
+void addHead(Database& db, qint64 code, const QString& name) {
+    Transaction tx(db);
+    db.exec(QStringLiteral("INSERT INTO ExpHead (EHead, HName) VALUES (?, ?)"), {code, name});
+    tx.commit();
+}
+
+void changeHead(Database& db, qint64 code, qint64 newCode, const QString& name) {
+    Transaction tx(db);
+    db.exec(QStringLiteral("UPDATE ExpHead SET EHead = ?, HName = ? WHERE EHead = ?"), {newCode, name, code});
+    tx.commit();
+}
+
+HeadDeletion deleteHead(Database& db, qint64 code) {
+    Transaction tx(db);
+    if (rowCount(db, QStringLiteral("Expenses"), QStringLiteral("EHead = ?"), {code}) > 0) return HeadDeletion::InUse;
+    db.exec(QStringLiteral("DELETE FROM ExpHead WHERE EHead = ?"), {code});
+    tx.commit();
+    return HeadDeletion::Deleted;
+}
+
+} // namespace velkor

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "accounts/bank_ledger.h"
+
+#include <QDate>
+#include <QString>
+
+namespace velkor {
+
+class Database;
+
+// One expense (a row of Expenses); it keeps the head's name as it was when saved.
+struct Expense {
+    qint64 sno = 0;
+    QDate date;
+    qint64 head = 0;
+    QString headName;
+    QString details;
+    double amount = 0;
+};
+
+// Stores an expense in one transaction and returns its SNO. `fresh`: the number shown
+// was only a forecast, so the expense takes the next SNO under the write lock; otherwise
+// the row with that SNO is rewritten (or added when it is missing).
+qint64 saveExpense(Database& db, const Expense& expense, bool fresh);
+// Deletes the expense; false when there was no such row.
+bool deleteExpense(Database& db, qint64 sno);
+bool expenseExists(Database& db, qint64 sno);
+
+// The entry page's list from a date on (SNO, Dated, HD, Name, Details, Amount) and its amounts.
+BoundStatement expenseListFrom(const QDate& from);
+BoundStatement expenseAmountsFrom(const QDate& from);
+
+// The search page's list and its amounts: every condition is optional.
+struct ExpenseSearch {
+    bool byDate = false;
+    QDate from;
+    QDate to;
+    bool byHead = false;
+    qint64 head = 0;
+};
+BoundStatement expenseSearchList(const ExpenseSearch& search);
+BoundStatement expenseSearchAmounts(const ExpenseSearch& search);
+
+// Expense heads. Codes are read back from the selections by their first three
+// characters, so a head code is a whole number from 1 to 999.
+constexpr qint64 kLargestHeadCode = 999;
+bool headExists(Database& db, qint64 code);
+void addHead(Database& db, qint64 code, const QString& name);
+// Changes a head's code and name (rows already saved keep their copy of the name).
+void changeHead(Database& db, qint64 code, qint64 newCode, const QString& name);
+enum class HeadDeletion { InUse, Deleted };
+// Deletes a head that no expense uses; the check and the deletion are one transaction.
+HeadDeletion deleteHead(Database& db, qint64 code);
+
+} // namespace velkor

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace velkor {
+
+// Horizontal alignment of a sheet column.
+enum class SheetAlign { General, Left, Centre, Right };
+
+// What goes on the sheet: a heading row and the data rows, cell by cell, with one
+// alignment per column.
+struct SheetData {
+    QStringList headers;
+    std::vector<QStringList> rows;
+    std::vector<SheetAlign> alignments;
+};
+
+// A workbook that could not be written; what() describes why.
+class SpreadsheetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+// Column widths in the sheet's character units, fitted to the longest text of each column.
+std::vector<double> fittedColumnWidths(const SheetData& sheet);
+
+// Writes one sheet into a new .xlsx: the heading row bold with thin borders, the data
+// rows with hairline borders, each column aligned as given and as wide as its contents.
+// Plain numbers become number cells; every other text is stored as text (never a formula).
+// `cellWritten` runs after each data cell. Throws SpreadsheetError.
+void writeSpreadsheet(const QString& path, const SheetData& sheet, const std::function<void()>& cellWritten = {});
+
+} // namespace velkor
