@@ -1,0 +1,414 @@
+#include "support/test_support.h"
+
+#include "data/query_ops.h"
+#include "documents/demo_shop.h"
+#include "documents/document_kind.h"
+#include "documents/pending_lines.h"
+#include "documents/posting.h"
+#include "documents/reopen.h"
+#include "users/password.h"
+
+#include "data/dialect.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <QThread>
+
+using namespace velkor;
+using velkor::test::TestDatabase;
+
+namespace {
+
+const QString kTag = QStringLiteral("[ PC1 ]");
+const QString kOther = QStringLiteral("[ PC2 ]");
+
+PendingLine line(qint64 sno, const QString& code, double qty, double cost, double sale, qint64 itm = 0,
+                 const QString& imei = {}) {
+    PendingLine l;
+    l.sno = sno;
+    l.rndt = code;
+    l.pname = itm ? QStringLiteral("Charger") : QStringLiteral("Mobile Device");
+    l.cmp = 1;
+    l.cname = QStringLiteral("Nokia");
+    l.mdid = 2;
+    l.mdname = QStringLiteral("N105");
+    l.qty = qty;
+    l.cost = cost;
+    l.sale = sale;
+    l.ime1 = imei;
+    l.ime2 = l.ime3 = l.ime4 = QStringLiteral("");
+    l.itm = itm;
+    return l;
+}
+
+// A line as the window writes it: the amount is the line price times the quantity.
+PendingLine priced(DocumentType type, PendingLine l) {
+    l.net = (type == DocumentType::Purchase ? l.cost : l.sale) * l.qty;
+    return l;
+}
+
+PostingInput input(DocumentType type, qint64 party, const QString& tag = kTag) {
+    PostingInput in;
+    in.type = type;
+    in.tag = tag;
+    in.partyCode = party;
+    in.name = QStringLiteral(" O'Brien & Sons ");
+    in.address = QStringLiteral("Hall Road");
+    in.cnic = QStringLiteral("35202");
+    in.contact = QStringLiteral("0300");
+    in.userId = 7;
+    return in;
+}
+
+PostingResult post(Database& db, DocumentType type, qint64 party, const std::vector<PendingLine>& lines,
+                   const QString& tag = kTag) {
+    clearPendingLines(db, type, tag);
+    for (const PendingLine& l : lines) savePendingLine(db, type, tag, priced(type, l));
+    return postDocument(db, input(type, party, tag));
+}
+
+QVariant value(Database& db, const QString& sql, const QVariantList& binds = {}) { return db.scalar(sql, binds); }
+qint64 count(Database& db, const QString& table) { return rowCount(db, table, QStringLiteral("1 = 1")); }
+qint64 qtyOf(Database& db, const QString& code) {
+    return value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = ?"), {code}).toLongLong();
+}
+
+} // namespace
+
+class PostingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void kindsDifferOnlyByTheirTable();
+    void purchaseStoresEveryRow();
+    void saleInvoiceStoresProfitAndLedger();
+    void partyRowRule_data();
+    void partyRowRule();
+    void pricesAreWholeHalvesToEven_data();
+    void pricesAreWholeHalvesToEven();
+    void purchaseReturnPutsPricesBack();
+    void repostKeepsNumberDateAndEntry_data();
+    void repostKeepsNumberDateAndEntry();
+    void failureLeavesNothingWritten();
+    void pendingLinesBelongToTheirWorkstation();
+    void duplicateChecksSeeEveryWorkstation();
+    void twoWorkstationsGetTwoNumbers();
+    void reopenTurnsNullNumbersIntoZero();
+    void demoShopIsPostedData();
+};
+
+void PostingTest::kindsDifferOnlyByTheirTable() {
+    QCOMPARE(documentKind(DocumentType::SaleReturn).caption, QStringLiteral("Sale  Return"));
+    QCOMPARE(documentKind(DocumentType::PurchaseReturn).partyCodeLabel, QStringLiteral("Supplier "));
+    for (DocumentType t : {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice,
+                           DocumentType::SaleReturn})
+        QCOMPARE(documentKindForWindow(documentKind(t).windowName)->type, t);
+}
+
+void PostingTest::purchaseStoresEveryRow() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    const PostingResult r = post(db, DocumentType::Purchase, 5,
+                                 {line(1, QStringLiteral("H1"), 1, 1000, 1200, 0, QStringLiteral("IMEI1")),
+                                  line(2, QStringLiteral("CHG"), 5, 300, 450, 1)});
+    QCOMPARE(r.number, 1);
+    QCOMPARE(r.netTotal, 2500.0);
+    // A new supplier is created under the typed code, its texts trimmed and as typed.
+    QCOMPARE(value(db, QStringLiteral("SELECT SName FROM Supplier WHERE SID = 5")).toString(), QStringLiteral("O'Brien & Sons"));
+    QCOMPARE(value(db, QStringLiteral("SELECT SName FROM PurchM WHERE Crd = 1")).toString(), QStringLiteral("O'Brien & Sons"));
+    QCOMPARE(value(db, QStringLiteral("SELECT USRID FROM PurchM WHERE Crd = 1")).toInt(), 7);
+    QCOMPARE(value(db, QStringLiteral("SELECT ITM FROM Purchase WHERE Rndt = 'CHG'")).toInt(), 1);
+    QCOMPARE(value(db, QStringLiteral("SELECT ITM FROM Devices WHERE RNDT = 'CHG'")).toInt(), 1);
+    QCOMPARE(qtyOf(db, QStringLiteral("CHG")), 5);
+    QCOMPARE(qtyOf(db, QStringLiteral("H1")), 1);
+    const QSqlRecord e = db.rows(QStringLiteral("SELECT * FROM SuppAcc")).first();
+    QCOMPARE(e.value(QStringLiteral("Details")).toString(), QStringLiteral("Purchase card  # :1"));
+    QCOMPARE(e.value(QStringLiteral("AmtDue")).toDouble(), 2500.0);
+    QCOMPARE(e.value(QStringLiteral("AmtPaid")).toDouble(), 0.0);
+    QCOMPARE(e.value(QStringLiteral("LOC")).toInt(), 1);
+    QCOMPARE(e.value(QStringLiteral("Balance")).toLongLong(), 2500);
+    QCOMPARE(r.newBalance, 2500.0);
+    // The pending lines stay for printing; a second purchase gets the next number.
+    QCOMPARE(pendingTotals(db, DocumentType::Purchase, kTag).count, 2);
+    QCOMPARE(post(db, DocumentType::Purchase, 5, {line(1, QStringLiteral("H2"), 1, 10, 10)}).number, 2);
+}
+
+void PostingTest::saleInvoiceStoresProfitAndLedger() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    post(db, DocumentType::Purchase, 5, {line(1, QStringLiteral("A"), 1, 100, 120), line(2, QStringLiteral("B"), 1, 50, 60)});
+    const PostingResult r =
+        post(db, DocumentType::SaleInvoice, 12, {line(1, QStringLiteral("A"), 1, 100, 120), line(2, QStringLiteral("B"), 1, 50, 40)});
+    QCOMPARE(value(db, QStringLiteral("SELECT Profit FROM Invoice WHERE Rndt = 'A'")).toDouble(), 20.0);
+    QCOMPARE(value(db, QStringLiteral("SELECT Profit FROM Invoice WHERE Rndt = 'B'")).toDouble(), -10.0);
+    const QSqlRecord e = db.rows(QStringLiteral("SELECT * FROM CustAcc")).first();
+    QCOMPARE(e.value(QStringLiteral("BillTot")).toDouble(), 160.0);
+    QCOMPARE(e.value(QStringLiteral("AmtDue")).toDouble(), 160.0);
+    QCOMPARE(e.value(QStringLiteral("AmtRec")).toDouble(), 0.0);
+    QCOMPARE(e.value(QStringLiteral("Details")).toString(), QStringLiteral("Sale Inv # :1"));
+    QCOMPARE(r.newBalance, 160.0);
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 0);
+    QCOMPARE(value(db, QStringLiteral("SELECT Sale FROM Devices WHERE RNDT = 'B'")).toDouble(), 40.0);
+    QCOMPARE(value(db, QStringLiteral("SELECT Typ FROM Customer WHERE CID = 12")).toInt(), 0);
+
+    // The return brings it back in and lowers the customer's balance.
+    const PostingResult back = post(db, DocumentType::SaleReturn, 12, {line(1, QStringLiteral("A"), 1, 100, 120)});
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 1);
+    QCOMPARE(back.newBalance, 40.0);
+    QCOMPARE(value(db, QStringLiteral("SELECT AmtRec FROM CustAcc WHERE LOC = 2")).toDouble(), 120.0);
+    QCOMPARE(value(db, QStringLiteral("SELECT Details FROM CustAcc WHERE LOC = 2")).toString(),
+             QStringLiteral("Sale Return Invoice # :1"));
+}
+
+void PostingTest::partyRowRule_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("purchase 0") << int(DocumentType::Purchase) << qint64(0) << false;
+    QTest::newRow("purchase 7") << int(DocumentType::Purchase) << qint64(7) << true;
+    QTest::newRow("purchase return 0") << int(DocumentType::PurchaseReturn) << qint64(0) << true;
+    QTest::newRow("purchase return 7") << int(DocumentType::PurchaseReturn) << qint64(7) << false;
+    QTest::newRow("sale 7") << int(DocumentType::SaleInvoice) << qint64(7) << true;
+    QTest::newRow("sale return 0") << int(DocumentType::SaleReturn) << qint64(0) << true;
+    QTest::newRow("sale return 7") << int(DocumentType::SaleReturn) << qint64(7) << false;
+}
+
+void PostingTest::partyRowRule() {
+    QFETCH(int, type);
+    QFETCH(qint64, code);
+    QFETCH(bool, written);
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    const DocumentKind& k = documentKind(DocumentType(type));
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, ITM) VALUES ('D', 'x', 1, 1)"));
+    post(db, DocumentType(type), code, {line(1, QStringLiteral("D"), 1, 10, 10, 1)});
+    QCOMPARE(rowCount(db, k.partyTable, k.partyCode + QStringLiteral(" = ?"), {code}) == 1, written);
+    // An existing party gets its texts replaced and a null balance becomes 0.
+    if (!written) return;
+    db.exec(QStringLiteral("UPDATE %1 SET Balance = NULL, Address = 'old'").arg(k.partyTable));
+    post(db, DocumentType(type), code, {line(1, QStringLiteral("D"), 1, 10, 10, 1)});
+    QCOMPARE(value(db, QStringLiteral("SELECT Address FROM %1").arg(k.partyTable)).toString(), QStringLiteral("Hall Road"));
+    QVERIFY(!value(db, QStringLiteral("SELECT Balance FROM %1").arg(k.partyTable)).isNull());
+}
+
+void PostingTest::pricesAreWholeHalvesToEven_data() {
+    QTest::addColumn<double>("cost");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("99.5") << 99.5 << 100.0;
+    QTest::newRow("100.5") << 100.5 << 100.0;
+    QTest::newRow("101.5") << 101.5 << 102.0;
+    QTest::newRow("100.4") << 100.4 << 100.0;
+}
+
+void PostingTest::pricesAreWholeHalvesToEven() {
+    QFETCH(double, cost);
+    QFETCH(double, stored);
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    post(db, DocumentType::Purchase, 1, {line(1, QStringLiteral("D"), 1, cost, 200)});
+    QCOMPARE(value(db, QStringLiteral("SELECT Cost FROM Devices")).toDouble(), stored);
+    QCOMPARE(value(db, QStringLiteral("SELECT Cost FROM Purchase")).toDouble(), cost);
+}
+
+void PostingTest::purchaseReturnPutsPricesBack() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    post(db, DocumentType::Purchase, 3, {line(1, QStringLiteral("D"), 1, 100, 120)});
+    // A return line holds the device's sale price in Cost and the price it goes back at in Sale.
+    post(db, DocumentType::PurchaseReturn, 3, {line(1, QStringLiteral("D"), 1, 120, 100)});
+    QCOMPARE(value(db, QStringLiteral("SELECT Cost FROM Devices")).toDouble(), 100.0);
+    QCOMPARE(value(db, QStringLiteral("SELECT Sale FROM Devices")).toDouble(), 120.0);
+    QCOMPARE(qtyOf(db, QStringLiteral("D")), 0);
+    QCOMPARE(value(db, QStringLiteral("SELECT AmtPaid FROM SuppAcc WHERE LOC = 2")).toDouble(), 100.0);
+    QCOMPARE(value(db, QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 3")).toLongLong(), 0);
+}
+
+void PostingTest::repostKeepsNumberDateAndEntry_data() {
+    QTest::addColumn<int>("type");
+    for (DocumentType t : {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice,
+                           DocumentType::SaleReturn})
+        QTest::newRow(qPrintable(documentKind(t).windowName)) << int(t);
+}
+
+void PostingTest::repostKeepsNumberDateAndEntry() {
+    QFETCH(int, type);
+    const DocumentType t = DocumentType(type);
+    const DocumentKind& k = documentKind(t);
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    // Four of each came in earlier; the document under test moves 2 of A and 3 of B.
+    post(db, DocumentType::Purchase, 0, {line(1, QStringLiteral("A"), 4, 10, 10, 1), line(2, QStringLiteral("B"), 4, 10, 10, 1)},
+         kOther);
+    const qint64 number = post(db, t, 0, {line(1, QStringLiteral("A"), 2, 10, 10, 1), line(2, QStringLiteral("B"), 3, 10, 10, 1)}).number;
+    const int sign = t == DocumentType::Purchase || t == DocumentType::SaleReturn ? 1 : -1;
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 4 + sign * 2);
+    const QString byNumber = k.numberColumn + QStringLiteral(" = ?");
+    db.exec(QStringLiteral("UPDATE %1 SET Dat = ?, STime = ? WHERE %2").arg(k.masterTable, byNumber),
+            {QDate(2024, 3, 5), QTime(9, 15, 0), number});
+    const qint64 masters = count(db, k.masterTable), ledger = count(db, k.ledgerTable);
+
+    const std::optional<ReopenedHeader> h = reopenDocumentLines(db, t, number, kTag);
+    QVERIFY(h);
+    QCOMPARE(h->date, QDate(2024, 3, 5));
+    QCOMPARE(h->name, QStringLiteral("O'Brien & Sons"));
+    QCOMPARE(pendingTotals(db, t, kTag).count, 2);
+    deletePendingLine(db, t, kTag, 1);
+    PostingInput in = input(t, 0);
+    in.editing = true;
+    in.number = number;
+    in.ledgerDate = h->date;
+    const PostingResult r = postDocument(db, in);
+    QCOMPARE(r.number, number);
+    QCOMPARE(count(db, k.masterTable), masters);
+    QCOMPARE(count(db, k.ledgerTable), ledger);
+    QCOMPARE(rowCount(db, k.lineTable, byNumber, {number}), 1);
+    const QString master = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg("%1", k.masterTable, byNumber);
+    QCOMPARE(Dialect::readDate(value(db, master.arg("Dat"), {number})), QDate(2024, 3, 5));
+    QCOMPARE(Dialect::readTime(value(db, master.arg("STime"), {number})), QTime(9, 15, 0));
+    const QString entry = QStringLiteral("SELECT %1 FROM %2 WHERE RefNo = ? AND LOC = ?").arg("%1", k.ledgerTable);
+    QCOMPARE(Dialect::readDate(value(db, entry.arg("Dat"), {number, k.ledgerLoc})), QDate(2024, 3, 5));
+    QCOMPARE(value(db, entry.arg("BillTot"), {number, k.ledgerLoc}).toDouble(), 30.0);
+    // The removed line's device follows the documents that remain.
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 4);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 4 + sign * 3);
+}
+
+void PostingTest::failureLeavesNothingWritten() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    post(db, DocumentType::Purchase, 2, {line(1, QStringLiteral("A"), 1, 100, 120)});
+    // The ledger entry is written after every other row: make it fail there.
+    db.exec(QStringLiteral("ALTER TABLE CustAcc RENAME TO CustAccAway"));
+    clearPendingLines(db, DocumentType::SaleInvoice, kTag);
+    savePendingLine(db, DocumentType::SaleInvoice, kTag, priced(DocumentType::SaleInvoice, line(1, QStringLiteral("A"), 1, 100, 150)));
+    QVERIFY_THROWS_EXCEPTION(DbError, postDocument(db, input(DocumentType::SaleInvoice, 9)));
+    QCOMPARE(count(db, QStringLiteral("Customer")), 0);
+    QCOMPARE(count(db, QStringLiteral("InvM")), 0);
+    QCOMPARE(count(db, QStringLiteral("Invoice")), 0);
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 1);
+    QCOMPARE(value(db, QStringLiteral("SELECT Sale FROM Devices")).toDouble(), 120.0);
+    QCOMPARE(pendingTotals(db, DocumentType::SaleInvoice, kTag).count, 1);
+    QVERIFY(!db.inTransaction());
+}
+
+void PostingTest::pendingLinesBelongToTheirWorkstation() {
+    TestDatabase tdb;
+    std::unique_ptr<Database> other = tdb.connectAgain();
+    Database& db = tdb.db();
+    const DocumentType t = DocumentType::SaleInvoice;
+    auto add = [&](Database& d, const QString& tag, const QString& code, double sale) {
+        PendingLine l = priced(t, line(nextPendingLineNumber(d, t), code, 1, 10, sale));
+        savePendingLine(d, t, tag, l);
+    };
+    add(db, kTag, QStringLiteral("A"), 100);      // 1
+    add(*other, kOther, QStringLiteral("X"), 7);  // 2
+    add(db, kTag, QStringLiteral("B"), 200);      // 3
+    add(db, kTag, QStringLiteral("C"), 300);      // 4
+    QCOMPARE(pendingTotals(db, t, kTag).count, 3);
+    QCOMPARE(pendingTotals(db, t, kTag).net, 600.0);
+    QCOMPARE(pendingTotals(*other, t, kOther).net, 7.0);
+    deletePendingLine(db, t, kTag, 3);
+    QList<qint64> numbers;
+    for (const PendingLine& l : pendingLines(db, t, kTag)) numbers << l.sno;
+    QCOMPARE(numbers, (QList<qint64>{1, 3}));
+    QCOMPARE(pendingLines(*other, t, kOther).front().sno, 2);
+    // Sums are double precision: no single-precision rounding of large totals.
+    add(db, kTag, QStringLiteral("D"), 12345678);
+    QCOMPARE(plainNumber(pendingTotals(db, t, kTag).net), QStringLiteral("12346078"));
+    clearPendingLines(db, t, kTag);
+    QCOMPARE(pendingTotals(*other, t, kOther).count, 1);
+}
+
+void PostingTest::duplicateChecksSeeEveryWorkstation() {
+    TestDatabase tdb;
+    std::unique_ptr<Database> other = tdb.connectAgain();
+    savePendingLine(*other, DocumentType::Purchase, kOther, line(1, QStringLiteral("Z"), 1, 1, 1, 0, QStringLiteral("35ABC")));
+    QVERIFY(imeiOnPendingPurchase(tdb.db(), QStringLiteral("35ABC")));
+    QVERIFY(imeiOnPendingPurchase(tdb.db(), QStringLiteral("35abc")));   // codes ignore case
+    QVERIFY(!imeiOnPendingPurchase(tdb.db(), QStringLiteral("35AB")));
+    savePendingLine(*other, DocumentType::SaleInvoice, kOther, line(1, QStringLiteral("Z"), 1, 1, 1));
+    QCOMPARE(pendingLinesWithDevice(tdb.db(), DocumentType::SaleInvoice, QStringLiteral("Z")), 1);
+    QCOMPARE(pendingLinesWithDevice(tdb.db(), DocumentType::SaleReturn, QStringLiteral("Z")), 0);
+    const QString code = randomDeviceCode(tdb.db());
+    QCOMPARE(code.size(), 20);
+    QVERIFY(code.at(0).isUpper());
+    QVERIFY(QRegularExpression(QStringLiteral("^[A-Z][A-Z0-9]{19}$")).match(code).hasMatch());
+}
+
+void PostingTest::twoWorkstationsGetTwoNumbers() {
+    TestDatabase tdb;
+    const ConnectionTarget target = tdb.target();
+    const DocumentType t = DocumentType::Purchase;
+    // Both workstations forecast number 1 and post at the same moment, each on its own connection.
+    std::atomic<int> failures{0};
+    QList<qint64> numbers;
+    QMutex mutex;
+    auto run = [&](const QString& tag, const QString& code) {
+        try {
+            Database db;
+            db.open(target);
+            clearPendingLines(db, t, tag);
+            savePendingLine(db, t, tag, priced(t, line(1, code, 1, 10, 10)));
+            const qint64 n = postDocument(db, input(t, 4, tag)).number;
+            QMutexLocker lock(&mutex);
+            numbers << n;
+        } catch (const DbError&) {
+            ++failures;
+        }
+    };
+    QThread* a = QThread::create(run, kTag, QStringLiteral("A"));
+    QThread* b = QThread::create(run, kOther, QStringLiteral("B"));
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+    QCOMPARE(failures.load(), 0);
+    std::sort(numbers.begin(), numbers.end());
+    QCOMPARE(numbers, (QList<qint64>{1, 2}));
+    QCOMPARE(count(tdb.db(), QStringLiteral("Purchase")), 2);
+    QCOMPARE(count(tdb.db(), QStringLiteral("SuppAcc")), 2);
+    QCOMPARE(value(tdb.db(), QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 4")).toLongLong(), 20);
+}
+
+void PostingTest::reopenTurnsNullNumbersIntoZero() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    // A device that never came through a purchase has no ITM.
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty) VALUES ('OLD', 'Old set', 0)"));
+    post(db, DocumentType::SaleReturn, 0, {line(1, QStringLiteral("OLD"), 1, 10, 15)});
+    const std::optional<ReopenedHeader> h = reopenDocumentLines(db, DocumentType::SaleReturn, 1, kTag);
+    QVERIFY(h);
+    const std::vector<PendingLine> lines = pendingLines(db, DocumentType::SaleReturn, kTag);
+    QCOMPARE(lines.size(), size_t(1));
+    QCOMPARE(lines.front().itm, 0);
+    QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM TempSR WHERE ITM = 0 AND CMP = 1 AND IME2 = ''")).toInt(), 1);
+    QVERIFY(!reopenDocumentLines(db, DocumentType::SaleReturn, 99, kTag));
+    QCOMPARE(pendingTotals(db, DocumentType::SaleReturn, kTag).count, 0);
+}
+
+void PostingTest::demoShopIsPostedData() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    createDemoShop(db);
+    QVERIFY(count(db, QStringLiteral("PurchM")) >= 1);
+    QVERIFY(count(db, QStringLiteral("InvM")) >= 1);
+    QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM Customer WHERE Typ = 1")).toInt(), 1);
+    QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM Supplier WHERE Typ = 1")).toInt(), 1);
+    QVERIFY(value(db, QStringLiteral("SELECT COUNT(*) FROM Customer WHERE Typ = 0")).toInt() >= 1);
+    QVERIFY(value(db, QStringLiteral("SELECT COUNT(*) FROM Supplier WHERE Typ = 0")).toInt() >= 1);
+    // Quantities follow the posted documents and ledgers carry their balances.
+    QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM Devices d JOIN QtyNet q ON q.RNDT = d.RNDT WHERE d.Qty <> q.NetQty")).toInt(), 0);
+    QVERIFY(value(db, QStringLiteral("SELECT COUNT(*) FROM Devices WHERE Qty = 0")).toInt() >= 1);
+    QVERIFY(value(db, QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 2")).toLongLong() > 0);
+    QCOMPARE(count(db, QStringLiteral("TempPurch")) + count(db, QStringLiteral("TempInv")), 0);
+    const QString hash = value(db, QStringLiteral("SELECT PW FROM usr WHERE Login = 'demo'")).toString();
+    QVERIFY(hash != QStringLiteral("demo"));
+    QVERIFY(verifyPassword(hash, QStringLiteral("demo")));
+    QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM UsrRight r JOIN usr u ON u.UsrID = r.UsrID WHERE u.Login = 'demo' "
+                                      "AND r.Sv = 1 AND r.EDt = 1 AND r.dlt = 1 AND r.RPt = 1")).toInt(), 7);
+}
+
+VELKOR_TEST_MAIN(PostingTest)
+#include "tst_posting.moc"
