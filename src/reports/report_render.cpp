@@ -10,6 +10,8 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace velkor {
 
 namespace {
@@ -98,6 +100,18 @@ void detailTable(QTextCursor& c, const FilledReport& r) {
     const int rows = headerRows + int(r.rows.size()) + (r.footer.isEmpty() ? 0 : 1);
     QTextTableFormat format = tableFormat(true);
     format.setHeaderRowCount(headerRows);
+    // Share the width by the longest text of each column, so short columns do not wrap long ones.
+    QList<int> widest(cols, 0);
+    for (int i = 0; i < cols; ++i) widest[i] = int(columns[i].caption.size());
+    for (const QStringList& cells : r.rows)
+        for (int i = 0; i < cols; ++i) widest[i] = std::max(widest[i], int(cells.value(i).size()));
+    for (const auto& f : r.footer)
+        if (f.span == 1 && f.column < cols) widest[f.column] = std::max(widest[f.column], int(f.text.size()) + 1);
+    int total = 0;
+    for (int& w : widest) total += (w = std::clamp(w, 6, 40));
+    QList<QTextLength> widths;
+    for (int w : widest) widths << QTextLength(QTextLength::PercentageLength, 100.0 * w / total);
+    format.setColumnWidthConstraints(widths);
     c.insertBlock();
     QTextTable* t = c.insertTable(rows, cols, format);
     int row = 0;
@@ -163,11 +177,15 @@ QTextDocument* renderReport(const FilledReport& r) {
     return doc;
 }
 
-void printReport(const QTextDocument& document, QPagedPaintDevice& device) {
+void printReport(QTextDocument& document, QPagedPaintDevice& device) {
+    // Lay the pages out at screen resolution in the device's printable size; print() scales them.
+    const QSizeF points = device.pageLayout().paintRect(QPageLayout::Point).size();
+    constexpr qreal kScreenDpi = 96.0;
+    document.setPageSize(points * (kScreenDpi / 72.0));
     document.print(&device);
 }
 
-bool writeReportPdf(const QTextDocument& document, const QString& path, QString* error) {
+bool writeReportPdf(QTextDocument& document, const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error) *error = file.errorString();

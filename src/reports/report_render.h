@@ -12,9 +12,9 @@ namespace velkor {
 QTextDocument* renderReport(const FilledReport& report);
 
 // The one print path: preview, printer and PDF all paginate the same document here.
-void printReport(const QTextDocument& document, QPagedPaintDevice& device);
+void printReport(QTextDocument& document, QPagedPaintDevice& device);
 
 // Writes the document as a PDF file; false with a reason when the file cannot be written.
-bool writeReportPdf(const QTextDocument& document, const QString& path, QString* error = nullptr);
+bool writeReportPdf(QTextDocument& document, const QString& path, QString* error = nullptr);
 
 } // namespace velkor

@@ -1,0 +1,232 @@
+#include "support/test_support.h"
+
+#include "report_fixture.h"
+
+#include "reports/document_print.h"
+#include "reports/present_stock.h"
+#include "reports/report_preview.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace velkor;
+using velkor::test::TestDatabase;
+using velkor::test::Workstation;
+
+namespace {
+
+// The text of a PDF (or of one of its pages) as pdftotext reads it.
+QString pdfText(const QString& path, int page = 0) {
+    QStringList args{QStringLiteral("-layout")};
+    if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    args << path << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+ReportRequest invoice7(Database& db) {
+    const DocumentPrintHeader h{QStringLiteral("Bilal Khan "), QStringLiteral("Model Town"),
+                                QStringLiteral("35202-3333333-3"), QStringLiteral("0333-3333333"),
+                                QStringLiteral("7"), QStringLiteral("01-Jul-2024")};
+    return documentReport(db, DocumentType::SaleInvoice, 7, h, true);
+}
+
+ReportRequest companies() {
+    ReportRequest r;
+    r.layout = QStringLiteral("rptCompany");
+    r.statement = QStringLiteral("Select CMP, CName from Company order by CMP");
+    return r;
+}
+
+} // namespace
+
+class ReportPreviewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        savedChooser = ReportPreview::choosePdfPath;
+    }
+    void init() {
+        tdb = std::make_unique<TestDatabase>();
+        velkor::test::seedShop(tdb->db());
+        ws = std::make_unique<Workstation>(tdb->db());
+    }
+    void cleanup() {
+        ws->host.closeAll();
+        QApplication::processEvents();
+        ws.reset();
+        tdb.reset();
+        ReportPreview::choosePdfPath = savedChooser;
+    }
+
+    void previewOpensBesideOtherWindows();
+    void tooFewColumnsShowsAMessageAndNoPreview();
+    void refusedStatementShowsTheEngineError();
+    void saveAsPdfWritesTheReport();
+    void saveAsPdfToAnUnwritablePlaceSaysSo();
+    void captionsRepeatOnEveryPage();
+    void cardsOnePerPage();
+    void presentStockAlwaysWithHeading();
+
+private:
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<Workstation> ws;
+    std::function<QString(QWidget*, const QString&)> savedChooser;
+    QTemporaryDir tmp;
+};
+
+void ReportPreviewTest::previewOpensBesideOtherWindows() {
+    QWidget other;
+    other.setObjectName(QStringLiteral("frmInvoice"));
+    other.show();
+    const ReportRequest req = invoice7(tdb->db());
+    QElapsedTimer clock;
+    clock.start();
+    ReportPreview* preview = showReport(ws->ctx, &other, req);
+    QVERIFY(clock.elapsed() < 10000);  // returned without waiting for the user
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    QVERIFY(!preview->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(velkor::test::topLevel(QStringLiteral("ReportPreview")), preview);
+    QCOMPARE(preview->windowTitle(), QStringLiteral("Invoice"));
+    QCOMPARE(preview->request().layout, QStringLiteral("rptInvoice"));
+    QCOMPARE(preview->request().labels.value("Label17"), QStringLiteral("02:05:09 PM"));
+    QVERIFY(ws->prompter.messages.isEmpty());
+
+    QFile expected(QStringLiteral(VELKOR_REPORTS_EXPECTED_DIR "/rptInvoice.txt"));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(velkor::test::withoutToday(preview->plainText()), QString::fromUtf8(expected.readAll()));
+
+    // The other window still works while the preview is open.
+    QVERIFY(other.isVisible());
+    QVERIFY(other.isEnabled());
+}
+
+void ReportPreviewTest::tooFewColumnsShowsAMessageAndNoPreview() {
+    ReportRequest req = companies();
+    req.statement = QStringLiteral("Select CMP from Company");
+    QCOMPARE(showReport(ws->ctx, nullptr, req), nullptr);
+    QCOMPARE(ws->prompter.messages.size(), 1);
+    QCOMPARE(ws->prompter.messages[0].text,
+             QStringLiteral("The report \"Company Report\" prints 2 columns, but its statement gives only 1."));
+    QCOMPARE(ws->prompter.messages[0].caption, QStringLiteral("Report"));
+    QCOMPARE(ws->prompter.messages[0].icon, Icon::Critical);
+    QCOMPARE(velkor::test::topLevel(QStringLiteral("ReportPreview")), nullptr);
+}
+
+void ReportPreviewTest::refusedStatementShowsTheEngineError() {
+    ReportRequest req = companies();
+    req.statement = QStringLiteral("Select CMP, CName from NoSuchTable");
+    QCOMPARE(showReport(ws->ctx, nullptr, req), nullptr);
+    QCOMPARE(ws->prompter.messages.size(), 1);
+    QCOMPARE(ws->prompter.messages[0].caption, QStringLiteral("Database"));
+    QVERIFY(ws->prompter.messages[0].text.contains(QStringLiteral("NoSuchTable"), Qt::CaseInsensitive));
+    QCOMPARE(velkor::test::topLevel(QStringLiteral("ReportPreview")), nullptr);
+}
+
+void ReportPreviewTest::saveAsPdfWritesTheReport() {
+    ReportPreview* preview = showReport(ws->ctx, nullptr, invoice7(tdb->db()));
+    QVERIFY(preview);
+    const QString path = tmp.filePath(QStringLiteral("invoice"));
+    QString suggested;
+    ReportPreview::choosePdfPath = [&](QWidget*, const QString& s) {
+        suggested = s;
+        return path;
+    };
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmdPdf")), Qt::LeftButton);
+    QVERIFY(suggested.endsWith(QStringLiteral("Invoice.pdf")));
+    QVERIFY(QFile::exists(path + QStringLiteral(".pdf")));
+    const QString text = pdfText(path + QStringLiteral(".pdf"));
+    QVERIFY2(text.contains(QStringLiteral("SALE INVOICE")), qPrintable(text));
+    for (const char* shown : {"Velkor Mobiles", "Bilal Khan", "Galaxy B20 Black", "34500.50", "35000.50", "02:05:09 PM"})
+        QVERIFY2(text.contains(QString::fromUtf8(shown)), qPrintable(text));
+    QVERIFY(ws->prompter.messages.isEmpty());
+
+    // Cancelling the dialog writes nothing.
+    ReportPreview::choosePdfPath = [](QWidget*, const QString&) { return QString(); };
+    QVERIFY(!preview->saveAsPdf());
+}
+
+void ReportPreviewTest::saveAsPdfToAnUnwritablePlaceSaysSo() {
+    ReportPreview* preview = showReport(ws->ctx, nullptr, companies());
+    QVERIFY(preview);
+    const QString path = tmp.filePath(QStringLiteral("no/such/folder/list.pdf"));
+    ReportPreview::choosePdfPath = [&](QWidget*, const QString&) { return path; };
+    QVERIFY(!preview->saveAsPdf());
+    QCOMPARE(ws->prompter.messages.size(), 1);
+    QCOMPARE(ws->prompter.messages[0].caption, QStringLiteral("Save as PDF"));
+    QCOMPARE(ws->prompter.messages[0].icon, Icon::Critical);
+    QVERIFY(ws->prompter.messages[0].text.contains(path));
+    QVERIFY(preview->isVisible());
+}
+
+void ReportPreviewTest::captionsRepeatOnEveryPage() {
+    Database& db = tdb->db();
+    {
+        Transaction tx(db);
+        for (int i = 10; i < 200; ++i)
+            db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"),
+                    {i, QStringLiteral("Company number %1").arg(i)});
+        tx.commit();
+    }
+    ReportPreview* preview = showReport(ws->ctx, nullptr, companies());
+    QVERIFY(preview);
+    const int pages = preview->pageCount();
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QCOMPARE(preview->currentPage(), 1);
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmdNextPage")), Qt::LeftButton);
+    QCOMPARE(preview->currentPage(), 2);
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmdLastPage")), Qt::LeftButton);
+    QCOMPARE(preview->currentPage(), pages);
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmdNextPage")), Qt::LeftButton);
+    QCOMPARE(preview->currentPage(), pages);
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmdFirstPage")), Qt::LeftButton);
+    QCOMPARE(preview->currentPage(), 1);
+
+    const QString path = tmp.filePath(QStringLiteral("companies.pdf"));
+    ReportPreview::choosePdfPath = [&](QWidget*, const QString&) { return path; };
+    QVERIFY(preview->saveAsPdf());
+    const QString second = pdfText(path, 2);
+    QVERIFY2(second.contains(QStringLiteral("Company Name")), qPrintable(second));
+    QVERIFY(!second.contains(QStringLiteral("Company Report")));  // the title prints once
+    const QString last = pdfText(path, pages);
+    QVERIFY(last.contains(QStringLiteral("Company Name")));
+    QVERIFY(last.contains(QStringLiteral("Total:")));
+    QVERIFY(last.contains(QStringLiteral("192")));  // 2 + 190 rows
+}
+
+void ReportPreviewTest::cardsOnePerPage() {
+    ReportRequest req;
+    req.layout = QStringLiteral("rptSearchDev");
+    req.statement = QStringLiteral(
+        "SELECT PName, CmpName, MdName, IME1, IME2, IME3, IME4, SName, Address, CNIC, Contact, Dat, STime, Crd "
+        "FROM QStockIn WHERE Crd = 5 ORDER BY SNO");
+    req.labels = {{QStringLiteral("Label8"), QStringLiteral("Supplier Details")},
+                  {QStringLiteral("Label19"), QStringLiteral("Mobile Purchased from Supplier")}};
+    ReportPreview* preview = showReport(ws->ctx, nullptr, req);
+    QVERIFY(preview);
+    QCOMPARE(preview->pageCount(), 4);
+    QCOMPARE(preview->plainText().count(QStringLiteral("Mobile Purchased from Supplier")), 4);
+}
+
+void ReportPreviewTest::presentStockAlwaysWithHeading() {
+    tdb->db().exec(QStringLiteral("UPDATE Info SET Vallu2 = '0'"));
+    ReportPreview* preview = showPresentStock(ws->ctx, nullptr);
+    QVERIFY(preview);
+    QCOMPARE(preview->windowTitle(), QStringLiteral("Present Stock Report"));
+    QFile expected(QStringLiteral(VELKOR_REPORTS_EXPECTED_DIR "/rptPresentStock.txt"));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(velkor::test::withoutToday(preview->plainText()), QString::fromUtf8(expected.readAll()));
+}
+
+VELKOR_TEST_MAIN(ReportPreviewTest)
+#include "tst_report_preview.moc"
