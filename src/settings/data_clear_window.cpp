@@ -1,0 +1,141 @@
+#include "settings/data_clear_window.h"
+#include "settings/emptying.h"
+
+#include "data/database.h"
+#include "ui/app_context.h"
+#include "ui/keys.h"
+#include "ui/prompter.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velkor {
+
+namespace {
+
+// Main box -> the detail boxes it ticks and locks.
+struct MainGroup {
+    int box;
+    int details[3];
+};
+constexpr MainGroup kMainGroups[] = {
+    {1, {4, 6, 0}},    // Customer: Sale Record, Customer Accounts
+    {2, {5, 7, 0}},    // Supplier: Purchase Record, Supplier Accounts
+    {3, {4, 5, 0}},    // Devices: Sale Record, Purchase Record
+    {8, {9, 10, 11}},  // Other Tables: Bank Record, Expenses, Company
+};
+
+} // namespace
+
+DataClearWindow::DataClearWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("frmDataClear"));
+    setWindowTitle(QStringLiteral("Emptify Data Base"));
+
+    auto* passwordFrame = new QGroupBox(this);
+    password_ = new QLineEdit(passwordFrame);
+    password_->setObjectName(QStringLiteral("Text1"));
+    password_->setEchoMode(QLineEdit::Password);
+    auto* passwordLayout = new QHBoxLayout(passwordFrame);
+    passwordLayout->addWidget(new QLabel(QStringLiteral("Enter Admin Pssword"), passwordFrame));
+    passwordLayout->addWidget(password_, 1);
+    connect(password_, &QLineEdit::returnPressed, this, &DataClearWindow::checkPassword);
+
+    options_ = new QGroupBox(this);
+    options_->setObjectName(QStringLiteral("Frame1"));
+    const char* captions[] = {"Customer",          "Supplier",          "Devices",     "Sale Record",
+                              "Purchase Record",   "Customer Accounts", "Supplier Accounts", "Other Tables",
+                              "Bank Record",       "Expenses",          "Company"};
+    for (int i = 0; i < 11; ++i) {
+        auto* b = new QCheckBox(QString::fromLatin1(captions[i]), options_);
+        b->setObjectName(QStringLiteral("Check%1").arg(i + 1));
+        boxes_[i] = b;
+    }
+    auto* grid = new QGridLayout(options_);
+    // Main groups on the left, the details they govern on the right.
+    const int mains[] = {1, 2, 3, 8};
+    const int details[] = {4, 5, 6, 7, 9, 10, 11};
+    for (int r = 0; r < 4; ++r) grid->addWidget(box(mains[r]), r, 0);
+    for (int r = 0; r < 7; ++r) grid->addWidget(box(details[r]), r, 1);
+    for (const MainGroup& g : kMainGroups) {
+        const int number = g.box;
+        connect(box(number), &QCheckBox::clicked, this, [this, number](bool on) { mainBoxClicked(number, on); });
+    }
+
+    proceed_ = new QPushButton(QStringLiteral("Proceed"), this);
+    proceed_->setObjectName(QStringLiteral("Command1"));
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("Command2"));
+    auto* commands = new QHBoxLayout;
+    commands->addStretch();
+    commands->addWidget(proceed_);
+    commands->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(passwordFrame);
+    layout->addWidget(options_);
+    layout->addStretch();
+    layout->addLayout(commands);
+
+    connect(proceed_, &QPushButton::clicked, this, &DataClearWindow::proceed);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    applyKeyConventions(this);
+    lock();
+    for (QCheckBox* b : boxes_) b->setChecked(false);
+    password_->setFocus();
+}
+
+void DataClearWindow::lock() {
+    options_->setVisible(false);
+    proceed_->setEnabled(false);
+}
+
+void DataClearWindow::checkPassword() {
+    bool ok = false;
+    guarded(ctx_, this, [&] { ok = isAdminPassword(ctx_.db, password_->text()); });
+    if (ok) {
+        options_->setVisible(true);
+        proceed_->setEnabled(true);
+        return;
+    }
+    ctx_.prompter.inform(this, QStringLiteral("Admin password is invalid. Cannot proceed."), QStringLiteral("Invalid"),
+                         Icon::Critical);
+    password_->setFocus();
+    lock();
+}
+
+void DataClearWindow::mainBoxClicked(int number, bool on) {
+    for (const MainGroup& g : kMainGroups) {
+        if (g.box != number) continue;
+        for (int detail : g.details) {
+            if (detail == 0) continue;
+            box(detail)->setChecked(on);
+            box(detail)->setEnabled(!on);
+        }
+    }
+}
+
+void DataClearWindow::proceed() {
+    EmptyingChoice c;
+    c.customer = box(1)->isChecked();
+    c.supplier = box(2)->isChecked();
+    c.devices = box(3)->isChecked();
+    c.saleRecord = box(4)->isChecked();
+    c.purchaseRecord = box(5)->isChecked();
+    c.customerAccounts = box(6)->isChecked();
+    c.supplierAccounts = box(7)->isChecked();
+    c.otherTables = box(8)->isChecked();
+    c.bankRecord = box(9)->isChecked();
+    c.expenses = box(10)->isChecked();
+    c.company = box(11)->isChecked();
+    if (!guarded(ctx_, this, [&] { emptyDatabase(ctx_.db, c); })) return;
+    ctx_.prompter.inform(this, QStringLiteral("Database Emptified."), QStringLiteral("Database"), Icon::Information);
+}
+
+} // namespace velkor

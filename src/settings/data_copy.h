@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <stdexcept>
+
+namespace velkor {
+
+class Database;
+enum class Engine;
+
+// A copy that could not be made; what() names the folder and the reason.
+class CopyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+// The folder the dated copies go to (Info row 18), as stored; empty when none is set.
+QString copyLocation(Database& db);
+// Stores a folder as the copy location, with its final separator.
+void setCopyLocation(Database& db, const QString& folder);
+
+// "05-Mar-2026" with English month names whatever the machine's language.
+QString copyDateText(const QDate& date);
+// The day's copy name: "05-Mar-2026.db" (SQLite) or "05-Mar-2026.dump" (PostgreSQL).
+QString copyFileName(const QDate& date, Engine engine);
+
+// Deletes the copies dated 7 to 60 days before `today` (read-only ones too); newer and
+// older ones stay. A missing folder is nothing to purge.
+void purgeOldCopies(const QString& folder, const QDate& today);
+
+// True when this engine's copies can be made here (PostgreSQL needs pg_dump).
+bool canCopyDatabase(const Database& db);
+
+// Writes a consistent copy of the open database as today's copy in `folder`, replacing an
+// earlier copy of the same day; returns its path. The copy is complete under a temporary
+// name before it takes the dated one. Throws CopyError naming the folder.
+QString copyDatabase(Database& db, const QString& folder, const QDate& today);
+
+} // namespace velkor
