@@ -1,5 +1,8 @@
 #include "accounts/ledger.h"
 #include "data/database.h"
+#include "data/dialect.h"
+
+#include <vector>
 
 #include <cfenv>
 #include <cmath>
@@ -19,17 +22,26 @@ qint64 roundHalfEven(double value) {
     return qint64(r);
 }
 
-void rebuildLedger(Database& db, PartySide side, qint64 partyCode) {
-    const LedgerNames& n = ledgerNames(side);
-    Transaction tx(db);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT EntryID, SNO, Balance, AmtDue, %1 FROM %2 WHERE %3 = ? "
-                                         "ORDER BY Dat, SNO, RefNo")
-                              .arg(n.lowering, n.ledger, n.code),
-                          {partyCode});
+namespace {
+
+// Counter parties never carry a balance. Only entries not yet settled are touched, found
+// through the partial index on the same condition; amounts are never null (every writer
+// stores both), so the result is the one of settling every counter-party entry.
+void settleCounterParties(Database& db, const LedgerNames& n) {
+    const QString indexed = db.engine() == Engine::SQLite
+                                ? QStringLiteral(" INDEXED BY ix_%1_unsettled").arg(n.ledger.toLower())
+                                : QString();
+    db.exec(QStringLiteral("UPDATE %1%5 SET AmtDue = %2, Balance = 0 WHERE (Balance <> 0 OR AmtDue <> %2) "
+                           "AND %3 IN (SELECT %3 FROM %4 WHERE Typ = 1)")
+                .arg(n.ledger, n.lowering, n.code, n.party, indexed));
+    db.exec(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE Typ = 1 AND Balance <> 0").arg(n.party));
+    db.exec(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE Balance IS NULL").arg(n.party));
+}
+
+// Renumbers and re-balances the entries the query yields, continuing from serial and balance.
+qint64 walkEntries(Database& db, const LedgerNames& n, QSqlQuery& q, qint64 serial, qint64 balance) {
     struct Change { qint64 id, serial, balance; };
     std::vector<Change> changes;
-    qint64 balance = 0;
-    qint64 serial = 1;
     while (q.next()) {
         balance = roundHalfEven(double(balance) + q.value(3).toDouble() - q.value(4).toDouble());
         // Only rows whose serial or balance moves are written; the result is the same.
@@ -41,15 +53,66 @@ void rebuildLedger(Database& db, PartySide side, qint64 partyCode) {
     q.finish();
     const QString update = QStringLiteral("UPDATE %1 SET SNO = ?, Balance = ? WHERE EntryID = ?").arg(n.ledger);
     for (const Change& c : changes) db.exec(update, {c.serial, c.balance, c.id});
+    return balance;
+}
 
+QString entryColumns(const LedgerNames& n) {
+    return QStringLiteral("SELECT EntryID, SNO, Balance, AmtDue, %1 FROM %2 WHERE %3 = ?").arg(n.lowering, n.ledger, n.code);
+}
+
+} // namespace
+
+bool LedgerKey::operator<(const LedgerKey& o) const {
+    if (dat != o.dat) return dat < o.dat;
+    if (sno != o.sno) return sno < o.sno;
+    return refNo < o.refNo;
+}
+
+void rebuildLedger(Database& db, PartySide side, qint64 partyCode) {
+    const LedgerNames& n = ledgerNames(side);
+    Transaction tx(db);
+    QSqlQuery q = db.exec(entryColumns(n) + QStringLiteral(" ORDER BY Dat, SNO, RefNo"), {partyCode});
+    const qint64 balance = walkEntries(db, n, q, 1, 0);
     db.exec(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, partyCode});
-    // Counter parties never carry a balance; entries already zeroed are left alone.
-    db.exec(QStringLiteral("UPDATE %1 SET AmtDue = %2, Balance = 0 WHERE %3 IN (SELECT %3 FROM %4 WHERE Typ = 1) "
-                           "AND (Balance IS NULL OR Balance <> 0 OR AmtDue <> %2 OR (AmtDue IS NULL) <> (%2 IS NULL))")
-                .arg(n.ledger, n.lowering, n.code, n.party));
-    db.exec(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE Typ = 1 AND (Balance IS NULL OR Balance <> 0)").arg(n.party));
-    db.exec(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE Balance IS NULL").arg(n.party));
+    settleCounterParties(db, n);
     tx.commit();
+}
+
+void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const LedgerKey& from) {
+    if (!from.dat.isValid()) {
+        rebuildLedger(db, side, partyCode);
+        return;
+    }
+    const LedgerNames& n = ledgerNames(side);
+    Transaction tx(db);
+    const QString before = QStringLiteral("(Dat < ? OR (Dat = ? AND (SNO < ? OR (SNO = ? AND RefNo < ?))))");
+    const QVariantList key{from.dat, from.dat, from.sno, from.sno, from.refNo};
+    qint64 serial = 1, balance = 0;
+    {
+        QSqlQuery prev = db.exec(QStringLiteral("SELECT SNO, Balance FROM %1 WHERE %2 = ? AND %3 "
+                                                "ORDER BY Dat DESC, SNO DESC, RefNo DESC LIMIT 1")
+                                     .arg(n.ledger, n.code, before),
+                                 QVariantList{partyCode} + key);
+        if (prev.next()) {
+            serial = prev.value(0).toLongLong() + 1;
+            balance = prev.value(1).toLongLong();
+        }
+    }
+    QSqlQuery q = db.exec(entryColumns(n) + QStringLiteral(" AND NOT %1 ORDER BY Dat, SNO, RefNo").arg(before),
+                          QVariantList{partyCode} + key);
+    balance = walkEntries(db, n, q, serial, balance);
+    db.exec(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, partyCode});
+    settleCounterParties(db, n);
+    tx.commit();
+}
+
+LedgerKey ledgerKeyOfDocument(Database& db, PartySide side, qint64 refNo, int loc) {
+    const LedgerNames& n = ledgerNames(side);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Dat, SNO, RefNo FROM %1 WHERE RefNo = ? AND LOC = ?").arg(n.ledger),
+                          {refNo, loc});
+    LedgerKey key;
+    if (q.next()) key = {Dialect::readDate(q.value(0)), q.value(1).toLongLong(), q.value(2).toLongLong()};
+    return key;
 }
 
 } // namespace velkor

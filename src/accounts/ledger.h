@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace velkor {
@@ -23,6 +24,25 @@ const LedgerNames& ledgerNames(PartySide side);
 // stores each running balance (whole numbers, halves to even), the party's balance,
 // and brings every counter party of the side to zero. One transaction.
 void rebuildLedger(Database& db, PartySide side, qint64 partyCode);
+
+// Where a change to a ledger begins: the ledger-order key (Dat, SNO, RefNo) of the
+// earliest entry the change added, removed, moved or altered, taken before and after
+// the change (the smaller of the two).
+struct LedgerKey {
+    QDate dat;
+    qint64 sno = 0;
+    qint64 refNo = 0;
+    bool operator<(const LedgerKey& o) const;
+};
+
+// The same result as rebuildLedger on a ledger the last rebuild left consistent, but
+// starting at `from`: the entries before it keep their serials and balances and the
+// running balance continues from the stored balance of the last of them. Its cost
+// follows the entries from `from` on, not the party's whole history.
+void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const LedgerKey& from);
+
+// The key of one stored entry, looked up by its document (RefNo, LOC); invalid date when none.
+LedgerKey ledgerKeyOfDocument(Database& db, PartySide side, qint64 refNo, int loc);
 
 inline void rebuildCustomerLedger(Database& db, qint64 cid) { rebuildLedger(db, PartySide::Customer, cid); }
 inline void rebuildSupplierLedger(Database& db, qint64 sid) { rebuildLedger(db, PartySide::Supplier, sid); }

@@ -209,11 +209,21 @@ void createViews(Database& db) {
         db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(QString::fromLatin1(v.name), QString::fromLatin1(v.sql)));
 }
 
+// Settling counter parties visits only unsettled entries; empty party balances are
+// found without a scan.
+void createSettlingIndexes(Database& db) {
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_custacc_unsettled ON CustAcc (CID) WHERE (Balance <> 0 OR AmtDue <> AmtRec)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_suppacc_unsettled ON SuppAcc (SID) WHERE (Balance <> 0 OR AmtDue <> AmtPaid)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_customer_nobalance ON Customer (CID) WHERE Balance IS NULL"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_supplier_nobalance ON Supplier (SID) WHERE Balance IS NULL"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
     &createTablesAndIndexes,
     &createViews,
+    &createSettlingIndexes,
 };
 
 } // namespace

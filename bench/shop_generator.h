@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace velkor {
+
+class Database;
+
+// A synthetic shop with `years` of history ending today, written with bulk SQL that
+// leaves the same rows posting would: devices with their recounted quantities,
+// headers and lines of the four documents, ledgers with consistent running balances.
+// Per year: about 10 000 handsets, 30 000 document lines and 10 000 ledger entries,
+// half of them the counter customer's.
+struct ShopFacts {
+    qint64 counterCustomer = 0;
+    qint64 regularCustomer = 0;
+    qint64 regularSupplier = 0;
+    QString inStockImei;       // a handset still in stock
+    QString inStockCode;
+    QString nameFragment;      // part of a device name
+};
+
+ShopFacts generateShop(Database& db, int years);
+
+} // namespace velkor
