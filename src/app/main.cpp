@@ -1,6 +1,15 @@
+#include "app/main_window.h"
+#include "app/splash_window.h"
 #include "app/startup.h"
+#include "app/window_catalog.h"
+#include "ui/app_context.h"
+#include "ui/prompter.h"
+#include "ui/window_host.h"
+#include "users/session.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <memory>
 #include <QTextStream>
 
 int main(int argc, char* argv[]) {
@@ -33,5 +42,31 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Velkor"));
+    const StartupOptions options = parseArguments(app.arguments());
+    MessageBoxPrompter prompter;
+    if (!options.error.isEmpty()) {
+        prompter.inform(nullptr, options.error, QStringLiteral("Velkor"), Icon::Critical);
+        return 2;
+    }
+    Database& db = Database::shared();
+    WindowHost host;
+    AppContext ctx{db, Session::shared(), prompter, host};
+    host.setContext(&ctx);
+    registerAllWindows(host);
+
+    std::unique_ptr<MainWindow> mainWindow;
+    SplashWindow splash(
+        [&] { return connectShopDatabase(db, resolveDatabase(options), prompter, nullptr); },
+        [&] {
+            mainWindow = std::make_unique<MainWindow>(ctx);
+            mainWindow->showMaximized();
+            host.open(QStringLiteral("frmLogin"));
+        });
+    QObject::connect(&splash, &SplashWindow::failed, &app, [] { QCoreApplication::exit(1); });
+    QTimer::singleShot(0, &splash, &SplashWindow::start);
+    const int code = app.exec();
+    host.closeAll();
+    mainWindow.reset();
+    return code;
 }

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "data/schema.h"
+#include "ui/prompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,6 +66,29 @@ void openShopDatabase(Database& db, const ConnectionTarget& target, bool create)
         db.close();
         throw DbError(QStringLiteral("The shop database %1 cannot be opened: %2").arg(where, e.text()).toStdString());
     }
+}
+
+bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter& prompter, QWidget* parent) {
+    const QString where = target.displayName();
+    const QString caption = QStringLiteral("Database");
+    bool create = false;
+    if (databaseMissing(target)) {
+        if (!prompter.ask(parent,
+                          QStringLiteral("The shop database %1 does not exist.\nCreate a new empty shop database there?").arg(where),
+                          caption, Icon::Question, Answer::Yes)) {
+            prompter.inform(parent, QStringLiteral("The shop database %1 does not exist. The program ends.").arg(where),
+                            caption, Icon::Critical);
+            return false;
+        }
+        create = true;
+    }
+    try {
+        openShopDatabase(db, target, create);
+    } catch (const DbError& e) {
+        prompter.inform(parent, e.text() + QStringLiteral("\nThe program ends."), caption, Icon::Critical);
+        return false;
+    }
+    return true;
 }
 
 } // namespace velkor

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace velkor {
 
 struct StartupOptions {
@@ -25,5 +27,12 @@ bool databaseMissing(const ConnectionTarget& target);
 // Opens (creating a missing SQLite file and its folder) and brings the schema up to date.
 // Throws DbError with a message that names the database.
 void openShopDatabase(Database& db, const ConnectionTarget& target, bool create);
+
+class Prompter;
+
+// Opens the shop database for the run. A missing SQLite file is offered for creation
+// (No ends the run with a message naming it); a database that cannot be opened is
+// reported by name. False when the program has to end.
+bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter& prompter, QWidget* parent);
 
 } // namespace velkor
