@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velkor {
@@ -158,13 +159,8 @@ void PartyAccountWindow::buildFields() {
     setTabOrder(clearButton_, reportButton_);
     setTabOrder(reportButton_, closeButton_);
 
-    enterMovesOn(details_);
-    digitsOnly(recovery_);
-    enterMovesOn(recovery_);
-    digitsOnly(payments_);
-    code_->installEventFilter(this);
-    recovery_->installEventFilter(this);
-    payments_->installEventFilter(this);
+    // Enter, digits-only and select-all are handled here for the entry boxes.
+    for (QLineEdit* box : {code_, details_, recovery_, payments_}) box->installEventFilter(this);
 
     connect(code_, &QLineEdit::textChanged, this, [this](const QString& text) { liveSearch(text); });
     connect(recovery_, &QLineEdit::textChanged, this, [this] { recomputeNewBalance(); });
@@ -184,6 +180,18 @@ bool PartyAccountWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const bool amount = watched == recovery_ || watched == payments_;
+        if (amount && !enter && !k->text().isEmpty() && k->text().at(0).isPrint() &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && digitsOnly(k->text().at(0).unicode()) == 0)
+            return true;
+        if (watched == details_ && enter) {
+            recovery_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == recovery_ && enter) {
+            payments_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
         if (watched == code_ && enter) {
             lookupCode();
             return true;
@@ -196,6 +204,10 @@ bool PartyAccountWindow::eventFilter(QObject* watched, QEvent* event) {
             saveButton_->setFocus();
             return true;
         }
+    } else if (event->type() == QEvent::FocusIn) {
+        // After the focus event, or a mouse click would undo the selection.
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, [box] { if (box->hasFocus()) box->selectAll(); });
     } else if (event->type() == QEvent::FocusOut) {
         // An entry is either a recovery or a payment.
         if (watched == recovery_ && numberIn(recovery_) != 0) payments_->setText(QStringLiteral("0"));
@@ -224,6 +236,12 @@ void PartyAccountWindow::clearStep() {
 
 void PartyAccountWindow::clearEntry() {
     serial_->clear();
+    entryId_.reset();
+    emptyEntryFields();
+    if (kind_.clearFocusesCode) code_->setFocus();
+}
+
+void PartyAccountWindow::emptyEntryFields() {
     recovery_->clear();
     payments_->clear();
     newBalance_->clear();
@@ -231,8 +249,6 @@ void PartyAccountWindow::clearEntry() {
     name_->clear();
     previousBalance_->clear();
     details_->clear();
-    entryId_.reset();
-    if (kind_.clearFocusesCode) code_->setFocus();
 }
 
 void PartyAccountWindow::liveSearch(const QString& text) {
@@ -247,7 +263,7 @@ void PartyAccountWindow::lookupCode() {
     guarded(ctx_, this, [&] {
         const QList<PartySummary> found = findRegularParties(ctx_.db, side_, qint64(leadingNumber(text)), text);
         if (found.isEmpty()) {
-            clearEntry();
+            emptyEntryFields();
         } else if (found.size() == 1) {
             choose(found.first());
         } else {
@@ -270,7 +286,7 @@ void PartyAccountWindow::pickFromList() {
     // The row picked is the party chosen, whatever other names hold its digits.
     guarded(ctx_, this, [&] {
         if (const std::optional<PartySummary> party = regularParty(ctx_.db, side_, code)) choose(*party);
-        else clearEntry();
+        else emptyEntryFields();
     });
     hidePickList();
     details_->setFocus();

@@ -34,6 +34,8 @@ private:
     void buildFields();
     void clearStep();
     void clearEntry();
+    // No party found: the entry's fields empty; serial, code and ledger stay.
+    void emptyEntryFields();
     void liveSearch(const QString& text);
     void lookupCode();
     void pickFromList();
