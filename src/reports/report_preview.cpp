@@ -107,7 +107,8 @@ ReportPreview::ReportPreview(const ReportRequest& request, QTextDocument* docume
 QString ReportPreview::plainText() const { return document_ ? document_->toPlainText() : QString(); }
 
 int ReportPreview::pageCount() const {
-    pages_->updatePreview();
+    // The pages are laid out when the preview is first painted; ask for them earlier if needed.
+    if (pages_->pageCount() == 0) pages_->updatePreview();
     return pages_->pageCount();
 }
 

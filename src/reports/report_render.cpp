@@ -50,7 +50,6 @@ QTextTableFormat tableFormat(bool borders) {
     t.setCellPadding(2);
     t.setBorder(borders ? 0.5 : 0);
     t.setBorderStyle(borders ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
-    t.setBorderCollapse(true);
     return t;
 }
 
