@@ -1,0 +1,615 @@
+#include "support/test_support.h"
+
+#include "data/query_ops.h"
+#include "reports/report.h"
+#include "settings/data_clear_window.h"
+#include "settings/data_copy.h"
+#include "settings/data_setting_window.h"
+#include "settings/info_window.h"
+#include "settings/settings_windows.h"
+#include "users/password.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace velkor;
+using velkor::test::find;
+using velkor::test::TestDatabase;
+using velkor::test::Workstation;
+
+namespace {
+
+QString infoText(Database& db, int nbr, const char* column = "Vallu") {
+    const QVariant v = db.scalar(QStringLiteral("SELECT %1 FROM Info WHERE nbr = ?").arg(column), {nbr});
+    return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
+void setInfo(Database& db, int nbr, const char* column, const QVariant& value) {
+    db.exec(QStringLiteral("UPDATE Info SET %1 = ? WHERE nbr = ?").arg(column), {value, nbr});
+}
+
+QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A real picture padded to 25 000 bytes, so the window can show it.
+QByteArray picture25000() {
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    bytes.append(QByteArray(25000 - bytes.size(), '\x5a'));
+    return bytes;
+}
+
+// Clears a box as a person does (select all, delete), then types.
+void retype(QWidget* box, const QString& text) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    velkor::test::type(box, text);
+}
+
+QStringList dayFiles(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+int count(Database& db, const QString& table) { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+
+} // namespace
+
+class SettingsWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void hostOpensTheThreeWindows();
+
+    void infoLoadTurnsEmptyFlagsIntoOne();
+    void infoSaveStoresTextsAndReloadsTheHeader();
+    void infoSaveRefusesAnEmptyField_data();
+    void infoSaveRefusesAnEmptyField();
+    void infoFlagIsStoredOnClick();
+    void infoWithoutSaveRight();
+    void infoLogoIsStoredAndBecomesTheLogoFile_data();
+    void infoLogoIsStoredAndBecomesTheLogoFile();
+    void infoLogoCancelChangesNothing();
+
+    void copiesDated7To60DaysBackArePurged();
+    void secondCopyOfTheDayReplacesTheFirst();
+    void answeringNoLeavesTheFolder();
+    void copyIsASnapshotWhileAnotherWorkstationWrites();
+    void copyFailureNamesTheFolder();
+    void changeLocationStoresTheFolder();
+    void copyAndStatementRights_data();
+    void copyAndStatementRights();
+    void statementBox_data();
+    void statementBox();
+
+    void emptyingPassword_data();
+    void emptyingPassword();
+    void customerAloneEmptiesItsGroups();
+    void mainBoxLocksItsDetails();
+    void proceedWithNothingTicked();
+};
+
+void SettingsWindowsTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+void SettingsWindowsTest::hostOpensTheThreeWindows() {
+    TestDatabase t;
+    Workstation ws(t.db());
+    registerSettingsWindows(ws.host);
+    const QList<QPair<QString, QString>> expected{{"frmInfo", QString::fromUtf8("بنیادی معلومات")},
+                                                   {"frmDataSetting", "Data Settings and Copy"},
+                                                   {"frmDataClear", "Emptify Data Base"}};
+    for (const auto& [name, caption] : expected) {
+        QWidget* w = ws.host.open(name);
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(w->objectName(), name);
+        QCOMPARE(w->windowTitle(), caption);
+    }
+    ws.host.closeAll();
+}
+
+// ---- Business information ----
+
+void SettingsWindowsTest::infoLoadTurnsEmptyFlagsIntoOne() {
+    TestDatabase t;
+    Database& db = t.db();
+    const QVariant flags[6] = {nullText(), QString(""), QString("0"), QString("1"), QString(" "), nullText()};
+    for (int i = 0; i < 6; ++i) setInfo(db, i + 1, "Vallu2", flags[i]);
+    setInfo(db, 1, "Vallu", nullText());
+    setInfo(db, 2, "Vallu", QString("Main Road"));
+    setInfo(db, 3, "Vallu", QString(""));
+
+    Workstation ws(db);
+    InfoWindow w(ws.ctx);
+    QCOMPARE(find<QLineEdit>(&w, "Text1")->text(), QString("..."));
+    QCOMPARE(find<QLineEdit>(&w, "Text2")->text(), QString("Main Road"));
+    QCOMPARE(find<QLineEdit>(&w, "Text3")->text(), QString("..."));
+    const bool ticked[6] = {true, true, false, true, true, true};
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(find<QCheckBox>(&w, QStringLiteral("Check%1").arg(i + 1))->isChecked(), ticked[i]);
+        QCOMPARE(infoText(db, i + 1, "Vallu2"), ticked[i] ? QString("1") : QString("0"));
+    }
+}
+
+void SettingsWindowsTest::infoSaveStoresTextsAndReloadsTheHeader() {
+    TestDatabase t;
+    Database& db = t.db();
+    Workstation ws(db);
+    QSignalSpy header(&ws.host, &WindowHost::businessHeaderChanged);
+    InfoWindow w(ws.ctx);
+    w.show();
+    retype(find<QLineEdit>(&w, "Text2"), "  Ali's Mall, Shop 4 ");
+    retype(find<QLineEdit>(&w, "Text3"), "0300-1234567");
+    find<QPushButton>(&w, "Command111")->click();
+
+    QCOMPARE(ws.prompter.texts(), QStringList{"Record Saved"});
+    QCOMPARE(ws.prompter.messages.last().caption, QString("Saved"));
+    QCOMPARE(infoText(db, 1), QString("..."));
+    QCOMPARE(infoText(db, 2), QString("Ali's Mall, Shop 4"));
+    QCOMPARE(infoText(db, 3), QString("0300-1234567"));
+    QCOMPARE(header.count(), 1);
+}
+
+void SettingsWindowsTest::infoSaveRefusesAnEmptyField_data() {
+    QTest::addColumn<QString>("blank");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("name") << "Text1" << "Enter Business name." << "Business Name";
+    QTest::newRow("address") << "Text2" << "Enter Business Address" << "Business Address";
+    QTest::newRow("contacts") << "Text3" << "Enter Contact Number" << "Contact Number";
+}
+
+void SettingsWindowsTest::infoSaveRefusesAnEmptyField() {
+    QFETCH(QString, blank);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    TestDatabase t;
+    Database& db = t.db();
+    for (int nbr = 1; nbr <= 3; ++nbr) setInfo(db, nbr, "Vallu", QStringLiteral("old %1").arg(nbr));
+    Workstation ws(db);
+    QSignalSpy header(&ws.host, &WindowHost::businessHeaderChanged);
+    InfoWindow w(ws.ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (const char* name : {"Text1", "Text2", "Text3"}) find<QLineEdit>(&w, name)->setText("new");
+    find<QLineEdit>(&w, blank)->setText("   ");
+    find<QPushButton>(&w, "Command111")->click();
+
+    QCOMPARE(ws.prompter.texts(), QStringList{text});
+    QCOMPARE(ws.prompter.messages.last().caption, caption);
+    QCOMPARE(ws.prompter.messages.last().icon, Icon::Critical);
+    QCOMPARE(QApplication::focusWidget(), find<QLineEdit>(&w, blank));
+    for (int nbr = 1; nbr <= 3; ++nbr) QCOMPARE(infoText(db, nbr), QStringLiteral("old %1").arg(nbr));
+    QCOMPARE(header.count(), 0);
+}
+
+void SettingsWindowsTest::infoFlagIsStoredOnClick() {
+    TestDatabase t;
+    Database& db = t.db();
+    Workstation ws(db);
+    InfoWindow w(ws.ctx);
+    w.show();
+    auto* other = find<QCheckBox>(&w, "Check6");
+    QVERIFY(other->isChecked());
+    other->click();
+    QCOMPARE(infoText(db, 6, "Vallu2"), QString("0"));
+    QVERIFY(!headingFlag(db, 6));
+    other->click();
+    QCOMPARE(infoText(db, 6, "Vallu2"), QString("1"));
+    QVERIFY(ws.prompter.messages.isEmpty());
+}
+
+void SettingsWindowsTest::infoWithoutSaveRight() {
+    TestDatabase t;
+    Workstation ws(t.db());
+    ws.session.setRight(MasterTables, Right::Save, false);
+    InfoWindow w(ws.ctx);
+    for (const char* name : {"Command111", "Command1"}) QVERIFY2(!find<QPushButton>(&w, name)->isEnabled(), name);
+    for (int i = 1; i <= 6; ++i) QVERIFY(!find<QCheckBox>(&w, QStringLiteral("Check%1").arg(i))->isEnabled());
+    // Clear writes nothing, so it needs no right.
+    auto* clear = find<QPushButton>(&w, "Command444");
+    QVERIFY(clear->isEnabled());
+    clear->click();
+    for (const char* name : {"Text1", "Text2", "Text3"}) QCOMPARE(find<QLineEdit>(&w, name)->text(), QString());
+    QCOMPARE(infoText(t.db(), 1), QString("<null>"));
+}
+
+void SettingsWindowsTest::infoLogoIsStoredAndBecomesTheLogoFile_data() {
+    QTest::addColumn<QString>("chosen");   // file name, or "logo" for the present logo file itself
+    QTest::addColumn<bool>("rowMissing");
+    QTest::newRow("shop.jpg") << "shop.jpg" << false;
+    QTest::newRow("name inside .jpg") << "j.jpg" << false;
+    QTest::newRow("name of the logo") << "VelkorMono.jpg" << false;
+    QTest::newRow("the present logo itself") << "logo" << false;
+    QTest::newRow("Info row 1 missing") << "shop.jpg" << true;
+}
+
+void SettingsWindowsTest::infoLogoIsStoredAndBecomesTheLogoFile() {
+    QFETCH(QString, chosen);
+    QFETCH(bool, rowMissing);
+    TestDatabase t;
+    Database& db = t.db();
+    if (rowMissing) db.exec("DELETE FROM Info WHERE nbr = 1");
+
+    const QString logo = logoFilePath();
+    const QString folder = QFileInfo(logo).absolutePath();
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray bytes = picture25000();
+    QString source;
+    QTemporaryDir pictures;
+    if (chosen == "logo") {
+        writeFile(logo, bytes);
+        source = logo;
+    } else {
+        writeFile(logo, "the old logo");
+        source = pictures.filePath(chosen);
+        writeFile(source, bytes);
+    }
+
+    Workstation ws(db);
+    InfoWindow w(ws.ctx);
+    QString offered;
+    w.choosePicture = [&](QWidget*) { return source; };
+    find<QPushButton>(&w, "Command1")->click();
+
+    QCOMPARE(ws.prompter.texts(), QStringList{});
+    QCOMPARE(db.scalar("SELECT Picture FROM Info WHERE nbr = 1").toByteArray(), bytes);
+    QCOMPARE(infoText(db, 1, "FileLength"), QString("25000"));
+    QCOMPARE(dayFiles(folder), QStringList{"VelkorMono.jpg"});
+    QCOMPARE(readFile(logo), bytes);
+    if (chosen != "logo") QCOMPARE(readFile(source), bytes);
+    QVERIFY(!find<QLabel>(&w, "ImgMono")->pixmap().isNull());
+}
+
+void SettingsWindowsTest::infoLogoCancelChangesNothing() {
+    TestDatabase t;
+    const QString logo = logoFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(logo).absolutePath()));
+    writeFile(logo, "kept");
+    Workstation ws(t.db());
+    InfoWindow w(ws.ctx);
+    w.choosePicture = [](QWidget*) { return QString(); };
+    find<QPushButton>(&w, "Command1")->click();
+    QVERIFY(ws.prompter.messages.isEmpty());
+    QCOMPARE(readFile(logo), QByteArray("kept"));
+    QCOMPARE(infoText(t.db(), 1, "FileLength"), QString("<null>"));
+}
+
+// ---- Database copies and the statement box ----
+
+void SettingsWindowsTest::copiesDated7To60DaysBackArePurged() {
+    TestDatabase t;
+    QTemporaryDir copies;
+    setCopyLocation(t.db(), copies.path());
+    const QDate today = QDate::currentDate();
+    for (int days : {0, 6, 7, 60, 61}) writeFile(copies.filePath(copyFileName(today.addDays(-days), Engine::SQLite)), "copy");
+    QFile::setPermissions(copies.filePath(copyFileName(today.addDays(-7), Engine::SQLite)), QFileDevice::ReadOwner);
+
+    Workstation ws(t.db());
+    DataSettingWindow w(ws.ctx);
+    QStringList kept;
+    for (int days : {0, 6, 61}) kept << copyFileName(today.addDays(-days), Engine::SQLite);
+    kept.sort();
+    QCOMPARE(dayFiles(copies.path()), kept);
+    QVERIFY(ws.prompter.messages.isEmpty());
+}
+
+void SettingsWindowsTest::secondCopyOfTheDayReplacesTheFirst() {
+    TestDatabase t;
+    Database& db = t.db();
+    QTemporaryDir copies;
+    setCopyLocation(db, copies.filePath("Backup"));
+    db.exec("INSERT INTO Customer (CID, CName) VALUES (1, 'First')");
+    Workstation ws(db);
+    DataSettingWindow w(ws.ctx);
+    auto* copy = find<QPushButton>(&w, "cmdBackup");
+    QVERIFY(copy->isEnabled());
+    ws.prompter.answerYes();
+    copy->click();
+    db.exec("INSERT INTO Customer (CID, CName) VALUES (2, 'Second')");
+    ws.prompter.answerYes();
+    copy->click();
+
+    QCOMPARE(ws.prompter.texts(), (QStringList{"Do you want to Copy database?", "Data copy completed successfully.",
+                                               "Do you want to Copy database?", "Data copy completed successfully."}));
+    QCOMPARE(ws.prompter.messages[0].caption, QString("Copy"));
+    QCOMPARE(ws.prompter.messages[0].icon, Icon::Question);
+    QCOMPARE(ws.prompter.messages[1].caption, QString("Copy"));
+    const QString name = copyFileName(QDate::currentDate(), Engine::SQLite);
+    QCOMPARE(dayFiles(copies.filePath("Backup")), QStringList{name});
+    Database copied;
+    ConnectionTarget ct;
+    ct.path = copies.filePath("Backup/" + name);
+    copied.open(ct);
+    QCOMPARE(count(copied, "Customer"), 2);
+}
+
+void SettingsWindowsTest::answeringNoLeavesTheFolder() {
+    TestDatabase t;
+    QTemporaryDir copies;
+    setCopyLocation(t.db(), copies.path());
+    writeFile(copies.filePath("notes.txt"), "x");
+    Workstation ws(t.db());
+    DataSettingWindow w(ws.ctx);
+    ws.prompter.answerNo();
+    find<QPushButton>(&w, "cmdBackup")->click();
+    QCOMPARE(ws.prompter.texts(), QStringList{"Do you want to Copy database?"});
+    QCOMPARE(dayFiles(copies.path()), QStringList{"notes.txt"});
+}
+
+void SettingsWindowsTest::copyIsASnapshotWhileAnotherWorkstationWrites() {
+    TestDatabase t;
+    Database& db = t.db();
+    for (int i = 1; i <= 50; ++i) db.exec("INSERT INTO Customer (CID, CName) VALUES (?, 'C')", {i});
+    QTemporaryDir copies;
+    setCopyLocation(db, copies.path());
+    auto other = t.connectAgain();
+    Workstation ws(db);
+    DataSettingWindow w(ws.ctx);
+    {
+        // The other workstation is in the middle of a change when the copy is made.
+        Transaction busy(*other);
+        other->exec("INSERT INTO Customer (CID, CName) VALUES (51, 'Unfinished')");
+        other->exec("DELETE FROM Customer WHERE CID <= 10");
+        ws.prompter.answerYes();
+        find<QPushButton>(&w, "cmdBackup")->click();
+        busy.commit();
+    }
+    QCOMPARE(ws.prompter.lastText(), QString("Data copy completed successfully."));
+    Database copied;
+    ConnectionTarget ct;
+    ct.path = QDir(copies.path()).filePath(copyFileName(QDate::currentDate(), Engine::SQLite));
+    copied.open(ct);
+    QCOMPARE(copied.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(count(copied, "Customer"), 50);
+    QCOMPARE(copied.scalar("SELECT MIN(CID) FROM Customer").toInt(), 1);
+    QCOMPARE(count(copied, "Info"), count(db, "Info"));
+    QCOMPARE(count(db, "Customer"), 41);
+}
+
+void SettingsWindowsTest::copyFailureNamesTheFolder() {
+    TestDatabase t;
+    QTemporaryDir copies;
+    writeFile(copies.filePath("blocker"), "a file where the folder should be");
+    const QString folder = copies.filePath("blocker/Backup");
+    setCopyLocation(t.db(), folder);
+    Workstation ws(t.db());
+    DataSettingWindow w(ws.ctx);
+    ws.prompter.answerYes();
+    find<QPushButton>(&w, "cmdBackup")->click();
+    QCOMPARE(ws.prompter.messages.size(), 2);
+    const auto& m = ws.prompter.messages.last();
+    QVERIFY2(m.text.contains(QDir::toNativeSeparators(folder)), qPrintable(m.text));
+    QCOMPARE(m.caption, QString("Copy"));
+    QCOMPARE(m.icon, Icon::Critical);
+    QCOMPARE(dayFiles(copies.path()), QStringList{"blocker"});
+    QVERIFY(w.isEnabled());
+}
+
+void SettingsWindowsTest::changeLocationStoresTheFolder() {
+    TestDatabase t;
+    QTemporaryDir copies;
+    Workstation ws(t.db());
+    DataSettingWindow w(ws.ctx);
+    auto* copy = find<QPushButton>(&w, "cmdBackup");
+    QCOMPARE(find<QLabel>(&w, "Label2")->text(), QString(" "));
+    QVERIFY(!copy->isEnabled());
+
+    w.chooseFolder = [](QWidget*, const QString&) { return QString(); };
+    find<QPushButton>(&w, "Command8")->click();
+    QCOMPARE(infoText(t.db(), 18), QString("<null>"));
+
+    const QString chosen = copies.filePath("Back up");
+    w.chooseFolder = [&](QWidget*, const QString&) { return chosen; };
+    find<QPushButton>(&w, "Command8")->click();
+    const QString stored = QDir::toNativeSeparators(chosen) + QDir::separator();
+    QCOMPARE(infoText(t.db(), 18), stored);
+    QCOMPARE(find<QLabel>(&w, "Label2")->text(), stored);
+    QVERIFY(copy->isEnabled());
+    ws.prompter.answerYes();
+    copy->click();
+    QCOMPARE(dayFiles(chosen), QStringList{copyFileName(QDate::currentDate(), Engine::SQLite)});
+}
+
+void SettingsWindowsTest::copyAndStatementRights_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("save and edit") << true << true;
+    QTest::newRow("save only") << true << false;
+    QTest::newRow("edit only") << false << true;
+    QTest::newRow("neither") << false << false;
+}
+
+void SettingsWindowsTest::copyAndStatementRights() {
+    QFETCH(bool, save);
+    QFETCH(bool, edit);
+    TestDatabase t;
+    QTemporaryDir copies;
+    setCopyLocation(t.db(), copies.path());
+    Workstation ws(t.db());
+    ws.session.setRight(MasterTables, Right::Save, save);
+    ws.session.setRight(MasterTables, Right::Edit, edit);
+    DataSettingWindow w(ws.ctx);
+    const bool both = save && edit;
+    QCOMPARE(find<QPushButton>(&w, "Command8")->isEnabled(), both);
+    QCOMPARE(find<QPushButton>(&w, "cmdBackup")->isEnabled(), both);
+    QCOMPARE(find<QPushButton>(&w, "Command4")->isEnabled(), both);
+    QCOMPARE(find<QPlainTextEdit>(&w, "Text2")->isEnabled(), both);
+}
+
+void SettingsWindowsTest::statementBox_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<int>("companies");
+    QTest::newRow("insert") << "  INSERT INTO Company (CMP, CName) VALUES (7, 'Nokia')  " << false << 1;
+    QTest::newRow("unknown table") << "DELETE FROM NoSuchTable" << true << 0;
+    QTest::newRow("blank") << "    " << false << 0;
+}
+
+void SettingsWindowsTest::statementBox() {
+    QFETCH(QString, statement);
+    QFETCH(bool, fails);
+    QFETCH(int, companies);
+    TestDatabase t;
+    Workstation ws(t.db());
+    DataSettingWindow w(ws.ctx);
+    w.show();
+    auto* box = find<QPlainTextEdit>(&w, "Text2");
+    box->setFocus();
+    velkor::test::type(box, statement);
+    find<QPushButton>(&w, "Command4")->click();
+
+    QCOMPARE(count(t.db(), "Company"), companies);
+    if (statement.trimmed().isEmpty()) {
+        QVERIFY(ws.prompter.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(ws.prompter.messages.size(), 1);
+    QCOMPARE(ws.prompter.messages[0].caption, QString("Data Set"));
+    if (!fails) {
+        QCOMPARE(ws.prompter.messages[0].text, QString("Updated"));
+        return;
+    }
+    QString engineText;
+    try {
+        t.db().exec(statement.trimmed());
+    } catch (const DbError& e) {
+        engineText = e.text();
+    }
+    QVERIFY(!engineText.isEmpty());
+    QCOMPARE(ws.prompter.messages[0].text, engineText);
+}
+
+// ---- Emptying the database ----
+
+namespace {
+
+const QStringList kGroupTables{"Customer", "Supplier", "DevModels", "Bank", "ExpHead", "Company",
+                               "CustAcc",  "SuppAcc",  "InvM",      "InvR", "PurchM",  "PRetM"};
+
+struct Emptying {
+    TestDatabase t;
+    Workstation ws{t.db()};
+    std::unique_ptr<DataClearWindow> w;
+
+    Emptying() {
+        t.db().exec("UPDATE Info SET Vallu2 = ? WHERE nbr = 9", {hashPassword("Quill")});
+        for (const QString& table : kGroupTables) t.db().exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+        w = std::make_unique<DataClearWindow>(ws.ctx);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+    }
+    void enterPassword(const QString& typed) {
+        auto* box = find<QLineEdit>(w.get(), "Text1");
+        retype(box, typed);
+        velkor::test::pressEnter(box);
+    }
+    QCheckBox* check(int n) { return find<QCheckBox>(w.get(), QStringLiteral("Check%1").arg(n)); }
+    QStringList emptied() {
+        QStringList out;
+        for (const QString& table : kGroupTables)
+            if (count(t.db(), table) == 0) out << table;
+        return out;
+    }
+};
+
+} // namespace
+
+void SettingsWindowsTest::emptyingPassword_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("exact") << "Quill" << true;
+    QTest::newRow("trailing blank") << "Quill " << false;
+    QTest::newRow("small letters") << "quill" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void SettingsWindowsTest::emptyingPassword() {
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    Emptying e;
+    auto* options = find<QGroupBox>(e.w.get(), "Frame1");
+    auto* proceed = find<QPushButton>(e.w.get(), "Command1");
+    QVERIFY(!options->isVisible());
+    QVERIFY(!proceed->isEnabled());
+
+    // A right password first, so a refusal has something to lock again.
+    if (!accepted) e.enterPassword("Quill");
+    e.enterPassword(typed);
+    QCOMPARE(options->isVisible(), accepted);
+    QCOMPARE(proceed->isEnabled(), accepted);
+    if (accepted) {
+        QVERIFY(e.ws.prompter.messages.isEmpty());
+    } else {
+        QCOMPARE(e.ws.prompter.texts(), QStringList{"Admin password is invalid. Cannot proceed."});
+        QCOMPARE(e.ws.prompter.messages[0].caption, QString("Invalid"));
+        QCOMPARE(e.ws.prompter.messages[0].icon, Icon::Critical);
+        QCOMPARE(QApplication::focusWidget(), find<QLineEdit>(e.w.get(), "Text1"));
+    }
+}
+
+void SettingsWindowsTest::customerAloneEmptiesItsGroups() {
+    Emptying e;
+    e.enterPassword("Quill");
+    e.check(1)->click();
+    for (int detail : {4, 6}) {
+        QVERIFY(e.check(detail)->isChecked());
+        QVERIFY(!e.check(detail)->isEnabled());
+    }
+    find<QPushButton>(e.w.get(), "Command1")->click();
+    QCOMPARE(e.ws.prompter.texts(), QStringList{"Database Emptified."});
+    QCOMPARE(e.ws.prompter.messages[0].caption, QString("Database"));
+    QCOMPARE(e.emptied(), (QStringList{"Customer", "CustAcc", "InvM", "InvR"}));
+}
+
+void SettingsWindowsTest::mainBoxLocksItsDetails() {
+    Emptying e;
+    e.enterPassword("Quill");
+    e.check(1)->click();   // Customer
+    e.check(3)->click();   // Devices
+    e.check(1)->click();   // Customer cleared again
+    QVERIFY(e.check(3)->isChecked());
+    // Sale Record follows the last main box clicked, although Devices still wants it.
+    QVERIFY(!e.check(4)->isChecked());
+    QVERIFY(e.check(4)->isEnabled());
+    QVERIFY(e.check(5)->isChecked());
+    QVERIFY(!e.check(5)->isEnabled());
+    QVERIFY(!e.check(6)->isChecked());
+    QVERIFY(e.check(6)->isEnabled());
+    find<QPushButton>(e.w.get(), "Command1")->click();
+    QCOMPARE(e.emptied(), (QStringList{"DevModels", "PurchM", "PRetM"}));
+}
+
+void SettingsWindowsTest::proceedWithNothingTicked() {
+    Emptying e;
+    e.enterPassword("Quill");
+    find<QPushButton>(e.w.get(), "Command1")->click();
+    QCOMPARE(e.ws.prompter.texts(), QStringList{"Database Emptified."});
+    QCOMPARE(e.emptied(), QStringList{});
+}
+
+VELKOR_TEST_MAIN(SettingsWindowsTest)
+#include "tst_settings_windows.moc"
