@@ -82,6 +82,7 @@ class SettingsWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void hostOpensTheThreeWindows();
 
     void infoLoadTurnsEmptyFlagsIntoOne();
@@ -113,6 +114,8 @@ private slots:
 };
 
 void SettingsWindowsTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+void SettingsWindowsTest::cleanupTestCase() { QDir(QFileInfo(logoFilePath()).absolutePath()).removeRecursively(); }
 
 void SettingsWindowsTest::hostOpensTheThreeWindows() {
     TestDatabase t;
@@ -271,7 +274,6 @@ void SettingsWindowsTest::infoLogoIsStoredAndBecomesTheLogoFile() {
 
     Workstation ws(db);
     InfoWindow w(ws.ctx);
-    QString offered;
     w.choosePicture = [&](QWidget*) { return source; };
     find<QPushButton>(&w, "Command1")->click();
 
