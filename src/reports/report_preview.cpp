@@ -12,6 +12,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QShortcut>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -40,6 +42,19 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
+}
+
+// The previews open on each workstation: a layout shows in one preview at a time.
+QList<QPointer<ReportPreview>>& openPreviews() {
+    static QList<QPointer<ReportPreview>> previews;
+    return previews;
+}
+
+const char* const kHostProperty = "velkorReportHost";
+
+void closePreview(ReportPreview* preview) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget())) sub->close();
+    else preview->close();
 }
 
 } // namespace
@@ -99,6 +114,13 @@ ReportPreview::ReportPreview(const ReportRequest& request, QTextDocument* docume
         if (page != currentPage()) showPage(page);
     });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    auto* pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
+    connect(pageDown, &QShortcut::activated, nextButton, &QPushButton::click);
+    auto* pageUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
+    connect(pageUp, &QShortcut::activated, previousButton, &QPushButton::click);
 
     applyKeyConventions(this);
     resize(900, 700);
@@ -170,8 +192,18 @@ ReportPreview* showReport(AppContext& ctx, QWidget* parent, const ReportRequest&
     });
     if (!ok || refused) return nullptr;
 
+    // Printing a layout again replaces its open preview, as the one report of that layout is refilled.
+    auto& open = openPreviews();
+    open.removeAll(nullptr);
+    for (const QPointer<ReportPreview>& old : QList<QPointer<ReportPreview>>(open))
+        if (old && old->property(kHostProperty).value<void*>() == &ctx.host &&
+            old->request().layout.compare(request.layout, Qt::CaseInsensitive) == 0)
+            closePreview(old);
+
     auto* preview = new ReportPreview(request, renderReport(filled), ctx.prompter);
     preview->setWindowTitle(filled.layout->caption);
+    preview->setProperty(kHostProperty, QVariant::fromValue<void*>(&ctx.host));
+    open.append(preview);
     ctx.host.adopt(preview);
     return preview;
 }

@@ -8,6 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -70,6 +73,8 @@ private slots:
     void previewOpensBesideOtherWindows();
     void tooFewColumnsShowsAMessageAndNoPreview();
     void refusedStatementShowsTheEngineError();
+    void printingTheLayoutAgainReplacesItsPreview();
+    void printerGetsTheSameDocument();
     void saveAsPdfWritesTheReport();
     void saveAsPdfToAnUnwritablePlaceSaysSo();
     void captionsRepeatOnEveryPage();
@@ -133,6 +138,46 @@ void ReportPreviewTest::refusedStatementShowsTheEngineError() {
     QCOMPARE(velkor::test::topLevel(QStringLiteral("ReportPreview")), nullptr);
 }
 
+void ReportPreviewTest::printingTheLayoutAgainReplacesItsPreview() {
+    QPointer<ReportPreview> first = showReport(ws->ctx, nullptr, companies());
+    QPointer<ReportPreview> other = showPresentStock(ws->ctx, nullptr);
+    QVERIFY(first && other);
+    tdb->db().exec(QStringLiteral("UPDATE Company SET CName = 'Nokia Renamed' WHERE CMP = 2"));
+    QPointer<ReportPreview> second = showReport(ws->ctx, nullptr, companies());
+    QVERIFY(second);
+    QVERIFY(second->plainText().contains(QStringLiteral("Nokia Renamed")));
+    QVERIFY(!first || !first->isVisible());
+    QVERIFY(other && other->isVisible());  // another layout stays open
+    int companyPreviews = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible() && p->request().layout == "rptCompany")
+            ++companyPreviews;
+    QCOMPARE(companyPreviews, 1);
+    // Escape closes the preview.
+    second->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(second));
+    QTest::keyClick(second, Qt::Key_Escape);
+    QVERIFY(!second || !second->isVisible());
+}
+
+void ReportPreviewTest::printerGetsTheSameDocument() {
+    ReportPreview* preview = showReport(ws->ctx, nullptr, invoice7(tdb->db()));
+    QVERIFY(preview);
+    const QString path = tmp.filePath(QStringLiteral("printed.pdf"));
+    auto savedPrinter = ReportPreview::choosePrinter;
+    ReportPreview::choosePrinter = [&](QWidget*, QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return true;
+    };
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+    ReportPreview::choosePrinter = savedPrinter;
+    const QString text = pdfText(path);
+    QVERIFY2(text.contains(QStringLiteral("SALE INVOICE")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Galaxy B20 Black")));
+    QVERIFY(text.contains(QStringLiteral("35000.50")));
+}
+
 void ReportPreviewTest::saveAsPdfWritesTheReport() {
     ReportPreview* preview = showReport(ws->ctx, nullptr, invoice7(tdb->db()));
     QVERIFY(preview);
@@ -191,6 +236,14 @@ void ReportPreviewTest::captionsRepeatOnEveryPage() {
     QCOMPARE(preview->currentPage(), pages);
     QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmdFirstPage")), Qt::LeftButton);
     QCOMPARE(preview->currentPage(), 1);
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    QCOMPARE(preview->currentPage(), 2);
+    auto* pagesView = preview->findChild<QPrintPreviewWidget*>(QStringLiteral("pages"));
+    const qreal zoom = pagesView->zoomFactor();
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmdZoomIn")), Qt::LeftButton);
+    QVERIFY(pagesView->zoomFactor() > zoom);
 
     const QString path = tmp.filePath(QStringLiteral("companies.pdf"));
     ReportPreview::choosePdfPath = [&](QWidget*, const QString&) { return path; };
