@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velkor {
@@ -38,6 +39,18 @@ public:
     }
 };
 
+// A box selects its whole text when it gets the focus.
+class SelectOnFocus final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::FocusIn)
+            if (auto* box = qobject_cast<QLineEdit*>(obj))
+                QTimer::singleShot(0, box, [box] { if (box->hasFocus()) box->selectAll(); });
+        return false;
+    }
+};
+
 QComboBox* makeChoice(QWidget* parent, const char* name) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
@@ -49,6 +62,7 @@ QLineEdit* makeBox(QWidget* parent, const char* name, bool locked = false) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setReadOnly(locked);
+    box->installEventFilter(new SelectOnFocus(box));
     if (locked) box->setFocusPolicy(Qt::NoFocus);
     return box;
 }

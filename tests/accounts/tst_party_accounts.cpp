@@ -280,6 +280,52 @@ private slots:
         QCOMPARE(f.partyBalance(4), side == PartySide::Customer ? 1000 : 1400);
     }
 
+    void saveIsUndoneWhenTheRebuildFails_data() {
+        addSides();
+        QTest::newRow("customer") << PartySide::Customer;
+        QTest::newRow("supplier") << PartySide::Supplier;
+    }
+    void saveIsUndoneWhenTheRebuildFails() {
+        QFETCH(PartySide, side);
+        Fixture f(side);
+        // The rebuild's update of the party's balance is refused by the database.
+        if (f.tdb.engine() == Engine::SQLite) {
+            f.db().exec(QStringLiteral("CREATE TRIGGER no_balance BEFORE UPDATE OF Balance ON %1 "
+                                       "BEGIN SELECT RAISE(ABORT, 'balance locked'); END")
+                            .arg(f.names.party));
+        } else {
+            f.db().exec("CREATE FUNCTION refuse_balance() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                        "'balance locked'; END $$ LANGUAGE plpgsql");
+            f.db().exec(QStringLiteral("CREATE TRIGGER no_balance BEFORE UPDATE ON %1 FOR EACH ROW "
+                                       "EXECUTE FUNCTION refuse_balance()")
+                            .arg(f.names.party));
+        }
+        f.open();
+        f.choose("4");
+        const QStringList before = f.ledger(4);
+        f.typeInto("Text10", "Cash");
+        f.typeInto("Text9", "500");
+        f.click("C1");
+        QCOMPARE(f.ws.prompter.messages.size(), 1);
+        QVERIFY(f.ws.prompter.messages[0].text.contains("balance locked"));
+        QCOMPARE(f.ws.prompter.messages[0].icon, Icon::Critical);
+        QCOMPARE(f.ledger(4), before);
+        QCOMPARE(f.box("Text9")->text(), QString("500"));
+        QCOMPARE(f.box("Text10")->text(), QString("Cash"));
+    }
+
+    void windowsAreRegistered() {
+        TestDatabase tdb;
+        Workstation ws(tdb.db());
+        registerPartyAccountWindows(ws.host);
+        auto* customer = ws.host.open<PartyAccountWindow>("frmCustAcc");
+        auto* supplier = ws.host.open<PartyAccountWindow>("frmSuppAcc");
+        QVERIFY(customer && supplier);
+        QCOMPARE(customer->side(), PartySide::Customer);
+        QCOMPARE(supplier->side(), PartySide::Supplier);
+        ws.host.closeAll();
+    }
+
     void eitherAmountClearsTheOther_data() {
         addSides();
         QTest::addColumn<QString>("afterRecovery");

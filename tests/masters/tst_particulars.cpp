@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include "data/query_ops.h"
+#include "masters/masters_windows.h"
 #include "masters/particulars_window.h"
 #include "reports/report_preview.h"
 #include "ui/grid.h"
@@ -134,6 +135,19 @@ private slots:
         QCOMPARE(f.box("Text7")->text(), QString("3"));
         QCOMPARE(f.box("Text9")->text(), QString("3"));
         QCOMPARE(f.w<QComboBox>("Combo2")->currentText(), QString("0        Regular"));
+    }
+
+    void opensStandaloneByName() {
+        TestDatabase tdb;
+        Workstation ws(tdb.db());
+        registerMasterWindows(ws.host);
+        QWidget* w = ws.host.open("frmAdd");
+        QVERIFY(qobject_cast<ParticularsWindow*>(w));
+        QVERIFY(w->isWindow());
+        QCOMPARE(w->windowTitle(), QString("Add Particulars"));
+        QVERIFY(QMetaObject::invokeMethod(w, "showPage", Q_ARG(int, 3)));
+        QCOMPARE(find<QTabWidget>(w, "SST")->currentIndex(), 3);
+        ws.host.closeAll();
     }
 
     void saveNewThenSaveAgainRenames_data() {
