@@ -4,6 +4,8 @@
 #include "documents/document_kind.h"
 
 #include <QRandomGenerator>
+
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace velkor {
@@ -48,9 +50,13 @@ void savePendingLine(Database& db, DocumentType type, const QString& tag, const 
         where += QStringLiteral(" AND SNO = ?");
         key << l.sno;
     }
-    if (rowCount(db, table(type), where, key) == 0)
+    if (rowCount(db, table(type), where, key) == 0) {
+        // The number shown may have been taken meanwhile by another workstation's line.
+        const qint64 sno = std::max(l.sno, nextNumber(db, table(type), QStringLiteral("SNO")));
         db.exec(QStringLiteral("INSERT INTO %1 (CompN, SNO, RNDT) VALUES (?, ?, ?)").arg(table(type)),
-                {tag, l.sno, l.rndt});
+                {tag, sno, l.rndt});
+        if (k.pendingMatchesSno) key.last() = sno;
+    }
     QString set = QStringLiteral("CMP = ?, CName = ?, MDID = ?, MDName = ?, Cost = ?, Sale = ?, IME1 = ?, IME2 = ?, "
                                  "IME3 = ?, IME4 = ?, PName = ?, Qty = ?, Net = ?");
     QVariantList binds{l.cmp, l.cname.trimmed(), l.mdid, l.mdname.trimmed(), l.cost, l.sale, l.ime1.trimmed(),

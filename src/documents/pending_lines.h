@@ -41,7 +41,8 @@ struct PendingTotals {
 void clearPendingLines(Database& db, DocumentType type, const QString& tag);
 
 // Writes a line: this workstation's line with the same code (and, in the from-stock
-// kinds, the same number) is overwritten, else a row is added. The Purchase also
+// kinds, the same number) is overwritten, else a row is added under the line's number,
+// or the next free one when another workstation has taken it. The Purchase also
 // writes ITM; the other kinds leave it as it was.
 void savePendingLine(Database& db, DocumentType type, const QString& tag, const PendingLine& line);
 

@@ -252,7 +252,8 @@ void PostingTest::repostKeepsNumberDateAndEntry() {
     QCOMPARE(h->date, QDate(2024, 3, 5));
     QCOMPARE(h->name, QStringLiteral("O'Brien & Sons"));
     QCOMPARE(pendingTotals(db, t, kTag).count, 2);
-    deletePendingLine(db, t, kTag, 1);
+    QCOMPARE(pendingLines(db, t, kTag).front().rndt, QStringLiteral("A"));
+    deletePendingLine(db, t, kTag, pendingLines(db, t, kTag).front().sno);
     PostingInput in = input(t, 0);
     in.editing = true;
     in.number = number;
@@ -315,8 +316,11 @@ void PostingTest::pendingLinesBelongToTheirWorkstation() {
     // Sums are double precision: no single-precision rounding of large totals.
     add(db, kTag, QStringLiteral("D"), 12345678);
     QCOMPARE(plainNumber(pendingTotals(db, t, kTag).net), QStringLiteral("12346078"));
+    // A workstation that shows a number another one has taken meanwhile gets a free one.
+    savePendingLine(*other, t, kOther, priced(t, line(1, QStringLiteral("Y"), 1, 1, 1)));
+    QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM TempInv WHERE SNO = 1")).toInt(), 1);
     clearPendingLines(db, t, kTag);
-    QCOMPARE(pendingTotals(*other, t, kOther).count, 1);
+    QCOMPARE(pendingTotals(*other, t, kOther).count, 2);
 }
 
 void PostingTest::duplicateChecksSeeEveryWorkstation() {

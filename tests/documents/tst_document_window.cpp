@@ -1,0 +1,925 @@
+#include "support/test_support.h"
+
+#include "data/query_ops.h"
+#include "data/dialect.h"
+#include "documents/document_window.h"
+#include "documents/posting.h"
+#include "ui/grid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+
+using namespace velkor;
+using namespace velkor::test;
+
+namespace {
+
+using T = DocumentType;
+
+void seed(Database& db) {
+    for (auto [id, name] : {std::pair{1, "Nokia"}, {5, "Samsung"}, {15, "Infinix 5G"}})
+        db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"), {id, QString::fromLatin1(name)});
+    db.exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (1, 'Lumia', 1), (2, 'Asha', 1), "
+                           "(3, 'Galaxy', 5), (4, 'Galaxy Note', 5)"));
+    db.exec(QStringLiteral("INSERT INTO Supplier (SID, SName, Address, CNIC, Contact, Balance, Typ) VALUES "
+                           "(3, 'Hafeez Traders', 'Hall Road', '35202', '0300', 0, 0), (1, 'Counter', '', '', '', 0, 1)"));
+    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Address, CNIC, Contact, Balance, Typ) VALUES "
+                           "(12, 'Ali Khan', 'Model Town', '', '0333', 0, 0), (20, 'Alina Shah', 'Gulberg', '3520', '0345', 0, 0), "
+                           "(1, 'Counter Sale', 'x', 'x', 'x', 0, 1)"));
+}
+
+struct Desk {
+    TestDatabase tdb;
+    std::unique_ptr<Workstation> ws;
+    Desk() {
+        seed(tdb.db());
+        ws = std::make_unique<Workstation>(tdb.db());
+    }
+    // Windows go before the workstations and the database they work with.
+    ~Desk() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<DocumentWindow*>(w)) delete w;
+    }
+    Database& db() { return tdb.db(); }
+    ScriptedPrompter& prompter() { return ws->prompter; }
+};
+
+DocumentWindow* openWindow(Workstation& ws, T type) {
+    auto* w = new DocumentWindow(ws.ctx, type);
+    w->show();
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w)) qWarning("window not active");
+    return w;
+}
+
+QLineEdit* box(QWidget* w, int n) { return find<QLineEdit>(w, QStringLiteral("Text%1").arg(n)); }
+QString text(QWidget* w, int n) { return box(w, n)->text(); }
+QString label(QWidget* w, const QString& name) { return find<QLabel>(w, name)->text(); }
+Grid* grid(QWidget* w, const char* name) { return find<Grid>(w, QString::fromLatin1(name)); }
+QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+
+// Puts the focus in the box, replaces its text as a person would, and presses Enter.
+void enter(QWidget* w, int n, const QString& typed) {
+    QLineEdit* b = box(w, n);
+    b->setFocus();
+    b->selectAll();
+    if (!typed.isEmpty()) QTest::keyClicks(b, typed);
+    QTest::keyClick(b, Qt::Key_Return);
+}
+
+void click(QWidget* w, const char* button) { find<QPushButton>(w, QString::fromLatin1(button))->click(); }
+
+QVariant value(Database& db, const QString& sql, const QVariantList& binds = {}) { return db.scalar(sql, binds); }
+qint64 qtyOfImei(Database& db, const QString& imei) {
+    return value(db, QStringLiteral("SELECT Qty FROM Devices WHERE IME1 = ?"), {imei}).toLongLong();
+}
+qint64 balance(Database& db, const QString& table, const QString& col, qint64 code) {
+    return value(db, QStringLiteral("SELECT Balance FROM %1 WHERE %2 = ?").arg(table, col), {code}).toLongLong();
+}
+
+// A new handset on the Purchase window: company 1, model 1, the prices, IMEI1, then "+".
+void buyHandset(QWidget* w, const QString& imei, int cost, int sale) {
+    enter(w, 6, QStringLiteral("1"));
+    enter(w, 8, QStringLiteral("1"));
+    enter(w, 15, QString::number(cost));
+    enter(w, 16, QString::number(sale));
+    QTest::keyClicks(box(w, 11), imei);
+    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+}
+
+// A quantity item on the Purchase window, typed under a new name.
+void buyItem(QWidget* w, const QString& name, int qty, int cost, int sale) {
+    box(w, 18)->setFocus();
+    box(w, 18)->selectAll();
+    QTest::keyClicks(box(w, 18), name);
+    QTest::keyClick(box(w, 18), Qt::Key_Return);
+    enter(w, 6, QStringLiteral("1"));
+    enter(w, 8, QStringLiteral("2"));
+    enter(w, 19, QString::number(qty));
+    enter(w, 15, QString::number(cost));
+    enter(w, 16, QString::number(sale));
+    enter(w, 11, {});
+}
+
+void saveDocument(Desk& d, QWidget* w) {
+    d.prompter().answerYes();
+    click(w, "Command111");
+}
+
+// Sells, returns or sends back a device found by its search text, at the given price.
+void takeFromStock(QWidget* w, const QString& search, const QString& qty, const QString& price) {
+    enter(w, 18, search);
+    if (!qty.isEmpty()) enter(w, 19, qty);
+    enter(w, 16, price);
+}
+
+qint64 pendingCount(QWidget* w) { return label(w, QStringLiteral("LbCount")).toLongLong(); }
+
+} // namespace
+
+class DocumentWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowModelPerKind_data();
+    void windowModelPerKind();
+    void openingDropsLeftLinesAndForecastsNumber();
+    void clearAndCloseAskOnlyWhenChanged();
+    void rightsEnableCommands_data();
+    void rightsEnableCommands();
+    void partyLookups();
+    void purchasePartyFocus();
+    void purchaseHandsetEntry();
+    void purchaseRefusals_data();
+    void purchaseRefusals();
+    void purchaseImeiChecks();
+    void purchaseItemEntry();
+    void companyModelList();
+    void pendingDeleteAndRecall();
+    void saveChecksAndPosts();
+    void saveFailureLeavesWindowAsItWas();
+    void twoWorkstationsKeepTheirOwnLines();
+    void fullTradeCycle();
+    void stockRefusals();
+    void purchaseReturnSearchAndListPaths();
+    void duplicatesFromStock();
+    void reopenAndRepost_data();
+    void reopenAndRepost();
+    void viewButtonOpensTheView();
+};
+
+void DocumentWindowTest::windowModelPerKind_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("view");
+    QTest::newRow("purchase") << int(T::Purchase) << "frmStockIn" << "Purchase" << "Purchase View";
+    QTest::newRow("purchase return") << int(T::PurchaseReturn) << "frmStockRet" << "Stock Return" << "Stock Ret View";
+    QTest::newRow("invoice") << int(T::SaleInvoice) << "frmInvoice" << "Invoice" << "Invoice View";
+    QTest::newRow("sale return") << int(T::SaleReturn) << "frmSaleRet" << "Sale  Return" << "Sale Ret View";
+}
+
+void DocumentWindowTest::windowModelPerKind() {
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, view);
+    Desk d;
+    registerDocumentWindows(d.ws->host);
+    QWidget* w = d.ws->host.open(name);
+    QVERIFY(qobject_cast<DocumentWindow*>(w));
+    QCOMPARE(int(static_cast<DocumentWindow*>(w)->kind().type), type);
+    QCOMPARE(w->windowTitle(), caption);
+    QCOMPARE(find<QPushButton>(w, QStringLiteral("WanButton1"))->text(), view);
+    QCOMPARE(label(w, QStringLiteral("Label5")), QDate::currentDate().toString(QStringLiteral("dd-MMM-yyyy")));
+    QCOMPARE(text(w, 19), QStringLiteral("1"));
+    QCOMPARE(text(w, 10), QStringLiteral("1"));
+    const bool purchase = type == int(T::Purchase);
+    QCOMPARE(find<QLabel>(w, QStringLiteral("LbCost")) != nullptr, purchase);
+    QCOMPARE(find<QLabel>(w, QStringLiteral("Label14")) != nullptr, !purchase);
+    if (purchase) {
+        QCOMPARE(text(w, 17).size(), 20);
+        QVERIFY(text(w, 17).at(0).isUpper());
+        QCOMPARE(text(w, 18), QStringLiteral("Mobile Device"));
+        QVERIFY(box(w, 19)->isReadOnly());
+        QVERIFY(find<Grid>(w, QStringLiteral("MSSr")));
+    } else {
+        QCOMPARE(label(w, QStringLiteral("Label14")), QStringLiteral("-99"));
+        QVERIFY(!label(w, QStringLiteral("Label13")).isEmpty());
+        QVERIFY(box(w, 6)->isReadOnly());
+    }
+}
+
+void DocumentWindowTest::openingDropsLeftLinesAndForecastsNumber() {
+    Desk d;
+    for (int i = 1; i <= 41; ++i) d.db().exec(QStringLiteral("INSERT INTO InvM (InvNo) VALUES (?)"), {i});
+    for (int i = 1; i <= 2; ++i)
+        d.db().exec(QStringLiteral("INSERT INTO TempInv (SNO, RNDT, CompN) VALUES (?, 'X', ?)"), {i, d.ws->session.computerTag});
+    d.db().exec(QStringLiteral("INSERT INTO TempInv (SNO, RNDT, CompN) VALUES (3, 'X', '[ OTHER ]')"));
+    DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
+    QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("42"));
+    QCOMPARE(pendingCount(w), 0);
+    QCOMPARE(grid(w, "MSM")->rows(), 1);
+    QCOMPARE(rowCount(d.db(), QStringLiteral("TempInv"), QStringLiteral("1 = 1")), 1);
+}
+
+void DocumentWindowTest::clearAndCloseAskOnlyWhenChanged() {
+    Desk d;
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) "
+                               "VALUES ('D1', 'Mobile Device', 1, 1, 1, 0, 100, 150, '111')"));
+    DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
+    click(w, "Command444");   // untouched: no question
+    QVERIFY(d.prompter().messages.isEmpty());
+    takeFromStock(w, QStringLiteral("111"), {}, QStringLiteral("150"));
+    QCOMPARE(w->documentState(), 1);
+    d.prompter().answerNo();
+    click(w, "Command444");
+    QCOMPARE(d.prompter().messages.last().text, QStringLiteral("This record is not saved. Do you want to clear it?"));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Clear"));
+    QCOMPARE(d.prompter().messages.last().icon, Icon::Critical);
+    QCOMPARE(pendingCount(w), 1);
+    click(w, "Command555");   // unanswered: the default is No
+    QCOMPARE(d.prompter().messages.last().text, QStringLiteral("This record is not saved. Do you want to close it?"));
+    QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
+    QVERIFY(w->isVisible());
+    d.prompter().answerYes();
+    click(w, "Command444");
+    QCOMPARE(pendingCount(w), 0);
+    QCOMPARE(focused(), QStringLiteral("Text1"));
+    QPointer<DocumentWindow> guard(w);
+    click(w, "Command555");
+    QTRY_VERIFY(!guard);
+}
+
+void DocumentWindowTest::rightsEnableCommands_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("section");
+    QTest::newRow("purchase") << int(T::Purchase) << 2;
+    QTest::newRow("purchase return") << int(T::PurchaseReturn) << 2;
+    QTest::newRow("invoice") << int(T::SaleInvoice) << 3;
+    QTest::newRow("sale return") << int(T::SaleReturn) << 3;
+}
+
+void DocumentWindowTest::rightsEnableCommands() {
+    QFETCH(int, type);
+    QFETCH(int, section);
+    Desk d;
+    d.ws->session.setRight(section, Right::Reports, false);
+    d.ws->session.setRight(5 - section, Right::Save, false);   // the other trade section does not matter
+    DocumentWindow* w = openWindow(*d.ws, T(type));
+    QVERIFY(find<QPushButton>(w, QStringLiteral("Command111"))->isEnabled());
+    QVERIFY(!find<QPushButton>(w, QStringLiteral("Command333"))->isEnabled());
+    QVERIFY(!find<QPushButton>(w, QStringLiteral("WanButton1"))->isEnabled());
+    d.ws->session.setRight(section, Right::Save, false);
+    d.ws->session.setRight(section, Right::Reports, true);
+    w->clearDocument();
+    QVERIFY(!find<QPushButton>(w, QStringLiteral("Command111"))->isEnabled());
+    QVERIFY(find<QPushButton>(w, QStringLiteral("Command333"))->isEnabled());
+}
+
+void DocumentWindowTest::partyLookups() {
+    Desk d;
+    d.db().exec(QStringLiteral("INSERT INTO CustAcc (SNO, CID, Dat, RefNo, LOC, AmtDue, AmtRec, Balance) "
+                               "VALUES (1, 12, ?, 0, 0, 500, 0, 500)"), {QDate::currentDate()});
+    DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
+    enter(w, 1, QStringLiteral("12"));
+    QCOMPARE(text(w, 2), QStringLiteral("Ali Khan"));
+    QCOMPARE(label(w, QStringLiteral("Label6")), QStringLiteral("500"));
+    QVERIFY(box(w, 2)->isReadOnly());
+    QVERIFY(!box(w, 4)->isReadOnly());   // no CNIC yet
+    QCOMPARE(focused(), QStringLiteral("Text18"));
+
+    enter(w, 1, QStringLiteral("ali"));
+    Grid* list = grid(w, "MSS");
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->rows(), 3);
+    QCOMPARE(list->textMatrix(1, 3), QStringLiteral("Ali Khan"));
+    QCOMPARE(list->colWidth(1), 0);
+    list->setRow(2);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(text(w, 1), QStringLiteral("20"));
+    QCOMPARE(text(w, 2), QStringLiteral("Alina Shah"));
+    QVERIFY(!list->isVisible());
+
+    enter(w, 1, QStringLiteral("ali"));
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(focused(), QStringLiteral("Text1"));
+
+    enter(w, 1, QStringLiteral("999"));
+    QCOMPARE(text(w, 2), QString());
+    QCOMPARE(label(w, QStringLiteral("Label6")), QStringLiteral("0"));
+    QVERIFY(!list->isVisible());
+    QCOMPARE(focused(), QStringLiteral("Text1"));
+
+    enter(w, 1, QStringLiteral("1"));   // the counter customer: "1" is in no other name
+    QCOMPARE(text(w, 2), QString());
+    QVERIFY(!box(w, 2)->isReadOnly() && !box(w, 5)->isReadOnly());
+    QCOMPARE(label(w, QStringLiteral("Label14")), QStringLiteral("1"));
+    QCOMPARE(focused(), QStringLiteral("Text2"));
+    QVERIFY(d.prompter().messages.isEmpty());
+}
+
+void DocumentWindowTest::purchasePartyFocus() {
+    Desk d;
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    enter(w, 1, QStringLiteral("3"));
+    QCOMPARE(text(w, 2), QStringLiteral("Hafeez Traders"));
+    QCOMPARE(focused(), QStringLiteral("Text6"));
+    enter(w, 1, QStringLiteral("1"));
+    QCOMPARE(focused(), QStringLiteral("Text2"));
+    QCOMPARE(label(w, QStringLiteral("Label13")), QStringLiteral("1"));
+}
+
+void DocumentWindowTest::purchaseHandsetEntry() {
+    Desk d;
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    const QString firstCode = text(w, 17);
+    enter(w, 6, QStringLiteral("1"));
+    QCOMPARE(text(w, 7), QStringLiteral("Nokia"));
+    QCOMPARE(focused(), QStringLiteral("Text8"));
+    enter(w, 8, QStringLiteral("1"));
+    QCOMPARE(text(w, 9), QStringLiteral("Lumia"));
+    QCOMPARE(focused(), QStringLiteral("Text15"));
+    enter(w, 15, QStringLiteral("1000"));
+    QCOMPARE(focused(), QStringLiteral("Text16"));
+    QCOMPARE(text(w, 20), QStringLiteral("1000"));
+    enter(w, 16, QStringLiteral("1200"));
+    QCOMPARE(focused(), QStringLiteral("Text11"));
+    QTest::keyClicks(box(w, 11), QStringLiteral("35ab"));
+    QCOMPARE(text(w, 11), QStringLiteral("35AB"));
+    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    QVERIFY(d.prompter().messages.isEmpty());
+    const QSqlRecord r = d.db().rows(QStringLiteral("SELECT * FROM TempPurch")).first();
+    QCOMPARE(r.value(QStringLiteral("RNDT")).toString(), firstCode);
+    QCOMPARE(r.value(QStringLiteral("IME1")).toString(), QStringLiteral("35AB"));
+    QCOMPARE(r.value(QStringLiteral("ITM")).toInt(), 0);
+    QCOMPARE(r.value(QStringLiteral("Qty")).toInt(), 1);
+    QCOMPARE(r.value(QStringLiteral("Net")).toDouble(), 1000.0);
+    QCOMPARE(r.value(QStringLiteral("CompN")).toString(), d.ws->session.computerTag);
+    // Company and model stay for the next handset, with a new code and the focus on the cost.
+    QCOMPARE(text(w, 7), QStringLiteral("Nokia"));
+    QCOMPARE(text(w, 9), QStringLiteral("Lumia"));
+    QVERIFY(text(w, 17) != firstCode);
+    QCOMPARE(text(w, 10), QStringLiteral("2"));
+    QCOMPARE(focused(), QStringLiteral("Text15"));
+    QCOMPARE(w->documentState(), 1);
+    QCOMPARE(pendingCount(w), 1);
+    QCOMPARE(label(w, QStringLiteral("LbCost")), QStringLiteral("1000"));
+    QCOMPARE(label(w, QStringLiteral("LbSale")), QStringLiteral("1200"));
+    QCOMPARE(grid(w, "MSM")->colWidth(4), 0);
+}
+
+void DocumentWindowTest::purchaseRefusals_data() {
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<QString>("sale");
+    QTest::addColumn<QString>("imei");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("imei") << "1" << "10" << "20" << "" << "Enter IMEI1 code please." << "IMEI1" << "Text11";
+    QTest::newRow("company") << "" << "10" << "20" << "9" << "Complete the entry please." << "Incomplete" << "Text6";
+    QTest::newRow("cost blank") << "1" << "" << "20" << "9" << "Complete the entry please." << "Incomplete" << "Text15";
+    QTest::newRow("cost zero") << "1" << "0" << "20" << "9" << "Enter cost price, please." << "Cost" << "Text15";
+    QTest::newRow("sale zero") << "1" << "10" << "0" << "9" << "Enter Sale price, please." << "Sale" << "Text16";
+    QTest::newRow("below cost") << "1" << "1000" << "900" << "9"
+                                << "Cost price should not be greater than sale price, please." << "Invalid Price" << "Text15";
+}
+
+void DocumentWindowTest::purchaseRefusals() {
+    QFETCH(QString, company);
+    QFETCH(QString, cost);
+    QFETCH(QString, sale);
+    QFETCH(QString, imei);
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
+    QFETCH(QString, focus);
+    Desk d;
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    if (!company.isEmpty()) {
+        enter(w, 6, company);
+        enter(w, 8, QStringLiteral("1"));
+    }
+    box(w, 15)->setText(cost);
+    box(w, 16)->setText(sale);
+    box(w, 11)->setText(imei);
+    box(w, 11)->setFocus();
+    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    QCOMPARE(d.prompter().messages.size(), 1);
+    QCOMPARE(d.prompter().lastText(), message);
+    QCOMPARE(d.prompter().messages.last().caption, caption);
+    QCOMPARE(d.prompter().messages.last().icon, Icon::Critical);
+    QCOMPARE(focused(), focus);
+    QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("1 = 1")), 0);
+}
+
+void DocumentWindowTest::purchaseImeiChecks() {
+    Desk d;
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, ITM, IME1, IME3) VALUES ('OLD', 'Mobile Device', 1, 0, '1', 'INSTOCK')"));
+    Workstation other(d.db(), QStringLiteral("[ PC2 ]"));
+    d.db().exec(QStringLiteral("INSERT INTO TempPurch (SNO, RNDT, IME2, CompN) VALUES (1, 'Z', 'ELSEWHERE', '[ PC2 ]')"));
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    enter(w, 11, QStringLiteral("instock"));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Present"));
+    QCOMPARE(focused(), QStringLiteral("Text11"));
+    enter(w, 11, QStringLiteral("ELSEWHERE"));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("IMEI already entered. Try another please."));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Double"));
+    enter(w, 11, QStringLiteral("AAA"));
+    QCOMPARE(focused(), QStringLiteral("Text12"));
+    d.prompter().clear();
+    enter(w, 12, QStringLiteral("AAA"));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("IMEI already entered. Try another please."));
+    QCOMPARE(focused(), QStringLiteral("Text12"));
+    // With a name of its own the stock check is skipped.
+    d.prompter().clear();
+    box(w, 18)->setText(QStringLiteral("Tablet"));
+    enter(w, 11, QStringLiteral("INSTOCK"));
+    QVERIFY(d.prompter().messages.isEmpty());
+}
+
+void DocumentWindowTest::purchaseItemEntry() {
+    Desk d;
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    box(w, 18)->setFocus();
+    box(w, 18)->selectAll();
+    QTest::keyClicks(box(w, 18), QStringLiteral("Charger"));
+    QVERIFY(w->isItemMode());
+    QTest::keyClick(box(w, 18), Qt::Key_Return);
+    QCOMPARE(focused(), QStringLiteral("Text6"));
+    enter(w, 6, QStringLiteral("1"));
+    enter(w, 8, QStringLiteral("2"));
+    QCOMPARE(focused(), QStringLiteral("Text19"));
+    QVERIFY(!box(w, 19)->isReadOnly());
+    enter(w, 19, QStringLiteral("5"));
+    enter(w, 15, QStringLiteral("300"));
+    enter(w, 16, QStringLiteral("450"));
+    const QString code = text(w, 17);
+    enter(w, 11, {});
+    QVERIFY(d.prompter().messages.isEmpty());
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT Qty FROM TempPurch")).toInt(), 5);
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT ITM FROM TempPurch")).toInt(), 1);
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT Net FROM TempPurch")).toDouble(), 1500.0);
+    QCOMPARE(text(w, 17), QString());
+    QCOMPARE(text(w, 19), QStringLiteral("0"));
+    QCOMPARE(focused(), QStringLiteral("Text17"));
+    QVERIFY(w->isItemMode());
+
+    // The same code again replaces the pending line; an existing device fills with quantity 0.
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, Qty, ITM) VALUES (?, 'Charger', 1, 2, 300, 450, 0, 1)"),
+                {code});
+    enter(w, 17, code);
+    QCOMPARE(text(w, 18), QStringLiteral("Charger"));
+    QCOMPARE(text(w, 7), QStringLiteral("Nokia"));
+    QCOMPARE(text(w, 9), QStringLiteral("Asha"));
+    QCOMPARE(text(w, 19), QStringLiteral("0"));
+    QCOMPARE(focused(), QStringLiteral("Text19"));
+    enter(w, 11, {});
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Enter Quantity Please."));
+    QCOMPARE(focused(), QStringLiteral("Text19"));
+    enter(w, 19, QStringLiteral("7"));
+    enter(w, 11, {});
+    QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("1 = 1")), 1);
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT Qty FROM TempPurch")).toInt(), 7);
+
+    // An empty code field starts a new handset.
+    enter(w, 17, {});
+    QVERIFY(!w->isItemMode());
+    QCOMPARE(text(w, 17).size(), 20);
+    QCOMPARE(focused(), QStringLiteral("Text6"));
+}
+
+void DocumentWindowTest::companyModelList() {
+    Desk d;
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    enter(w, 6, QStringLiteral("5"));
+    Grid* list = grid(w, "MSSr");
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->rows(), 3);   // code 5, and a name holding 5
+    QCOMPARE(list->colWidth(3), 0);
+    QCOMPARE(list->textMatrix(1, 2), QStringLiteral("Infinix 5G"));
+    list->setRow(2);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(text(w, 6), QStringLiteral("5"));
+    QCOMPARE(text(w, 7), QStringLiteral("Samsung"));
+    QCOMPARE(focused(), QStringLiteral("Text8"));
+    QVERIFY(!list->isVisible());
+    enter(w, 8, QStringLiteral("gal"));
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->rows(), 3);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(text(w, 9), QStringLiteral("Galaxy"));
+    QCOMPARE(focused(), QStringLiteral("Text15"));
+    QVERIFY(box(w, 19)->isReadOnly());
+    enter(w, 8, QStringLiteral("gal"));
+    QTest::keyClick(list, Qt::Key_Escape);
+    QCOMPARE(focused(), QStringLiteral("Text8"));
+    QVERIFY(!list->isVisible());
+}
+
+void DocumentWindowTest::pendingDeleteAndRecall() {
+    Desk d;
+    Workstation other(d.db(), QStringLiteral("[ PC2 ]"));
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    buyHandset(w, QStringLiteral("A1"), 100, 120);
+    d.db().exec(QStringLiteral("INSERT INTO TempPurch (SNO, RNDT, CompN) VALUES (2, 'Z', '[ PC2 ]'), (5, 'Z2', '[ PC2 ]')"));
+    buyHandset(w, QStringLiteral("A2"), 200, 220);
+    buyHandset(w, QStringLiteral("A3"), 300, 330);
+    Grid* lines = grid(w, "MSM");
+    // Newest first; a number another workstation holds is skipped.
+    QCOMPARE(lines->textMatrix(1, 1), QStringLiteral("7"));
+    QCOMPARE(lines->textMatrix(2, 1), QStringLiteral("6"));
+    QCOMPARE(lines->textMatrix(3, 1), QStringLiteral("1"));
+    QCOMPARE(pendingCount(w), 3);
+    QCOMPARE(label(w, QStringLiteral("LbNet")), QStringLiteral("600"));
+    const QString shownNext = text(w, 10);
+
+    lines->setFocus();
+    lines->setRow(2);   // line 6 (A2)
+    d.prompter().answerYes();
+    QTest::keyClick(lines, Qt::Key_Delete);
+    QCOMPARE(d.prompter().messages.last().text, QStringLiteral("Do you want to delete the selected record?"));
+    QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
+    QCOMPARE(pendingCount(w), 2);
+    QCOMPARE(lines->textMatrix(1, 1), QStringLiteral("6"));
+    QCOMPARE(lines->textMatrix(1, 11), QStringLiteral("A3"));
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT COUNT(*) FROM TempPurch WHERE CompN = '[ PC2 ]' AND SNO IN (2, 5)")).toInt(), 2);
+    QCOMPARE(text(w, 10), shownNext);
+    QCOMPARE(w->documentState(), 1);
+
+    // Recall the newest line, change its cost and write it back in place.
+    lines->setRow(1);
+    QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(lines->model()->index(0, 2)).center());
+    QVERIFY(w->isRecalled());
+    QCOMPARE(box(w, 15)->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QCOMPARE(text(w, 11), QStringLiteral("A3"));
+    QCOMPARE(focused(), QStringLiteral("Text15"));
+    box(w, 15)->selectAll();
+    QTest::keyClicks(box(w, 15), QStringLiteral("310"));
+    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    QCOMPARE(pendingCount(w), 2);
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT Cost FROM TempPurch WHERE IME1 = 'A3'")).toDouble(), 310.0);
+    QVERIFY(!w->isRecalled());
+    QCOMPARE(box(w, 15)->palette().color(QPalette::Base), QColor(Qt::white));
+
+    // Nothing happens on an empty grid.
+    d.prompter().clear();
+    w->clearDocument();
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_Delete);
+    QVERIFY(d.prompter().messages.isEmpty());
+}
+
+void DocumentWindowTest::saveChecksAndPosts() {
+    Desk d;
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    click(w, "Command111");
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("No record to save."));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("No Record"));
+    QCOMPARE(focused(), QStringLiteral("Text3"));
+    buyHandset(w, QStringLiteral("S1"), 1000, 1200);
+    click(w, "Command111");
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Enter Supplier Code please."));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Supplier"));
+    box(w, 1)->setText(QStringLiteral("x7"));
+    click(w, "Command111");
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Enter correc Code please."));
+    // A new supplier: the blank fields open up and are asked for one by one.
+    enter(w, 1, QStringLiteral("8"));
+    click(w, "Command111");
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Enter Supplier Name, please."));
+    QCOMPARE(focused(), QStringLiteral("Text2"));
+    QVERIFY(!box(w, 2)->isReadOnly());
+    QTest::keyClicks(box(w, 2), QStringLiteral("Naveed's Mobiles"));
+    click(w, "Command111");
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Enter Supplier Address, please."));
+    box(w, 3)->setText(QStringLiteral("Mall Road"));
+    box(w, 4)->setText(QStringLiteral("35201"));
+    box(w, 5)->setText(QStringLiteral("0301"));
+    d.prompter().answerNo();
+    click(w, "Command111");
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Do you want to save this purchase?"));
+    QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
+    QCOMPARE(rowCount(d.db(), QStringLiteral("PurchM"), QStringLiteral("1 = 1")), 0);
+
+    saveDocument(d, w);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Saved"));
+    QCOMPARE(w->documentState(), 2);
+    QCOMPARE(label(w, QStringLiteral("Label6")), QStringLiteral("1000"));
+    QCOMPARE(label(w, QStringLiteral("Label10_4")), QStringLiteral("New Balance"));
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT SName FROM Supplier WHERE SID = 8")).toString(), QStringLiteral("Naveed's Mobiles"));
+    QCOMPARE(qtyOfImei(d.db(), QStringLiteral("S1")), 1);
+    QCOMPARE(pendingCount(w), 1);   // kept for printing
+    click(w, "Command111");
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record already saved."));
+    QCOMPARE(d.prompter().messages.last().icon, Icon::Information);
+    click(w, "Command333");
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record already saved."));
+
+    // One more line after saving posts a second document holding every pending line.
+    buyHandset(w, QStringLiteral("S2"), 500, 600);
+    click(w, "Command333");
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Save the invoice and then try print."));
+    saveDocument(d, w);
+    QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("2"));
+    QCOMPARE(rowCount(d.db(), QStringLiteral("Purchase"), QStringLiteral("Crd = 2")), 2);
+    // The Purchase keeps "New Balance" after clearing; the invoice goes back to "Balance".
+    click(w, "Command444");
+    QCOMPARE(label(w, QStringLiteral("Label10_4")), QStringLiteral("New Balance"));
+}
+
+void DocumentWindowTest::saveFailureLeavesWindowAsItWas() {
+    Desk d;
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) "
+                               "VALUES ('D1', 'Mobile Device', 1, 1, 1, 0, 100, 150, '111')"));
+    d.db().exec(QStringLiteral("INSERT INTO Purchase (SNO, Crd, Rndt, Qty) VALUES (1, 1, 'D1', 1)"));
+    DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
+    enter(w, 1, QStringLiteral("20"));
+    takeFromStock(w, QStringLiteral("111"), {}, QStringLiteral("150"));
+    d.db().exec(QStringLiteral("ALTER TABLE CustAcc RENAME TO CustAccAway"));
+    saveDocument(d, w);
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Database"));
+    QVERIFY(d.prompter().lastText().contains(QStringLiteral("CustAcc"), Qt::CaseInsensitive));
+    QCOMPARE(w->documentState(), 1);
+    QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("1"));
+    QCOMPARE(label(w, QStringLiteral("Label10_6")), QStringLiteral("Balance"));
+    QCOMPARE(rowCount(d.db(), QStringLiteral("InvM"), QStringLiteral("1 = 1")), 0);
+    QCOMPARE(qtyOfImei(d.db(), QStringLiteral("111")), 1);
+    d.db().exec(QStringLiteral("ALTER TABLE CustAccAway RENAME TO CustAcc"));
+    saveDocument(d, w);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(qtyOfImei(d.db(), QStringLiteral("111")), 0);
+}
+
+void DocumentWindowTest::twoWorkstationsKeepTheirOwnLines() {
+    Desk d;
+    std::unique_ptr<Database> second = d.tdb.connectAgain();
+    Workstation other(*second, QStringLiteral("[ PC2 ]"));
+    DocumentWindow* a = openWindow(*d.ws, T::Purchase);
+    DocumentWindow* b = openWindow(other, T::Purchase);
+    QApplication::setActiveWindow(a);
+    QVERIFY(QTest::qWaitForWindowActive(a));
+    buyHandset(a, QStringLiteral("WA1"), 100, 120);
+    QApplication::setActiveWindow(b);
+    QVERIFY(QTest::qWaitForWindowActive(b));
+    buyHandset(b, QStringLiteral("WB1"), 700, 720);
+    // The other workstation's pending IMEI counts as entered.
+    enter(b, 11, QStringLiteral("WA1"));
+    QCOMPARE(other.prompter.lastText(), QStringLiteral("IMEI already entered. Try another please."));
+    box(b, 11)->clear();
+    QApplication::setActiveWindow(a);
+    QVERIFY(QTest::qWaitForWindowActive(a));
+    buyHandset(a, QStringLiteral("WA2"), 100, 120);
+    QCOMPARE(pendingCount(a), 2);
+    QCOMPARE(pendingCount(b), 1);
+    QCOMPARE(label(b, QStringLiteral("LbNet")), QStringLiteral("700"));
+    QCOMPARE(label(a, QStringLiteral("LbNet")), QStringLiteral("200"));
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT COUNT(DISTINCT SNO) FROM TempPurch")).toInt(), 3);
+    enter(a, 1, QStringLiteral("3"));
+    saveDocument(d, a);
+    QCOMPARE(rowCount(d.db(), QStringLiteral("Purchase"), QStringLiteral("1 = 1")), 2);
+    QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = '[ PC2 ]'")), 1);
+}
+
+void DocumentWindowTest::fullTradeCycle() {
+    Desk d;
+    Database& db = d.db();
+    DocumentWindow* buy = openWindow(*d.ws, T::Purchase);
+    enter(buy, 1, QStringLiteral("3"));
+    buyHandset(buy, QStringLiteral("H1"), 10000, 12000);
+    buyHandset(buy, QStringLiteral("H2"), 8000, 9000);
+    buyItem(buy, QStringLiteral("Cover"), 4, 100, 150);
+    saveDocument(d, buy);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(qtyOfImei(db, QStringLiteral("H1")), 1);
+    QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE PName = 'Cover'")).toInt(), 4);
+    QCOMPARE(balance(db, QStringLiteral("Supplier"), QStringLiteral("SID"), 3), 18400);
+
+    // Sale of H1 below cost: No keeps the fields, Yes writes the line.
+    DocumentWindow* sell = openWindow(*d.ws, T::SaleInvoice);
+    enter(sell, 1, QStringLiteral("20"));
+    enter(sell, 18, QStringLiteral("H1"));
+    QCOMPARE(text(sell, 16), QStringLiteral("12000"));
+    QVERIFY(box(sell, 19)->isReadOnly());
+    QCOMPARE(focused(), QStringLiteral("Text16"));
+    d.prompter().answerNo();
+    enter(sell, 16, QStringLiteral("9500"));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("You have loss of Rs. 500. Do you want to proceed?"));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Loss in Item"));
+    QCOMPARE(focused(), QStringLiteral("Text16"));
+    QCOMPARE(pendingCount(sell), 0);
+    d.prompter().answerYes();
+    enter(sell, 16, QStringLiteral("9500"));
+    QCOMPARE(pendingCount(sell), 1);
+    QCOMPARE(focused(), QStringLiteral("Text18"));
+    QCOMPARE(text(sell, 19), QStringLiteral("0"));
+    // An item over the stock in hand is refused; within it is taken.
+    takeFromStock(sell, QStringLiteral("Cover"), QStringLiteral("5"), QStringLiteral("150"));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Inhand quantity is : 4"));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Qty??"));
+    QCOMPARE(focused(), QStringLiteral("Text19"));
+    enter(sell, 19, QStringLiteral("3"));
+    enter(sell, 16, QStringLiteral("150"));
+    QCOMPARE(pendingCount(sell), 2);
+    QCOMPARE(label(sell, QStringLiteral("LbNet")), QStringLiteral("9950"));
+    saveDocument(d, sell);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(qtyOfImei(db, QStringLiteral("H1")), 0);
+    QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE PName = 'Cover'")).toInt(), 1);
+    QCOMPARE(value(db, QStringLiteral("SELECT Profit FROM Invoice WHERE SNO = 1")).toDouble(), -500.0);
+    QCOMPARE(balance(db, QStringLiteral("Customer"), QStringLiteral("CID"), 20), 9950);
+    QCOMPARE(label(sell, QStringLiteral("Label6")), QStringLiteral("9950"));
+    QCOMPARE(label(sell, QStringLiteral("Label10_6")), QStringLiteral("New Balance"));
+
+    // The customer brings H1 back.
+    DocumentWindow* back = openWindow(*d.ws, T::SaleReturn);
+    enter(back, 1, QStringLiteral("20"));
+    takeFromStock(back, QStringLiteral("H1"), {}, QStringLiteral("9500"));
+    saveDocument(d, back);
+    QCOMPARE(qtyOfImei(db, QStringLiteral("H1")), 1);
+    QCOMPARE(balance(db, QStringLiteral("Customer"), QStringLiteral("CID"), 20), 450);
+
+    // H2 goes back to the supplier at its cost.
+    DocumentWindow* ret = openWindow(*d.ws, T::PurchaseReturn);
+    enter(ret, 1, QStringLiteral("3"));
+    enter(ret, 18, QStringLiteral("H2"));
+    QCOMPARE(text(ret, 16), QStringLiteral("8000"));
+    QCOMPARE(text(ret, 15), QStringLiteral("9000"));
+    enter(ret, 16, QStringLiteral("8000"));
+    QCOMPARE(value(db, QStringLiteral("SELECT Sale FROM TempPR")).toDouble(), 8000.0);
+    QCOMPARE(value(db, QStringLiteral("SELECT Cost FROM TempPR")).toDouble(), 9000.0);
+    saveDocument(d, ret);
+    QCOMPARE(qtyOfImei(db, QStringLiteral("H2")), 0);
+    QCOMPARE(value(db, QStringLiteral("SELECT Cost FROM Devices WHERE IME1 = 'H2'")).toDouble(), 8000.0);
+    QCOMPARE(value(db, QStringLiteral("SELECT Sale FROM Devices WHERE IME1 = 'H2'")).toDouble(), 9000.0);
+    QCOMPARE(balance(db, QStringLiteral("Supplier"), QStringLiteral("SID"), 3), 10400);
+    QCOMPARE(label(ret, QStringLiteral("Label6")), QStringLiteral("10400"));
+}
+
+void DocumentWindowTest::stockRefusals() {
+    Desk d;
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) VALUES "
+                               "('IN', 'Mobile Device', 1, 1, 1, 0, 100, 150, 'INSTOCK'), "
+                               "('OUT', 'Mobile Device', 1, 1, 0, 0, 100, 150, 'SOLD')"));
+    DocumentWindow* sell = openWindow(*d.ws, T::SaleInvoice);
+    enter(sell, 18, QStringLiteral("SOLD"));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("This mobile device is not present is stock. Cannot receive again."));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Present"));
+    QCOMPARE(focused(), QStringLiteral("Text18"));
+    QCOMPARE(text(sell, 17), QString());
+    DocumentWindow* back = openWindow(*d.ws, T::SaleReturn);
+    enter(back, 18, QStringLiteral("INSTOCK"));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("This mobile device is already present is stock. Cannot receive again."));
+    enter(back, 18, QStringLiteral("sold"));
+    QCOMPARE(text(back, 17), QStringLiteral("OUT"));
+    QCOMPARE(focused(), QStringLiteral("Text16"));
+    // AddLineFromStock checks in order.
+    box(back, 16)->clear();
+    enter(back, 16, {});
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Complete the entry please."));
+    QCOMPARE(focused(), QStringLiteral("Text16"));
+    box(back, 16)->setText(QStringLiteral("0"));
+    enter(back, 16, QStringLiteral("0"));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Enter Sale price, please."));
+    // A search that finds nothing only moves the focus.
+    d.prompter().clear();
+    enter(back, 18, QStringLiteral("nothing like it"));
+    QVERIFY(d.prompter().messages.isEmpty());
+    QCOMPARE(focused(), QStringLiteral("Text6"));
+}
+
+void DocumentWindowTest::purchaseReturnSearchAndListPaths() {
+    Desk d;
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) VALUES "
+                               "('G1', 'Gone phone', 1, 1, 0, 0, 100, 150, 'G1'), "
+                               "('G2', 'Gone phone two', 1, 1, 1, 0, 100, 150, 'G2')"));
+    DocumentWindow* w = openWindow(*d.ws, T::PurchaseReturn);
+    enter(w, 18, QStringLiteral("G1"));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("This mobile device is not present is stock. Cannot recturn."));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Present"));
+    enter(w, 18, QStringLiteral("gone"));
+    Grid* list = grid(w, "MSS");
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->rows(), 3);
+    QVERIFY(list->colWidth(13) > 0);   // the cost is the price of a return
+    QCOMPARE(list->colWidth(14), 0);
+    QCOMPARE(list->textMatrix(1, 2), QStringLiteral("G1"));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("This mobile device is not present is stock. Cannot return."));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Not Present"));
+    QCOMPARE(focused(), QStringLiteral("MSS"));
+    list->setRow(2);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(text(w, 17), QStringLiteral("G2"));
+    QCOMPARE(text(w, 16), QStringLiteral("100"));
+    QCOMPARE(text(w, 19), QStringLiteral("1"));
+    QCOMPARE(focused(), QStringLiteral("Text16"));
+    QVERIFY(!list->isVisible());
+    enter(w, 18, QStringLiteral("gone"));
+    QTest::keyClick(list, Qt::Key_Escape);
+    QCOMPARE(focused(), QStringLiteral("Text1"));
+}
+
+void DocumentWindowTest::duplicatesFromStock() {
+    Desk d;
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) VALUES "
+                               "('H', 'Mobile Device', 1, 1, 1, 0, 100, 150, 'HH'), ('C', 'Cable', 1, 2, 9, 1, 10, 20, '')"));
+    DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
+    takeFromStock(w, QStringLiteral("HH"), {}, QStringLiteral("150"));
+    enter(w, 18, QStringLiteral("HH"));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("This Item is already entered. Cannot enter again."));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Double"));
+    takeFromStock(w, QStringLiteral("Cable"), QStringLiteral("2"), QStringLiteral("20"));
+    d.prompter().answerNo();
+    enter(w, 18, QStringLiteral("Cable"));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("This Item is already entered. Do you want to enter again."));
+    QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
+    QCOMPARE(focused(), QStringLiteral("Text18"));
+    d.prompter().answerYes();
+    takeFromStock(w, QStringLiteral("Cable"), QStringLiteral("3"), QStringLiteral("20"));
+    QCOMPARE(pendingCount(w), 3);
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT MAX(SNO) FROM TempInv WHERE RNDT = 'C'")).toInt(), 3);
+    // Another workstation's pending line counts as entered.
+    Workstation other(d.db(), QStringLiteral("[ PC2 ]"));
+    DocumentWindow* w2 = openWindow(other, T::SaleInvoice);
+    enter(w2, 18, QStringLiteral("HH"));
+    QCOMPARE(other.prompter.lastText(), QStringLiteral("This Item is already entered. Cannot enter again."));
+}
+
+void DocumentWindowTest::reopenAndRepost_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("purchase") << int(T::Purchase);
+    QTest::newRow("purchase return") << int(T::PurchaseReturn);
+    QTest::newRow("invoice") << int(T::SaleInvoice);
+    QTest::newRow("sale return") << int(T::SaleReturn);
+}
+
+void DocumentWindowTest::reopenAndRepost() {
+    QFETCH(int, type);
+    const DocumentKind& k = documentKind(T(type));
+    Desk d;
+    Database& db = d.db();
+    // Two posted lines of document 4, made through the window's own operations.
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) VALUES "
+                           "('R1', 'Mobile Device', 1, 1, 0, 0, 100, 150, 'R1'), ('R2', 'Cable', 1, 2, 0, 1, 10, 20, '')"));
+    db.exec(QStringLiteral("INSERT INTO Purchase (SNO, Crd, Rndt, Qty) VALUES (1, 99, 'R1', 5), (2, 99, 'R2', 5)"));
+    for (int n = 1; n <= 3; ++n) db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(k.masterTable, k.numberColumn), {n});
+    DocumentWindow* w = openWindow(*d.ws, T(type));
+    box(w, 1)->setText(QStringLiteral("3"));
+    w->clearDocument();
+    for (auto [sno, code, price] : {std::tuple{1, "R1", 150}, {2, "R2", 20}})
+        db.exec(QStringLiteral("INSERT INTO %1 (CompN, SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, Net, ITM, IME1) "
+                               "VALUES (?, ?, ?, 'x', 1, 'Nokia', 1, 'Lumia', 1, 100, ?, ?, ?, ?)").arg(k.pendingTable),
+                {d.ws->session.computerTag, sno, QString::fromLatin1(code), price, price, sno - 1, QString::fromLatin1(code)});
+    PostingInput in;
+    in.type = T(type);
+    in.tag = d.ws->session.computerTag;
+    in.partyCode = 3;
+    in.name = QStringLiteral("Party"), in.address = QStringLiteral("a"), in.cnic = QStringLiteral("c"), in.contact = QStringLiteral("t");
+    QCOMPARE(postDocument(db, in).number, 4);
+    db.exec(QStringLiteral("UPDATE %1 SET Dat = ?, STime = ? WHERE %2 = 4").arg(k.masterTable, k.numberColumn),
+            {QDate(2024, 3, 5), QTime(10, 20, 30)});
+    const qint64 entries = rowCount(db, k.ledgerTable, QStringLiteral("1 = 1"));
+
+    w->reopenDocument(4);
+    QCOMPARE(w->documentState(), 0);
+    QVERIFY(w->isEditing());
+    QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("4"));
+    QCOMPARE(label(w, QStringLiteral("Label5")), QStringLiteral("05-Mar-2024"));
+    QCOMPARE(text(w, 2), QStringLiteral("Party"));
+    if (k.hasClock) QCOMPARE(label(w, QStringLiteral("Label13")), QTime(10, 20, 30).toString());
+    QCOMPARE(pendingCount(w), 2);
+    QCOMPARE(text(w, 10), QStringLiteral("3"));
+    QCOMPARE(focused(), k.reopenFocus);
+
+    // Save at once re-posts unchanged; reopened again, a line is removed and the rest posted.
+    saveDocument(d, w);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(rowCount(db, k.lineTable, k.numberColumn + QStringLiteral(" = 4")), 2);
+    w->reopenDocument(4);
+    Grid* lines = grid(w, "MSM");
+    lines->setFocus();
+    lines->setRow(2);   // line 1 (R1)
+    d.prompter().answerYes();
+    QTest::keyClick(lines, Qt::Key_Delete);
+    QCOMPARE(pendingCount(w), 1);
+    saveDocument(d, w);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("4"));
+    QCOMPARE(rowCount(db, k.lineTable, k.numberColumn + QStringLiteral(" = 4")), 1);
+    QCOMPARE(rowCount(db, k.masterTable, k.numberColumn + QStringLiteral(" = 4")), 1);
+    QCOMPARE(rowCount(db, k.ledgerTable, QStringLiteral("1 = 1")), entries);
+    QCOMPARE(Dialect::readDate(value(db, QStringLiteral("SELECT Dat FROM %1 WHERE %2 = 4").arg(k.masterTable, k.numberColumn))),
+             QDate(2024, 3, 5));
+    QCOMPARE(value(db, QStringLiteral("SELECT BillTot FROM %1 WHERE RefNo = 4").arg(k.ledgerTable)).toDouble(), 20.0);
+    // R1 now follows the purchase of 5 alone; R2 that and this document.
+    QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = 'R1'")).toInt(), 5);
+    const int sign = T(type) == T::Purchase || T(type) == T::SaleReturn ? 1 : -1;
+    QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = 'R2'")).toInt(), 5 + sign);
+
+    // A number with no lines leaves the window cleared, without a message.
+    d.prompter().clear();
+    w->reopenDocument(77);
+    QVERIFY(!w->isEditing());
+    QCOMPARE(pendingCount(w), 0);
+    QVERIFY(d.prompter().messages.isEmpty());
+}
+
+void DocumentWindowTest::viewButtonOpensTheView() {
+    Desk d;
+    QString opened;
+    d.ws->host.registerWindow(QStringLiteral("frmPRView"), [&](AppContext&) {
+        opened = QStringLiteral("frmPRView");
+        return new QWidget;
+    });
+    DocumentWindow* w = openWindow(*d.ws, T::PurchaseReturn);
+    click(w, "WanButton1");
+    QCOMPARE(opened, QStringLiteral("frmPRView"));
+}
+
+VELKOR_TEST_MAIN(DocumentWindowTest)
+#include "tst_document_window.moc"
