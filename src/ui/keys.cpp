@@ -76,7 +76,9 @@ public:
 template <typename Filter>
 void install(QObject* target) {
     if (!target) return;
-    if (target->findChild<Filter*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    // The filters carry no meta-object of their own, so findChild would match any child.
+    for (QObject* child : target->children())
+        if (dynamic_cast<Filter*>(child)) return;
     target->installEventFilter(new Filter(target));
 }
 

@@ -1,0 +1,206 @@
+#include "support/test_support.h"
+#include "ui/grid.h"
+#include "ui/keys.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+using namespace velkor;
+using namespace velkor::test;
+
+class TestUi : public QObject {
+    Q_OBJECT
+private slots:
+    void gridFillShowsHeaderSerialsAndNulls();
+    void gridReportsKeysAndDoubleClicks();
+    void enterMovesToTheNextField();
+    void digitsOnlyBoxTakesDigits();
+    void buttonsActOnEnterAndSpace_data();
+    void buttonsActOnEnterAndSpace();
+    void listItemsSelectTheFirstAndFireTheChoice();
+    void openingAnOpenWindowRaisesItWithoutReloading();
+    void maximisedWindowFillsTheArea();
+};
+
+void TestUi::gridFillShowsHeaderSerialsAndNulls() {
+    TestDatabase t;
+    t.db().exec(QStringLiteral("UPDATE Info SET Vallu = ? WHERE nbr = 1"), {QStringLiteral("Shop")});
+    Grid grid;
+    grid.fill(t.db(), QStringLiteral("SELECT nbr, Vallu FROM Info WHERE nbr IN (1, 2) ORDER BY nbr"));
+    QCOMPARE(grid.rows(), 3);
+    QCOMPARE(grid.textMatrix(0, 0), QStringLiteral("S.NO"));
+    QCOMPARE(grid.textMatrix(0, 1).toLower(), QStringLiteral("nbr"));
+    QCOMPARE(grid.textMatrix(0, 2), QStringLiteral("Vallu"));
+    QCOMPARE(grid.textMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(grid.textMatrix(2, 0), QStringLiteral("2"));
+    QCOMPARE(grid.textMatrix(1, 2), QStringLiteral("Shop"));
+    QCOMPARE(grid.textMatrix(2, 2), QStringLiteral("0"));   // a null shows as 0
+    QCOMPARE(grid.colWidth(0), 0);
+    QCOMPARE(grid.colWidth(1), 600);
+    QCOMPARE(grid.colWidth(2), 1500);
+    grid.setCellBold(1, 2, true);
+    QVERIFY(grid.item(0, 2)->font().bold());
+    QVERIFY(!grid.item(1, 2)->font().bold());
+}
+
+void TestUi::gridReportsKeysAndDoubleClicks() {
+    Grid grid;
+    grid.setCols(2);
+    grid.setRows(3);
+    grid.setTextMatrix(1, 1, QStringLiteral("a"));
+    grid.setTextMatrix(2, 1, QStringLiteral("b"));
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy keys(&grid, &Grid::keyPressed);
+    QSignalSpy doubles(&grid, &Grid::rowDoubleClicked);
+    QSignalSpy lost(&grid, &Grid::focusLost);
+    grid.setRow(2);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    QCOMPARE(keys.size(), 2);
+    QCOMPARE(keys[0][0].toInt(), 13);
+    QCOMPARE(keys[1][0].toInt(), 27);
+    const QRect cell = grid.visualItemRect(grid.item(1, 1));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(doubles.size(), 1);
+    QCOMPARE(doubles[0][0].toInt(), 2);
+    QCOMPARE(grid.row(), 2);
+    grid.setFocus();
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    other.setFocus();
+    QTRY_VERIFY(lost.size() >= 1);
+}
+
+namespace {
+struct Form {
+    QWidget window;
+    QLineEdit* first = new QLineEdit(&window);
+    QLineEdit* second = new QLineEdit(&window);
+    QPushButton* button = new QPushButton(QStringLiteral("Save"), &window);
+    Form() {
+        auto* l = new QVBoxLayout(&window);
+        l->addWidget(first);
+        l->addWidget(second);
+        l->addWidget(button);
+        applyKeyConventions(&window);
+        window.show();
+        window.activateWindow();
+    }
+};
+} // namespace
+
+void TestUi::enterMovesToTheNextField() {
+    Form f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    enterMovesOn(f.first);
+    f.second->setText(QStringLiteral("12345"));
+    f.first->setFocus();
+    type(f.first, QStringLiteral("abc"));
+    pressEnter(f.first);
+    QVERIFY(f.second->hasFocus());
+    QCOMPARE(f.first->text(), QStringLiteral("abc"));
+    // The whole text of the next box is selected on arrival.
+    QTRY_COMPARE(f.second->selectedText(), QStringLiteral("12345"));
+}
+
+void TestUi::digitsOnlyBoxTakesDigits() {
+    Form f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    digitsOnly(f.first);
+    f.first->setFocus();
+    type(f.first, QStringLiteral("a1-2.b3 4"));
+    QCOMPARE(f.first->text(), QStringLiteral("1234"));
+    QTest::keyClick(f.first, Qt::Key_Backspace);
+    QCOMPARE(f.first->text(), QStringLiteral("123"));
+}
+
+void TestUi::buttonsActOnEnterAndSpace_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestUi::buttonsActOnEnterAndSpace() {
+    QFETCH(int, key);
+    Form f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QSignalSpy clicks(f.button, &QPushButton::clicked);
+    f.button->setFocus();
+    QTest::keyClick(f.button, Qt::Key(key));
+    QCOMPARE(clicks.size(), 1);
+}
+
+void TestUi::listItemsSelectTheFirstAndFireTheChoice() {
+    QComboBox combo;
+    QSignalSpy chosen(&combo, &QComboBox::currentIndexChanged);
+    setListItems(&combo, {QStringLiteral("1     Ali"), QStringLiteral("12     Bilal")});
+    QCOMPARE(combo.currentIndex(), 0);
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(leadingCode(combo.itemText(1), 4), QStringLiteral("12"));
+    setListItems(&combo, {});
+    QCOMPARE(combo.count(), 0);
+}
+
+void TestUi::openingAnOpenWindowRaisesItWithoutReloading() {
+    TestDatabase t;
+    Workstation ws(t.db());
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    ws.host.setMdiArea(&area);
+    int loads = 0;
+    ws.host.registerWindow(QStringLiteral("frmA"), [&](AppContext&) {
+        ++loads;
+        auto* w = new QLineEdit;
+        w->setObjectName(QStringLiteral("frmA"));
+        return w;
+    });
+    ws.host.registerWindow(QStringLiteral("frmB"), [](AppContext&) { return new QWidget; });
+
+    auto* a = qobject_cast<QLineEdit*>(ws.host.open(QStringLiteral("frmA")));
+    QVERIFY(a);
+    a->setText(QStringLiteral("typed"));
+    QWidget* b = ws.host.open(QStringLiteral("frmB"));
+    QCOMPARE(area.activeSubWindow()->widget(), b);
+    QCOMPARE(ws.host.open(QStringLiteral("frmA")), a);
+    QCOMPARE(loads, 1);
+    QCOMPARE(a->text(), QStringLiteral("typed"));
+    QCOMPARE(area.activeSubWindow()->widget(), a);
+
+    // Closed, it loads afresh next time.
+    ws.host.closeAll();
+    QTRY_VERIFY(!ws.host.find(QStringLiteral("frmA")));
+    QTRY_COMPARE(area.subWindowList().size(), 0);
+    auto* again = qobject_cast<QLineEdit*>(ws.host.open(QStringLiteral("frmA")));
+    QCOMPARE(loads, 2);
+    QVERIFY(again->text().isEmpty());
+}
+
+void TestUi::maximisedWindowFillsTheArea() {
+    TestDatabase t;
+    Workstation ws(t.db());
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    ws.host.setMdiArea(&area);
+    ws.host.registerWindow(QStringLiteral("frmBig"), [](AppContext&) {
+        auto* w = new QWidget;
+        w->setWindowState(Qt::WindowMaximized);
+        return w;
+    });
+    QWidget* w = ws.host.open(QStringLiteral("frmBig"));
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QVERIFY(sub);
+    QVERIFY(sub->isMaximized());
+}
+
+VELKOR_TEST_MAIN(TestUi)
+#include "tst_ui.moc"
