@@ -28,7 +28,7 @@ public:
     const DocumentKind& kind() const { return kind_; }
     // Brings a saved document back as this workstation's pending lines; Save then
     // re-posts it under the same number. A number with no lines leaves the window cleared.
-    void reopenDocument(qint64 number);
+    Q_INVOKABLE void reopenDocument(qint64 number);
     void clearDocument();
 
     int documentState() const { return state_; }

@@ -4,6 +4,8 @@
 #include "data/query_ops.h"
 #include "documents/posting.h"
 #include "documents/reopen.h"
+#include "reports/document_print.h"
+#include "reports/report_preview.h"
 #include "ui/app_context.h"
 #include "ui/grid.h"
 #include "ui/prompter.h"
@@ -107,6 +109,9 @@ void DocumentWindow::print() {
         return;
     }
     if (lines_->rows() <= 1) return;
+    const DocumentPrintHeader header{box(2)->text(), box(3)->text(),          box(4)->text(),
+                                     box(5)->text(), number_label_->text(), date_label_->text()};
+    showReport(ctx_, this, documentReport(ctx_.db, kind_.type, number_, header, headingFlag_));
 }
 
 } // namespace velkor

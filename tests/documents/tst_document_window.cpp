@@ -4,6 +4,7 @@
 #include "data/dialect.h"
 #include "documents/document_window.h"
 #include "documents/posting.h"
+#include "reports/report_preview.h"
 #include "ui/grid.h"
 
 #include <QLabel>
@@ -147,6 +148,7 @@ private slots:
     void reopenAndRepost_data();
     void reopenAndRepost();
     void viewButtonOpensTheView();
+    void printShowsTheStoredDocument();
 };
 
 void DocumentWindowTest::windowModelPerKind_data() {
@@ -597,8 +599,10 @@ void DocumentWindowTest::saveChecksAndPosts() {
     click(w, "Command111");
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Record already saved."));
     QCOMPARE(d.prompter().messages.last().icon, Icon::Information);
-    click(w, "Command333");
-    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record already saved."));
+    click(w, "Command333");   // a saved document prints
+    QWidget* preview = topLevel(QStringLiteral("ReportPreview"));
+    QVERIFY(preview);
+    delete preview;
 
     // One more line after saving posts a second document holding every pending line.
     buyHandset(w, QStringLiteral("S2"), 500, 600);
@@ -865,7 +869,8 @@ void DocumentWindowTest::reopenAndRepost() {
             {QDate(2024, 3, 5), QTime(10, 20, 30)});
     const qint64 entries = rowCount(db, k.ledgerTable, QStringLiteral("1 = 1"));
 
-    w->reopenDocument(4);
+    // The views reach the window by the method's name.
+    QVERIFY(QMetaObject::invokeMethod(w, "reopenDocument", Qt::DirectConnection, Q_ARG(qint64, 4)));
     QCOMPARE(w->documentState(), 0);
     QVERIFY(w->isEditing());
     QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("4"));
@@ -919,6 +924,32 @@ void DocumentWindowTest::viewButtonOpensTheView() {
     DocumentWindow* w = openWindow(*d.ws, T::PurchaseReturn);
     click(w, "WanButton1");
     QCOMPARE(opened, QStringLiteral("frmPRView"));
+}
+
+void DocumentWindowTest::printShowsTheStoredDocument() {
+    Desk d;
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) "
+                               "VALUES ('P1', 'Mobile Device', 1, 1, 1, 0, 1000, 900, 'PRINTME')"));
+    d.db().exec(QStringLiteral("INSERT INTO Purchase (SNO, Crd, Rndt, Qty) VALUES (1, 1, 'P1', 1)"));
+    DocumentWindow* w = openWindow(*d.ws, T::PurchaseReturn);
+    click(w, "Command333");   // nothing to print yet
+    QVERIFY(!topLevel(QStringLiteral("ReportPreview")));
+    QVERIFY(d.prompter().messages.isEmpty());
+    enter(w, 1, QStringLiteral("3"));
+    takeFromStock(w, QStringLiteral("PRINTME"), {}, QStringLiteral("900"));
+    click(w, "Command333");
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Save the Return and then try print."));
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Print"));
+    saveDocument(d, w);
+    click(w, "Command333");
+    auto* preview = qobject_cast<ReportPreview*>(topLevel(QStringLiteral("ReportPreview")));
+    QVERIFY(preview);
+    QCOMPARE(preview->request().layout, QStringLiteral("rptPReturn"));
+    QCOMPARE(preview->request().labels.value(QStringLiteral("Label12")), QStringLiteral("Hafeez Traders"));
+    QCOMPARE(preview->request().labels.value(QStringLiteral("Label14")), QStringLiteral("35202 (0300)"));
+    QVERIFY(preview->plainText().contains(QStringLiteral("PRINTME")));
+    QVERIFY(preview->plainText().contains(QStringLiteral("900")));
+    delete preview;
 }
 
 VELKOR_TEST_MAIN(DocumentWindowTest)
