@@ -20,8 +20,9 @@ struct ReportRequest {
     QHash<QString, QString> labels;
 };
 
-// The report-heading flag a printing window keeps: true when Info row `infoRow`
-// holds "1" in Vallu2. Every window reads its own row when it opens or clears.
+// The report-heading flag a printing window keeps, from Info row `infoRow`, column Vallu2:
+// a non-zero number is true (row 1, the master reports: exactly 1). Every window reads
+// its own row when it opens or clears and passes its own flag.
 bool headingFlag(Database& db, int infoRow);
 
 // Where the business logo printed in report headings is kept (it may not exist).

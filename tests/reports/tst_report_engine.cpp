@@ -281,17 +281,21 @@ void ReportEngineTest::headingBlock() {
 void ReportEngineTest::headingFlagReadsOwnRow_data() {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<bool>("flag");
-    QTest::newRow("1") << QVariant(QStringLiteral("1")) << true;
-    QTest::newRow("0") << QVariant(QStringLiteral("0")) << false;
-    QTest::newRow("empty") << QVariant(QString()) << false;
-    QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString)) << false;
+    QTest::addColumn<bool>("masterFlag");
+    QTest::newRow("1") << QVariant(QStringLiteral("1")) << true << true;
+    QTest::newRow("0") << QVariant(QStringLiteral("0")) << false << false;
+    QTest::newRow("2") << QVariant(QStringLiteral("2")) << true << false;
+    QTest::newRow("empty") << QVariant(QString()) << false << false;
+    QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString)) << false << false;
 }
 
 void ReportEngineTest::headingFlagReadsOwnRow() {
     QFETCH(QVariant, stored);
     QFETCH(bool, flag);
+    QFETCH(bool, masterFlag);
     Database& db = tdb->db();
-    db.exec(QStringLiteral("UPDATE Info SET Vallu2 = ? WHERE nbr = 5"), {stored});
+    db.exec(QStringLiteral("UPDATE Info SET Vallu2 = ? WHERE nbr IN (1, 5)"), {stored});
+    QCOMPARE(headingFlag(db, 1), masterFlag);
     db.exec(QStringLiteral("UPDATE Info SET Vallu2 = ? WHERE nbr = 3"), {flag ? QStringLiteral("0") : QStringLiteral("1")});
     QCOMPARE(headingFlag(db, 5), flag);
     // Another window's row says the opposite and does not change this one.
