@@ -117,8 +117,8 @@ void rebuildBankBalances(Database& db) {
 
 QString bankListStatement() {
     return QStringLiteral(
-        "SELECT Bank.BID, Bank.Name, Bank.AccNo, Bank.AcTitle, Bank.PhNo, "
-        "COALESCE(SUM(BStat.Deposite), 0) - COALESCE(SUM(BStat.Withdrawal), 0) AS Bal "
+        "SELECT Bank.BID AS \"BID\", Bank.Name AS \"Name\", Bank.AccNo AS \"AccNo\", Bank.AcTitle AS \"AcTitle\", "
+        "Bank.PhNo AS \"PhNo\", COALESCE(SUM(BStat.Deposite), 0) - COALESCE(SUM(BStat.Withdrawal), 0) AS \"Bal\" "
         "FROM Bank LEFT JOIN BStat ON BStat.BID = Bank.BID "
         "GROUP BY Bank.BID, Bank.Name, Bank.AccNo, Bank.AcTitle, Bank.PhNo ORDER BY Bank.BID");
 }
@@ -133,17 +133,20 @@ QString bankReportStatement() {
 
 BoundStatement entryListStatement(EntryKind kind, qint64 bid) {
     if (kind == EntryKind::Deposit)
-        return {QStringLiteral("SELECT Nbr, Dat AS \"Dated\", Detail, Deposite, Bal AS \"Balance\" FROM BStat "
+        return {QStringLiteral("SELECT Nbr AS \"Nbr\", Dat AS \"Dated\", Detail AS \"Detail\", Deposite AS \"Deposite\", "
+                               "Bal AS \"Balance\" FROM BStat "
                                "WHERE BID = ? AND Deposite > 0 ORDER BY Nbr"),
                 {bid}};
-    return {QStringLiteral("SELECT Nbr, Dat AS \"Dated\", Detail, Withdrawal, Bal AS \"Balance\" FROM BStat "
+    return {QStringLiteral("SELECT Nbr AS \"Nbr\", Dat AS \"Dated\", Detail AS \"Detail\", Withdrawal AS \"Withdrawal\", "
+                           "Bal AS \"Balance\" FROM BStat "
                            "WHERE BID = ? AND Withdrawal > 0 ORDER BY Nbr"),
             {bid}};
 }
 
 BoundStatement bankStatement(StatementType type, qint64 bid, const QDate& from, const QDate& to) {
     QString sql = QStringLiteral(
-        "SELECT Nbr, Dat AS \"Dated\", Detail AS \"Det\", Deposite, Withdrawal AS \"withdrawal\", Bal AS \"Balance\" "
+        "SELECT Nbr AS \"Nbr\", Dat AS \"Dated\", Detail AS \"Det\", Deposite AS \"Deposite\", "
+        "Withdrawal AS \"withdrawal\", Bal AS \"Balance\" "
         "FROM BStat WHERE BID = ? AND Dat >= ? AND Dat <= ?");
     if (type == StatementType::Deposits) sql += QStringLiteral(" AND Deposite > 0");
     if (type == StatementType::Withdrawals) sql += QStringLiteral(" AND Withdrawal > 0");

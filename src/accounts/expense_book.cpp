@@ -31,7 +31,8 @@ bool deleteExpense(Database& db, qint64 sno) {
 }
 
 BoundStatement expenseListFrom(const QDate& from) {
-    return {QStringLiteral("SELECT SNO, Dat AS \"Dated\", EHead AS \"HD\", HName AS \"Name\", Details, Amount "
+    return {QStringLiteral("SELECT SNO AS \"SNO\", Dat AS \"Dated\", EHead AS \"HD\", HName AS \"Name\", "
+                           "Details AS \"Details\", Amount AS \"Amount\" "
                            "FROM Expenses WHERE Dat >= ? ORDER BY SNO"),
             {from}};
 }
@@ -59,7 +60,8 @@ BoundStatement conditions(const ExpenseSearch& s) {
 
 BoundStatement expenseSearchList(const ExpenseSearch& search) {
     const BoundStatement c = conditions(search);
-    return {QStringLiteral("SELECT SNO, Dat AS \"Dated\", EHead AS \"HD\", HName AS \"Name\", Details, Amount "
+    return {QStringLiteral("SELECT SNO AS \"SNO\", Dat AS \"Dated\", EHead AS \"HD\", HName AS \"Name\", "
+                           "Details AS \"Details\", Amount AS \"Amount\" "
                            "FROM Expenses WHERE 1 = 1") +
                 c.sql + QStringLiteral(" ORDER BY SNO"),
             c.binds};
