@@ -1,6 +1,8 @@
 #include "support/test_support.h"
 #include "tst_trade_history.h"
 
+#include "data/query_ops.h"
+#include "documents/document_window.h"
 #include "reports/document_view_window.h"
 #include "reports/inquiry_windows.h"
 #include "reports/report_preview.h"
@@ -49,6 +51,7 @@ private slots:
     void rightsEnablePrintAndEdit();
     void editAndShowOpenTheEntryWindow_data();
     void editAndShowOpenTheEntryWindow();
+    void editReopensInTheInvoiceWindow();
 
 private:
     QWidget* open(DocumentType type) { return ws_->host.open(viewName(type)); }
@@ -327,6 +330,22 @@ void ViewTest::editAndShowOpenTheEntryWindow() {
     QVERIFY(window->reopened.isEmpty());
     edit->click();
     QCOMPARE(window->reopened, QList<qint64>{number});
+}
+
+void ViewTest::editReopensInTheInvoiceWindow() {
+    Workstation ws(tdb_->db(), "[ TILL2 ]");
+    registerInquiryWindows(ws.host);
+    registerDocumentWindows(ws.host);
+    QWidget* view = ws.host.open("frmInvVw");
+    find<QPushButton>(view, "Command7")->click();
+    find<QPushButton>(view, "WanButton6")->click();
+    auto* entry = qobject_cast<DocumentWindow*>(ws.host.find("frmInvoice"));
+    QVERIFY(entry);
+    QCOMPARE(entry->documentNumber(), 2);
+    QVERIFY(entry->isEditing());
+    QCOMPARE(rowCount(tdb_->db(), "TempInv", "CompN = ?", {ws.session.computerTag}), 2);
+    ws.host.closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 VELKOR_TEST_MAIN(ViewTest)
