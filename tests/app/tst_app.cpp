@@ -1,0 +1,534 @@
+#include "support/test_support.h"
+#include "app/main_window.h"
+#include "app/shell_windows.h"
+#include "app/splash_window.h"
+#include "app/startup.h"
+#include "data/query_ops.h"
+#include "users/accounts_store.h"
+#include "users/users_windows.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace velkor;
+using namespace velkor::test;
+
+// Stands in for the particulars window: records the page it was turned to.
+class FakeParticulars : public QWidget {
+    Q_OBJECT
+public:
+    QList<int> pages;
+    Q_INVOKABLE void showPage(int page) { pages << page; }
+};
+
+namespace {
+// Windows other areas own; the shell only has to open them by name.
+const QStringList kOtherWindows{
+    "frmInfo",   "frmStockIn",  "frmStockRet", "frmInvoice",  "frmSaleRet",     "frmStockInVw", "frmPRView",
+    "frmInvVw",  "frmSaleRetVw", "frmCustAcc", "frmSuppAcc",  "frmBank",        "frmExpenses",  "frmPurchRep",
+    "frmSaleRep", "frmSearch",  "frmDataSetting", "frmDataClear"};
+
+void click(QWidget* w) {
+    QVERIFY(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void loginComesOnlyAfterTheDatabaseIsOpen();
+    void failedOpenEndsWithoutLogin();
+    void missingDatabaseIsOfferedForCreation();
+    void unopenableDatabaseIsNamed();
+
+    void menuItems_data();
+    void menuItems();
+    void toolbarButtons_data();
+    void toolbarButtons();
+    void menusSwitchThroughLoginBoardAndAdministration();
+    void menuShortcutsFollowTheSwitch();
+    void particularsOpenOnTheChosenTab();
+    void endCommandsEndTheProgram();
+    void boardLoadsHeaderRecountsAndReloadsTitle();
+    void boardButtonsOpenTheirWindows_data();
+    void boardButtonsOpenTheirWindows();
+    void calculatorStartsOrIsReportedMissing();
+    void dataUpdateAndPresentStock();
+
+private:
+    std::unique_ptr<TestDatabase> t_;
+    std::unique_ptr<Workstation> ws_;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<QTemporaryDir> config_;
+    QStringList opened_;
+    int ends_ = 0;
+    FakeParticulars* particulars_ = nullptr;
+
+    Database& db() { return t_->db(); }
+    QAction* action(const QString& name) { return main_->findChild<QAction*>(name); }
+    QToolBar* toolbar() { return main_->findChild<QToolBar*>(QStringLiteral("TB1")); }
+    bool switchedOn() {
+        for (const char* m : {"mnuMain", "mnuAdd", "mnuStock", "mnuAccounts", "mnuReports", "mnuDataBase"}) {
+            QMenu* menu = main_->findChild<QMenu*>(QString::fromLatin1(m));
+            if (!menu->menuAction()->isEnabled()) return false;
+        }
+        return true;
+    }
+    // Every one of the six menus, their items and toolbar buttons 1 to 15 are in one state.
+    void verifySwitch(bool on) {
+        for (const char* m : {"mnuMain", "mnuAdd", "mnuStock", "mnuAccounts", "mnuReports", "mnuDataBase"}) {
+            QMenu* menu = main_->findChild<QMenu*>(QString::fromLatin1(m));
+            QCOMPARE(menu->menuAction()->isEnabled(), on);
+            for (QAction* a : menu->actions())
+                if (a->isVisible()) QVERIFY2(a->isEnabled() == on, qPrintable(a->objectName()));
+        }
+        const QList<QAction*> tools = toolbar()->actions();
+        for (int i = 0; i < 15; ++i)
+            if (!tools[i]->isSeparator()) QCOMPARE(tools[i]->isEnabled(), on);
+        // Never switched: the menu "Orlin" and the toolbar's Close.
+        QVERIFY(main_->findChild<QMenu*>(QStringLiteral("mnuOrlin"))->menuAction()->isEnabled());
+        QVERIFY(action(QStringLiteral("mnuAbout"))->isEnabled());
+        QVERIFY(action(QStringLiteral("B15"))->isEnabled());
+    }
+    void logInAsAli() {
+        QWidget* login = ws_->host.open(QStringLiteral("frmLogin"));
+        auto* password = find<QLineEdit>(login, QStringLiteral("Text3"));
+        find<QLineEdit>(login, QStringLiteral("Text2"))->setText(QStringLiteral("Ali"));
+        type(password, QStringLiteral("pw"));
+        pressEnter(password);
+    }
+};
+
+void TestApp::init() {
+    config_ = std::make_unique<QTemporaryDir>();
+    setSettingsFolder(QDir(config_->path()).filePath(QStringLiteral("Tarvo")));
+    t_ = std::make_unique<TestDatabase>();
+    ws_ = std::make_unique<Workstation>(db());
+    ws_->session = Session{};
+    registerShellWindows(ws_->host);
+    registerUserWindows(ws_->host);
+    opened_.clear();
+    for (const QString& name : kOtherWindows)
+        ws_->host.registerWindow(name, [name](AppContext&) {
+            auto* w = new QWidget;
+            w->setObjectName(name);
+            return w;
+        });
+    particulars_ = nullptr;
+    ws_->host.registerWindow(QStringLiteral("frmAdd"), [this](AppContext&) {
+        particulars_ = new FakeParticulars;
+        particulars_->setObjectName(QStringLiteral("frmAdd"));
+        return particulars_;
+    }, true);
+    connect(&ws_->host, &WindowHost::opened, this, [this](const QString& name, QWidget*) { opened_ << name; });
+    main_ = std::make_unique<MainWindow>(ws_->ctx);
+    ends_ = 0;
+    main_->endProgram = [this] { ++ends_; };
+    main_->resize(1000, 700);
+    main_->show();
+    saveUser(db(), 1, QStringLiteral("Ali"), QStringLiteral("pw"));
+}
+
+void TestApp::cleanup() {
+    ws_->host.closeAll();
+    main_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ws_.reset();
+    t_.reset();
+    setSettingsFolder(QString());
+}
+
+void TestApp::loginComesOnlyAfterTheDatabaseIsOpen() {
+    bool open = false;
+    bool loginBeforeOpen = false;
+    int logins = 0;
+    SplashWindow splash(
+        [&] {
+            QTest::qWait(2300);   // a slow database: the timer ticks twice meanwhile
+            loginBeforeOpen = logins > 0;
+            open = true;
+            return true;
+        },
+        [&] {
+            if (!open) loginBeforeOpen = true;
+            ++logins;
+        });
+    QCOMPARE(splash.objectName(), QStringLiteral("frmSplash"));
+    QCOMPARE(splash.findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 1000);
+    QVERIFY(!(splash.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    splash.start();
+    QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("Version :  1.0"));
+    QVERIFY(open);
+    QCOMPARE(logins, 0);
+    QVERIFY(splash.isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(logins, 1, 3000);
+    QVERIFY(!loginBeforeOpen);
+    QVERIFY(!splash.isVisible());
+    QTest::qWait(1200);
+    QCOMPARE(logins, 1);
+}
+
+void TestApp::failedOpenEndsWithoutLogin() {
+    int logins = 0;
+    SplashWindow splash([] { return false; }, [&] { ++logins; });
+    QSignalSpy failed(&splash, &SplashWindow::failed);
+    splash.start();
+    QCOMPARE(failed.size(), 1);
+    QTest::qWait(1300);
+    QCOMPARE(logins, 0);
+    QVERIFY(!splash.isVisible());
+}
+
+void TestApp::missingDatabaseIsOfferedForCreation() {
+    QTemporaryDir dir;
+    ConnectionTarget target;
+    target.path = QDir(dir.path()).filePath(QStringLiteral("DataBase/Shop.db"));
+    ScriptedPrompter prompter;
+    Database db;
+
+    prompter.answerNo();
+    QVERIFY(!connectShopDatabase(db, target, prompter, nullptr));
+    QCOMPARE(prompter.messages.size(), 2);
+    QCOMPARE(prompter.messages[0].buttons, Buttons::YesNo);
+    QVERIFY(prompter.messages[0].text.contains(target.path));
+    QVERIFY(prompter.messages[1].text.contains(target.path));
+    QVERIFY(!QFile::exists(target.path));
+    QVERIFY(!db.isOpen());
+
+    prompter.clear();
+    prompter.answerYes();
+    QVERIFY(connectShopDatabase(db, target, prompter, nullptr));
+    QCOMPARE(prompter.messages.size(), 1);
+    QVERIFY(QFile::exists(target.path));
+    QVERIFY(db.isOpen());
+    QCOMPARE(rowCount(db, QStringLiteral("Info"), QStringLiteral("nbr = 9")), 1);
+    db.close();
+
+    // Present now: opened without a question.
+    prompter.clear();
+    QVERIFY(connectShopDatabase(db, target, prompter, nullptr));
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void TestApp::unopenableDatabaseIsNamed() {
+    QTemporaryDir dir;
+    ConnectionTarget target;
+    target.path = QDir(dir.path()).filePath(QStringLiteral("Velkor.db"));
+    QFile junk(target.path);
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    ScriptedPrompter prompter;
+    Database db;
+    QVERIFY(!connectShopDatabase(db, target, prompter, nullptr));
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.messages[0].icon, Icon::Critical);
+    QVERIFY(prompter.messages[0].text.contains(target.path));
+    QVERIFY(!db.isOpen());
+}
+
+void TestApp::menuItems_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("opens");   // window name; empty for the commands tested on their own
+    const char* rows[][5] = {
+        {"mnuBasicInfo", "Main", "Basic Info", "Ctrl+J", "frmInfo"},
+        {"mnuAdmin", "Main", "Administrartor", "Ctrl+M", "frmAdmin"},
+        {"mnuChangePW", "Main", "Change User Password", "", "frmChangePW"},
+        {"mnuCalc", "Main", "Calculator", "Ctrl+T", ""},
+        {"mnuExit", "Main", "Exit", "F4", ""},
+        {"mnuCompany", "Add", "Company", "Ctrl+U", "frmAdd"},
+        {"mnuDevModel", "Add", "Device Model", "", "frmAdd"},
+        {"mnuCustomer", "Add", "Customer", "", "frmAdd"},
+        {"mnuSupplier", "Add", "Supplier", "", "frmAdd"},
+        {"mnuPurch", "Stock", "Purchase", "Ctrl+F1", "frmStockIn"},
+        {"mnuPurchRet", "Stock", "Purchase Return", "Ctrl+F2", "frmStockRet"},
+        {"mnuSaleInv", "Stock", "Sale Invoice", "Ctrl+F3", "frmInvoice"},
+        {"mnuSaleRet", "Stock", "Sale Return", "Ctrl+F4", "frmSaleRet"},
+        {"mnuPurchVw", "Stock", "Purchase View", "Ctrl+F5", "frmStockInVw"},
+        {"mnuPRView", "Stock", "Purch Return View", "Ctrl+F6", "frmPRView"},
+        {"mnuInvVw", "Stock", "Invoice View", "Ctrl+F7", "frmInvVw"},
+        {"mnuSaleRetVw", "Stock", "Sale Return View", "Ctrl+F8", "frmSaleRetVw"},
+        {"mnuCustAcc", "Accounts", "Customer Accounts", "F6", "frmCustAcc"},
+        {"mnuSuppAcc", "Accounts", "Supplier Accounts", "F7", "frmSuppAcc"},
+        {"mnuBank", "Accounts", "Bank Accounts", "F8", "frmBank"},
+        {"mnuExpenses", "Accounts", "Expenses", "F9", "frmExpenses"},
+        {"mnuPurchRep", "Reports", "Purchase Report", "", "frmPurchRep"},
+        {"mnuSaleRep", "Reports", "Sale Report", "Ctrl+K", "frmSaleRep"},
+        {"mnuPresentStock", "Reports", "Present Stock", "", ""},
+        {"mnuSearch", "Reports", "Search Device", "Ctrl+I", "frmSearch"},
+        {"mnuCopyData", "Data Base", "Copy Data base", "", "frmDataSetting"},
+        {"mnuEmptyData", "Data Base", "Emptyfiy Data Base", "", "frmDataClear"},
+        {"mnuDataUpdate", "Data Base", "Data Update", "", ""},
+        {"mnuClosing", "Data Base", "Closing", "", ""},
+        {"mnuAbout", "Orlin", "About Us", "", "frmabout"},
+    };
+    for (const auto& r : rows) QTest::newRow(r[0]) << r[0] << r[1] << r[2] << r[3] << r[4];
+}
+
+void TestApp::menuItems() {
+    QFETCH(QString, name);
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(QString, opens);
+    QCOMPARE(main_->windowTitle(), QStringLiteral("Velkor software"));
+    QAction* a = action(name);
+    QVERIFY2(a, qPrintable(name));
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut(), QKeySequence(shortcut));
+    QMenu* owner = nullptr;
+    for (QMenu* m : main_->menuBar()->findChildren<QMenu*>())
+        if (m->actions().contains(a)) owner = m;
+    QVERIFY(owner);
+    QCOMPARE(owner->title(), menu);
+    QCOMPARE(a->isVisible(), name != QLatin1String("mnuClosing"));
+    if (opens.isEmpty()) return;
+    main_->enableMenu();
+    ws_->session.login = QStringLiteral("Ali");
+    a->trigger();
+    QCOMPARE(opened_.value(opened_.size() - 1), opens);
+}
+
+void TestApp::toolbarButtons_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("opens");
+    const char* rows[][3] = {
+        {"B1", "Main", "frmMain"},     {"B2", "Add", "frmAdd"},       {"", "", ""},
+        {"B4", "Purchase", "frmStockIn"}, {"B5", "Purch Vw", "frmStockInVw"}, {"B6", "Sale", "frmInvoice"},
+        {"B7", "Sale Vw", "frmInvVw"}, {"", "", ""},                {"B9", "Supplier", "frmSuppAcc"},
+        {"B10", "Cust", "frmCustAcc"}, {"B11", "Bank", "frmBank"},  {"B12", "Exp", "frmExpenses"},
+        {"", "", ""},                  {"B14", "Report", "frmSaleRep"}, {"S12", "Search", "frmSearch"},
+        {"B15", "Close", ""},
+    };
+    for (int i = 0; i < 16; ++i)
+        QTest::newRow(qPrintable(QString::number(i + 1))) << i << rows[i][0] << rows[i][1] << rows[i][2];
+}
+
+void TestApp::toolbarButtons() {
+    QFETCH(int, position);
+    QFETCH(QString, key);
+    QFETCH(QString, caption);
+    QFETCH(QString, opens);
+    const QList<QAction*> tools = toolbar()->actions();
+    QCOMPARE(tools.size(), 16);
+    QAction* a = tools[position];
+    QCOMPARE(a->isSeparator(), key.isEmpty());
+    if (key.isEmpty()) return;
+    QCOMPARE(a->objectName(), key);
+    QCOMPARE(a->text(), caption);
+    main_->enableMenu();
+    click(toolbar()->widgetForAction(a));
+    if (opens.isEmpty()) QCOMPARE(ends_, 1);
+    else QCOMPARE(opened_.value(opened_.size() - 1), opens);
+}
+
+void TestApp::menusSwitchThroughLoginBoardAndAdministration() {
+    // Before login.
+    ws_->host.open(QStringLiteral("frmLogin"));
+    verifySwitch(false);
+    QCOMPARE(ws_->session.userId, qint64(0));
+    auto* sub = qobject_cast<QMdiSubWindow*>(ws_->host.find(QStringLiteral("frmLogin"))->parentWidget());
+    QVERIFY(sub && sub->isMaximized());
+
+    // Working: a login switches them on and the board opens.
+    logInAsAli();
+    QCOMPARE(ws_->session.userId, qint64(1));
+    verifySwitch(true);
+    QVERIFY(ws_->host.find(QStringLiteral("frmMain")));
+
+    // The board's load switches them on too.
+    main_->disableMenu();
+    ws_->host.closeAll();
+    QTRY_VERIFY(!ws_->host.find(QStringLiteral("frmMain")));
+    click(toolbar()->widgetForAction(action(QStringLiteral("B15"))));   // still works while off
+    QCOMPARE(ends_, 1);
+    main_->enableMenu();
+    action(QStringLiteral("B1"))->trigger();
+    main_->disableMenu();
+    ws_->host.closeAll();
+    QTRY_VERIFY(!ws_->host.find(QStringLiteral("frmMain")));
+    ws_->host.open(QStringLiteral("frmMain"));
+    verifySwitch(true);
+
+    // Administration: every window closes, the switch goes off and stays off.
+    action(QStringLiteral("mnuCustAcc"))->trigger();
+    ws_->host.open(QStringLiteral("frmabout"));
+    QVERIFY(ws_->host.find(QStringLiteral("frmCustAcc")));
+    action(QStringLiteral("mnuAdmin"))->trigger();
+    QVERIFY(ws_->host.find(QStringLiteral("frmAdmin")));
+    QTRY_VERIFY(!ws_->host.find(QStringLiteral("frmCustAcc")));
+    QTRY_VERIFY(!ws_->host.find(QStringLiteral("frmMain")));
+    QTRY_VERIFY(!ws_->host.find(QStringLiteral("frmabout")));
+    verifySwitch(false);
+    ws_->host.find(QStringLiteral("frmAdmin"))->close();
+    QTRY_VERIFY(!ws_->host.find(QStringLiteral("frmAdmin")));
+    verifySwitch(false);
+}
+
+void TestApp::menuShortcutsFollowTheSwitch() {
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    ws_->host.open(QStringLiteral("frmLogin"));
+    QTest::keyClick(main_.get(), Qt::Key_F6);
+    QVERIFY(!opened_.contains(QStringLiteral("frmCustAcc")));
+    main_->enableMenu();
+    QTest::keyClick(main_.get(), Qt::Key_F6);
+    QVERIFY(opened_.contains(QStringLiteral("frmCustAcc")));
+}
+
+void TestApp::particularsOpenOnTheChosenTab() {
+    main_->enableMenu();
+    action(QStringLiteral("mnuCompany"))->trigger();
+    action(QStringLiteral("mnuDevModel"))->trigger();
+    action(QStringLiteral("mnuSupplier"))->trigger();
+    action(QStringLiteral("mnuCustomer"))->trigger();
+    QVERIFY(particulars_);
+    QCOMPARE(particulars_->pages, (QList<int>{0, 1, 2, 3}));
+    // The toolbar's "Add" leaves it on the tab it shows, and opens no second window.
+    click(toolbar()->widgetForAction(action(QStringLiteral("B2"))));
+    QCOMPARE(particulars_->pages.size(), 4);
+    QCOMPARE(opened_.count(QStringLiteral("frmAdd")), 1);
+    // The board's "Add" chooses companies.
+    QWidget* board = ws_->host.open(QStringLiteral("frmMain"));
+    click(find<QPushButton>(board, QStringLiteral("WanButton3")));
+    QCOMPARE(particulars_->pages.last(), 0);
+}
+
+void TestApp::endCommandsEndTheProgram() {
+    main_->enableMenu();
+    action(QStringLiteral("mnuExit"))->trigger();
+    QCOMPARE(ends_, 1);
+    QWidget* board = ws_->host.open(QStringLiteral("frmMain"));
+    auto* exit = find<QPushButton>(board, QStringLiteral("WanButton9"));
+    QCOMPARE(exit->text(), QStringLiteral("Exit"));
+    exit->setFocus();
+    QTest::keyClick(exit, Qt::Key_Return);
+    QCOMPARE(ends_, 2);
+    QWidget* login = ws_->host.open(QStringLiteral("frmLogin"));
+    click(find<QWidget>(login, QStringLiteral("Label7")));
+    QCOMPARE(ends_, 3);
+}
+
+void TestApp::boardLoadsHeaderRecountsAndReloadsTitle() {
+    db().exec(QStringLiteral("UPDATE Info SET Vallu = ? WHERE nbr = 1"), {QStringLiteral("Zaman Mobiles")});
+    db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, ITM) VALUES ('D1', 'Charger', 99, 1)"));
+    db().exec(QStringLiteral("INSERT INTO Purchase (Crd, SNO, Rndt, Qty) VALUES (1, 1, 'D1', 3)"));
+    main_->disableMenu();
+    QWidget* board = ws_->host.open(QStringLiteral("frmMain"));
+    QCOMPARE(board->objectName(), QStringLiteral("frmMain"));
+    QCOMPARE(find<QLabel>(board, QStringLiteral("Label1"))->text(), QStringLiteral("Zaman Mobiles"));
+    QCOMPARE(db().scalar(QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = 'D1'")).toInt(), 3);
+    QVERIFY(switchedOn());
+
+    // Brought to the front again: no recount.
+    db().exec(QStringLiteral("UPDATE Devices SET Qty = 50"));
+    click(toolbar()->widgetForAction(action(QStringLiteral("B1"))));
+    QCOMPARE(db().scalar(QStringLiteral("SELECT Qty FROM Devices")).toInt(), 50);
+
+    // Saved business information shows at once; an empty name is empty text.
+    db().exec(QStringLiteral("UPDATE Info SET Vallu = NULL WHERE nbr = 1"));
+    ws_->host.notifyBusinessHeaderChanged();
+    QCOMPARE(find<QLabel>(board, QStringLiteral("Label1"))->text(), QString());
+
+    // Closed and opened again: loaded afresh, so recounted.
+    board->close();
+    QTRY_VERIFY(!ws_->host.find(QStringLiteral("frmMain")));
+    click(toolbar()->widgetForAction(action(QStringLiteral("B1"))));
+    QCOMPARE(db().scalar(QStringLiteral("SELECT Qty FROM Devices")).toInt(), 3);
+}
+
+void TestApp::boardButtonsOpenTheirWindows_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("opens");
+    const char* rows[][3] = {
+        {"WanButton1", "Purchase", "frmStockIn"},          {"WanButton11", "Purchase View", "frmStockInVw"},
+        {"WanButton5", "Stock Return", "frmStockRet"},      {"WanButton6", "Stock Return View", "frmPRView"},
+        {"WanButton2", "Invoice", "frmInvoice"},            {"WanButton10", "Invoice View", "frmInvVw"},
+        {"WanButton4", "Sale Return", "frmSaleRet"},        {"WanButton12", "Sale Return View", "frmSaleRetVw"},
+        {"WanButton3", "Add", "frmAdd"},                    {"WanButton8", "Search", "frmSearch"},
+        {"WanButton13", "Sale Report", "frmSaleRep"},       {"WanButton7", "Expenses", "frmExpenses"},
+    };
+    for (const auto& r : rows) QTest::newRow(r[0]) << r[0] << r[1] << r[2];
+}
+
+void TestApp::boardButtonsOpenTheirWindows() {
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, opens);
+    QWidget* board = ws_->host.open(QStringLiteral("frmMain"));
+    auto* b = find<QPushButton>(board, button);
+    QVERIFY(b);
+    QCOMPARE(b->text(), caption);
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+    QCOMPARE(opened_.value(opened_.size() - 1), opens);
+}
+
+void TestApp::calculatorStartsOrIsReportedMissing() {
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir bin;
+    qputenv("PATH", bin.path().toLocal8Bit());
+    main_->enableMenu();
+    action(QStringLiteral("mnuCalc"))->trigger();
+    QCOMPARE(ws_->prompter.texts(), QStringList{QStringLiteral("Calculater missing")});
+    QCOMPARE(ws_->prompter.messages[0].caption, QStringLiteral("Calculater Missing"));
+    QCOMPARE(ws_->prompter.messages[0].icon, Icon::Exclamation);
+
+    // The first calculator of the list that is present starts; the others stay put.
+    const QString marker = QDir(bin.path()).filePath(QStringLiteral("started"));
+    for (const char* name : {"galculator", "xcalc"}) {
+        QFile script(QDir(bin.path()).filePath(QString::fromLatin1(name)));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho %1 >> '%2'\n").arg(QString::fromLatin1(name), marker).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ws_->prompter.clear();
+    action(QStringLiteral("mnuCalc"))->trigger();
+    qputenv("PATH", path);
+    QTRY_VERIFY(QFile::exists(marker));
+    QTest::qWait(200);
+    QFile f(marker);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("galculator\n"));
+    QVERIFY(ws_->prompter.messages.isEmpty());
+}
+
+void TestApp::dataUpdateAndPresentStock() {
+    main_->enableMenu();
+    action(QStringLiteral("mnuDataUpdate"))->trigger();
+    action(QStringLiteral("mnuDataUpdate"))->trigger();
+    QVERIFY(ws_->prompter.messages.isEmpty());
+    db().exec(QStringLiteral("INSERT INTO TempInv (CompN) VALUES ('[ X ]')"));   // the column is there
+
+    db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, Cost, Sale, ITM) VALUES ('D1', 'Charger', 2, 100, 150, 1)"));
+    action(QStringLiteral("mnuPresentStock"))->trigger();
+    QVERIFY(ws_->prompter.messages.isEmpty());
+    QWidget* preview = main_->findChild<QWidget*>(QStringLiteral("ReportPreview"));
+    QVERIFY(preview);
+}
+
+VELKOR_TEST_MAIN(TestApp)
+#include "tst_app.moc"
