@@ -216,7 +216,9 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
         }
     }
     if (!ok) {
-        QString err = q.lastError().databaseText();
+        // SQLite reports some refusals (two statements in one) only in the driver text.
+        QString err = q.lastError().databaseText().trimmed();
+        if (err.isEmpty() || err == QLatin1String("not an error")) err = q.lastError().driverText().trimmed();
         if (err.isEmpty()) err = q.lastError().text();
         throw DbError(err.toStdString());
     }

@@ -164,12 +164,13 @@ const ViewDef kViews[] = {
      "d.Qty * d.Cost AS CostTotal, d.Qty * d.Sale AS SaleTotal FROM Devices d LEFT JOIN Company c ON c.CMP = d.CMP "
      "LEFT JOIN DevModels m ON m.MdID = d.MDID WHERE d.Qty > 0"},
     // A party's balance is the running balance of its last ledger entry.
+    // Read per party through the (party, serial) index: one probe, however long the ledger.
     {"QSuppAccBal",
-     "SELECT a.SID AS SID, a.Balance AS Bal FROM SuppAcc a "
-     "WHERE a.SNO = (SELECT MAX(b.SNO) FROM SuppAcc b WHERE b.SID = a.SID)"},
+     "SELECT s.SID AS SID, (SELECT a.Balance FROM SuppAcc a WHERE a.SID = s.SID ORDER BY a.SNO DESC LIMIT 1) AS Bal "
+     "FROM Supplier s WHERE EXISTS (SELECT 1 FROM SuppAcc e WHERE e.SID = s.SID)"},
     {"QCustAccBal",
-     "SELECT a.CID AS CID, a.Balance AS Bal FROM CustAcc a "
-     "WHERE a.SNO = (SELECT MAX(b.SNO) FROM CustAcc b WHERE b.CID = a.CID)"},
+     "SELECT c.CID AS CID, (SELECT a.Balance FROM CustAcc a WHERE a.CID = c.CID ORDER BY a.SNO DESC LIMIT 1) AS Bal "
+     "FROM Customer c WHERE EXISTS (SELECT 1 FROM CustAcc e WHERE e.CID = c.CID)"},
 };
 
 QString createTableSql(const Database& db, const TableDef& t) {
@@ -216,6 +217,8 @@ void createSettlingIndexes(Database& db) {
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_suppacc_unsettled ON SuppAcc (SID) WHERE (Balance <> 0 OR AmtDue <> AmtPaid)"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_customer_nobalance ON Customer (CID) WHERE Balance IS NULL"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_supplier_nobalance ON Supplier (SID) WHERE Balance IS NULL"));
+    // The present stock lists the devices in hand, a few among all ever bought.
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_devices_qty ON Devices (Qty)"));
 }
 
 // Numbered migrations; each one may run again without harm.
@@ -224,6 +227,7 @@ const Migration kMigrations[] = {
     &createTablesAndIndexes,
     &createViews,
     &createSettlingIndexes,
+    &createViews,   // balances read by one probe per party
 };
 
 } // namespace
