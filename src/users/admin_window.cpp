@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,17 @@ QLineEdit* hiddenBox(const QString& name, QWidget* parent) {
     box->setEchoMode(QLineEdit::Password);
     return box;
 }
+
+// The user list is a pick list: typed characters do not search or change it.
+class IgnoreTyping final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(ev);
+        return !k->text().isEmpty() && k->text().at(0).isPrint();
+    }
+};
 
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -137,6 +149,7 @@ AdminWindow::AdminWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     userList_ = new QComboBox(infoFrame);
     userList_->setObjectName(QStringLiteral("Combo1"));
     userList_->setEditable(false);
+    userList_->installEventFilter(new IgnoreTyping(userList_));
     userList_->setMinimumWidth(220);
     chosenUser_ = new QLabel(infoFrame);
     chosenUser_->setObjectName(QStringLiteral("Label7"));

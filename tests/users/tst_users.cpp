@@ -434,6 +434,9 @@ void TestUsers::rightsTabShowsAndSavesAllBoxes() {
     for (int s = 0; s < 7; ++s)
         for (int r = 0; r < 4; ++r) QVERIFY2(!box(s, r)->isChecked(), "user 1 has no rights");
 
+    users->setFocus();
+    QTest::keyClicks(users, QStringLiteral("2B"));   // typing picks nothing
+    QCOMPARE(users->currentIndex(), 0);
     users->setCurrentIndex(1);
     QCOMPARE(find<QLabel>(admin, QStringLiteral("Label7"))->text(), QStringLiteral("2"));
     const RightsTable stored = pattern();
