@@ -306,17 +306,11 @@ void DocumentWindow::onClear() {
 void DocumentWindow::onClose() {
     if (!confirmDiscard(QStringLiteral("This record is not saved. Do you want to close it?"), QStringLiteral("Close"), false))
         return;
-    closingConfirmed_ = true;
     close();
 }
 
+// Only the Close command asks; leaving the program closes every window at once.
 void DocumentWindow::closeEvent(QCloseEvent* event) {
-    // The frame's own close button asks as the Close command does.
-    if (!closingConfirmed_ &&
-        !confirmDiscard(QStringLiteral("This record is not saved. Do you want to close it?"), QStringLiteral("Close"), false)) {
-        event->ignore();
-        return;
-    }
     timer_->stop();
     event->accept();
 }

@@ -136,7 +136,6 @@ private:
     bool recalled_ = false;
     bool headingFlag_ = false;
     bool itemMode_ = false;
-    bool closingConfirmed_ = false;
 };
 
 class WindowHost;
