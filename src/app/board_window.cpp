@@ -37,7 +37,7 @@ BoardWindow::BoardWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Main"));
     setWindowState(Qt::WindowMaximized);
-    setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#frmMain { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1d3557, stop:1 #457b9d); }"
                                  "#Label1 { color: white; }"
                                  "#Frame1 QPushButton { min-height: 44px; min-width: 190px; font-size: 12pt; }"));

@@ -116,6 +116,7 @@ AdminWindow::AdminWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     userButtons->addWidget(deleteButton);
     userButtons->addWidget(clearButton);
     userFields->addLayout(userButtons, 4, 0, 1, 2);
+    userFields->setRowStretch(5, 1);
     auto* usersLayout = new QHBoxLayout(usersTab);
     usersLayout->addWidget(usersGrid_, 1);
     usersLayout->addWidget(userFrame);
