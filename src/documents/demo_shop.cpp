@@ -92,6 +92,8 @@ void post(Database& db, DocumentType type, qint64 party, const char* name, const
 
 void createDemoShop(Database& db) {
     Transaction tx(db);
+    // A shop that already trades is left as it is.
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurchM")).toInt() > 0) return;
     for (const Model& m : kModels) {
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Company WHERE CMP = ?"), {m.company}).toInt() == 0)
             db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"),

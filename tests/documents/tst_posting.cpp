@@ -396,7 +396,10 @@ void PostingTest::demoShopIsPostedData() {
     TestDatabase tdb;
     Database& db = tdb.db();
     createDemoShop(db);
-    QVERIFY(count(db, QStringLiteral("PurchM")) >= 1);
+    const qint64 purchases = count(db, QStringLiteral("PurchM"));
+    QVERIFY(purchases >= 1);
+    createDemoShop(db);
+    QCOMPARE(count(db, QStringLiteral("PurchM")), purchases);
     QVERIFY(count(db, QStringLiteral("InvM")) >= 1);
     QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM Customer WHERE Typ = 1")).toInt(), 1);
     QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM Supplier WHERE Typ = 1")).toInt(), 1);
