@@ -30,6 +30,12 @@ public:
         return {};
     }
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QStringList deviceNameTriggers() const override {
+        return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_devices_name_insert AFTER INSERT ON Devices "
+                               "WHEN NEW.PName IS NOT NULL BEGIN INSERT OR IGNORE INTO DevNames (PName) VALUES (NEW.PName); END"),
+                QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_devices_name_update AFTER UPDATE OF PName ON Devices "
+                               "WHEN NEW.PName IS NOT NULL BEGIN INSERT OR IGNORE INTO DevNames (PName) VALUES (NEW.PName); END")};
+    }
     bool hasTable(const Database& db, const QString& table) const override {
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view') AND lower(name)=lower(?)"),
                          {table}).toInt() > 0;
@@ -59,6 +65,14 @@ public:
         return {};
     }
     QString beginWrite() const override { return QStringLiteral("BEGIN"); }
+    QStringList deviceNameTriggers() const override {
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION velkor_device_name() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                               "BEGIN IF NEW.PName IS NOT NULL THEN INSERT INTO DevNames (PName) VALUES (NEW.PName) "
+                               "ON CONFLICT DO NOTHING; END IF; RETURN NEW; END $$"),
+                QStringLiteral("DROP TRIGGER IF EXISTS trg_devices_name ON Devices"),
+                QStringLiteral("CREATE TRIGGER trg_devices_name AFTER INSERT OR UPDATE OF PName ON Devices "
+                               "FOR EACH ROW EXECUTE FUNCTION velkor_device_name()")};
+    }
     // One lock for every writer of the shop: postings, rebuilds and numbers never interleave.
     QString afterBegin() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(784512)"); }
     bool hasTable(const Database& db, const QString& table) const override {

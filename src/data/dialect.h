@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 
@@ -17,6 +18,8 @@ public:
     virtual QString beginWrite() const = 0;                 // statement that starts a locked transaction
     virtual QString afterBegin() const { return {}; }       // statement run right after it, if any
     virtual bool hasTable(const class Database& db, const QString& table) const = 0;
+    // Triggers that add every new device name to DevNames.
+    virtual QStringList deviceNameTriggers() const = 0;
 
     // Values bound to date and time columns, and read back from them.
     virtual QVariant dateValue(const QDate& d) const = 0;

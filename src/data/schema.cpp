@@ -221,6 +221,17 @@ void createSettlingIndexes(Database& db) {
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_devices_qty ON Devices (Qty)"));
 }
 
+// The distinct device names, kept by the database itself, so that a search by part of a
+// name reads the names once each instead of every device ever bought.
+void createDeviceNames(Database& db) {
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DevNames (PName %1)").arg(db.dialect().columnType(ColumnType::Text)));
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_devnames_pname ON DevNames (PName)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_devices_pname ON Devices (PName)"));
+    for (const QString& sql : db.dialect().deviceNameTriggers()) db.exec(sql);
+    db.exec(QStringLiteral("INSERT INTO DevNames (PName) SELECT DISTINCT d.PName FROM Devices d WHERE d.PName IS NOT NULL "
+                           "AND NOT EXISTS (SELECT 1 FROM DevNames n WHERE n.PName = d.PName)"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -228,6 +239,7 @@ const Migration kMigrations[] = {
     &createViews,
     &createSettlingIndexes,
     &createViews,   // balances read by one probe per party
+    &createDeviceNames,
 };
 
 } // namespace

@@ -1,0 +1,66 @@
+// The indexed device search must find exactly what the plain condition finds.
+#include "support/test_support.h"
+
+#include "data/dialect.h"
+#include "documents/device_lookup.h"
+
+#include <QSqlRecord>
+
+using namespace velkor;
+using velkor::test::TestDatabase;
+
+namespace {
+
+QStringList found(Database& db, const QString& condition, const QVariantList& binds) {
+    QStringList codes;
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT RNDT FROM QDevDetail WHERE %1 ORDER BY PName, RNDT").arg(condition), binds))
+        codes << r.value(0).toString();
+    return codes;
+}
+
+QStringList plainSearch(Database& db, const QString& s) {
+    return found(db, QStringLiteral("RNDT = ? OR %1 OR IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?").arg(Dialect::like(QStringLiteral("PName"))),
+                 {s, Dialect::containsPattern(s), s, s, s, s});
+}
+
+} // namespace
+
+class DeviceLookupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void findsWhatThePlainConditionFinds_data();
+    void findsWhatThePlainConditionFinds();
+};
+
+void DeviceLookupTest::findsWhatThePlainConditionFinds_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("count");
+    QTest::newRow("code") << "d2" << 1;
+    QTest::newRow("imei in IME3") << "356000000000003" << 1;
+    QTest::newRow("part of a name, other case") << "galaxy" << 3;
+    QTest::newRow("name renamed later") << "Nova" << 1;
+    QTest::newRow("percent typed") << "50%" << 1;
+    QTest::newRow("underscore typed") << "x_1" << 1;
+    QTest::newRow("empty finds all") << "" << 6;
+    QTest::newRow("part of an imei is no match") << "0003" << 1;
+    QTest::newRow("nothing") << "zzz" << 0;
+}
+
+void DeviceLookupTest::findsWhatThePlainConditionFinds() {
+    QFETCH(QString, typed);
+    QFETCH(int, count);
+    TestDatabase t;
+    Database& db = t.db();
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, IME1, IME3) VALUES "
+                           "('D1', 'Galaxy A14', '356000000000001', NULL), ('D2', 'GALAXY a14', '356000000000002', NULL), "
+                           "('D3', 'Galaxy Tab', NULL, '356000000000003'), ('D4', 'Cover 50% off', NULL, NULL), "
+                           "('D5', 'Cable x_1 0003', NULL, NULL), ('D6', 'Old name', NULL, NULL)"));
+    db.exec(QStringLiteral("UPDATE Devices SET PName = 'Nova 5' WHERE RNDT = 'D6'"));
+    const DeviceSearch s = deviceSearch(typed);
+    const QStringList indexed = found(db, s.condition, s.binds);
+    QCOMPARE(indexed, plainSearch(db, typed));
+    QCOMPARE(indexed.size(), count);
+}
+
+VELKOR_TEST_MAIN(DeviceLookupTest)
+#include "tst_device_lookup.moc"
