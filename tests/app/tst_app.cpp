@@ -3,6 +3,7 @@
 #include "app/shell_windows.h"
 #include "app/splash_window.h"
 #include "app/startup.h"
+#include "app/window_catalog.h"
 #include "data/query_ops.h"
 #include "users/accounts_store.h"
 #include "users/users_windows.h"
@@ -70,6 +71,7 @@ private slots:
     void boardButtonsOpenTheirWindows();
     void calculatorStartsOrIsReportedMissing();
     void dataUpdateAndPresentStock();
+    void everyWindowTheShellOpensIsInTheCatalog();
 
 private:
     std::unique_ptr<TestDatabase> t_;
@@ -528,6 +530,19 @@ void TestApp::dataUpdateAndPresentStock() {
     QVERIFY(ws_->prompter.messages.isEmpty());
     QWidget* preview = main_->findChild<QWidget*>(QStringLiteral("ReportPreview"));
     QVERIFY(preview);
+}
+
+void TestApp::everyWindowTheShellOpensIsInTheCatalog() {
+    WindowHost host;
+    registerAllWindows(host);
+    for (const QString& name : kOtherWindows + QStringList{"frmAdd", "frmMain", "frmabout", "frmLogin", "frmAdmin", "frmChangePW"})
+        QVERIFY2(host.isRegistered(name), qPrintable(name));
+    // The menus turn the real particulars window to a page.
+    AppContext ctx{db(), ws_->session, ws_->prompter, host};
+    host.setContext(&ctx);
+    QWidget* particulars = host.open(QStringLiteral("frmAdd"));
+    QVERIFY(particulars->metaObject()->indexOfMethod("showPage(int)") >= 0);
+    host.closeAll();
 }
 
 VELKOR_TEST_MAIN(TestApp)
