@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QTimer>
 
 using namespace velkor;
 using namespace velkor::test;
@@ -718,6 +719,7 @@ void DocumentWindowTest::fullTradeCycle() {
     QCOMPARE(balance(db, QStringLiteral("Customer"), QStringLiteral("CID"), 20), 9950);
     QCOMPARE(label(sell, QStringLiteral("Label6")), QStringLiteral("9950"));
     QCOMPARE(label(sell, QStringLiteral("Label10_6")), QStringLiteral("New Balance"));
+    QVERIFY(!find<QTimer>(sell, QStringLiteral("Timer1"))->isActive());   // the time of the sale stays
 
     // The customer brings H1 back.
     DocumentWindow* back = openWindow(*d.ws, T::SaleReturn);
@@ -726,6 +728,12 @@ void DocumentWindowTest::fullTradeCycle() {
     saveDocument(d, back);
     QCOMPARE(qtyOfImei(db, QStringLiteral("H1")), 1);
     QCOMPARE(balance(db, QStringLiteral("Customer"), QStringLiteral("CID"), 20), 450);
+    // Clearing gives the invoice its "Balance" caption back; the return keeps "New Balance".
+    click(sell, "Command444");
+    click(back, "Command444");
+    QCOMPARE(label(sell, QStringLiteral("Label10_6")), QStringLiteral("Balance"));
+    QCOMPARE(label(back, QStringLiteral("Label10_6")), QStringLiteral("New Balance"));
+    QVERIFY(find<QTimer>(sell, QStringLiteral("Timer1"))->isActive());
 
     // H2 goes back to the supplier at its cost.
     DocumentWindow* ret = openWindow(*d.ws, T::PurchaseReturn);
@@ -827,6 +835,20 @@ void DocumentWindowTest::duplicatesFromStock() {
     takeFromStock(w, QStringLiteral("Cable"), QStringLiteral("3"), QStringLiteral("20"));
     QCOMPARE(pendingCount(w), 3);
     QCOMPARE(value(d.db(), QStringLiteral("SELECT MAX(SNO) FROM TempInv WHERE RNDT = 'C'")).toInt(), 3);
+    // Recalling the second cable line and writing it back changes that line only.
+    Grid* lines = grid(w, "MSM");
+    lines->setRow(1);
+    QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(lines->model()->index(0, 2)).center());
+    QCOMPARE(text(w, 10), QStringLiteral("3"));
+    QCOMPARE(text(w, 19), QStringLiteral("3"));
+    QCOMPARE(focused(), QStringLiteral("Text19"));
+    QCOMPARE(box(w, 18)->palette().color(QPalette::Base), QColor(255, 255, 0));
+    enter(w, 19, QStringLiteral("4"));
+    enter(w, 16, QStringLiteral("20"));
+    QCOMPARE(pendingCount(w), 3);
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT Qty FROM TempInv WHERE SNO = 3")).toInt(), 4);
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT Qty FROM TempInv WHERE SNO = 2")).toInt(), 2);
+    QCOMPARE(label(w, QStringLiteral("LbNet")), QStringLiteral("270"));
     // Another workstation's pending line counts as entered.
     Workstation other(d.db(), QStringLiteral("[ PC2 ]"));
     DocumentWindow* w2 = openWindow(other, T::SaleInvoice);

@@ -84,6 +84,7 @@ private slots:
     void saleInvoiceStoresProfitAndLedger();
     void partyRowRule_data();
     void partyRowRule();
+    void counterPartyCarriesNoBalance();
     void pricesAreWholeHalvesToEven_data();
     void pricesAreWholeHalvesToEven();
     void purchaseReturnPutsPricesBack();
@@ -189,6 +190,22 @@ void PostingTest::partyRowRule() {
     post(db, DocumentType(type), code, {line(1, QStringLiteral("D"), 1, 10, 10, 1)});
     QCOMPARE(value(db, QStringLiteral("SELECT Address FROM %1").arg(k.partyTable)).toString(), QStringLiteral("Hall Road"));
     QVERIFY(!value(db, QStringLiteral("SELECT Balance FROM %1").arg(k.partyTable)).isNull());
+}
+
+void PostingTest::counterPartyCarriesNoBalance() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Balance, Typ) VALUES (1, 'Counter', 0, 1)"));
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, ITM) VALUES ('D', 'x', 3, 1)"));
+    const PostingResult r = post(db, DocumentType::SaleInvoice, 1, {line(1, QStringLiteral("D"), 2, 10, 15, 1)});
+    QCOMPARE(r.newBalance, 0.0);
+    // The walk-in buyer's details go on the counter row, which stays a counter party.
+    QCOMPARE(value(db, QStringLiteral("SELECT CName FROM Customer WHERE CID = 1")).toString(), QStringLiteral("O'Brien & Sons"));
+    QCOMPARE(value(db, QStringLiteral("SELECT Typ FROM Customer WHERE CID = 1")).toInt(), 1);
+    const QSqlRecord e = db.rows(QStringLiteral("SELECT * FROM CustAcc")).first();
+    QCOMPARE(e.value(QStringLiteral("BillTot")).toDouble(), 30.0);
+    QCOMPARE(e.value(QStringLiteral("AmtDue")).toDouble(), e.value(QStringLiteral("AmtRec")).toDouble());
+    QCOMPARE(e.value(QStringLiteral("Balance")).toLongLong(), 0);
 }
 
 void PostingTest::pricesAreWholeHalvesToEven_data() {
