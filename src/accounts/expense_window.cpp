@@ -315,7 +315,7 @@ void ExpenseWindow::showList() {
 }
 
 void ExpenseWindow::reportClicked() {
-    guarded(ctx_, this, [&] {
+    try {
         const ExpenseSearch s = search();
         const BoundStatement list = expenseSearchList(s);
         const BoundStatement amounts = expenseSearchAmounts(s);
@@ -332,7 +332,9 @@ void ExpenseWindow::reportClicked() {
         request.labels.insert(QStringLiteral("Label2"),
                               s.byHead ? searchHead_->currentText() : QStringLiteral("Exp. Head  : All"));
         showReport(ctx_, this, request);
-    });
+    } catch (const DbError& e) {
+        ctx_.prompter.inform(this, e.text(), QStringLiteral("Error"), Icon::Critical);
+    }
 }
 
 } // namespace velkor

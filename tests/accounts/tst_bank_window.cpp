@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include "accounts/bank_expenses_windows.h"
 #include "accounts/bank_ledger.h"
 #include "accounts/bank_window.h"
 #include "data/dialect.h"
@@ -102,6 +103,7 @@ private slots:
     void statementByPeriodAndType();
     void statementPageStartsAtTheMonth();
     void rights();
+    void openedByName();
 };
 
 void BankWindowTest::bankIsSavedAndListed() {
@@ -414,6 +416,20 @@ void BankWindowTest::rights() {
     BankDesk full(t.db());
     full.open();
     for (const char* b : {"CmdSave", "CmdDeleteW", "CmdReportS"}) QVERIFY2(full.get<QPushButton>(b)->isEnabled(), b);
+}
+
+void BankWindowTest::openedByName() {
+    TestDatabase t;
+    Workstation ws(t.db());
+    registerBankWindows(ws.host);
+    QWidget* bank = ws.host.open(QStringLiteral("frmBank"));
+    QVERIFY(qobject_cast<BankWindow*>(bank));
+    QCOMPARE(bank->objectName(), QStringLiteral("frmBank"));
+    QWidget* expenses = ws.host.open(QStringLiteral("frmExpenses"));
+    QVERIFY(expenses);
+    QCOMPARE(expenses->windowTitle(), QStringLiteral("Expenses Details"));
+    QCOMPARE(ws.host.open(QStringLiteral("frmBank")), bank);
+    ws.host.closeAll();
 }
 
 VELKOR_TEST_MAIN(BankWindowTest)
