@@ -430,6 +430,14 @@ void TestApp::endCommandsEndTheProgram() {
     QWidget* login = ws_->host.open(QStringLiteral("frmLogin"));
     click(find<QWidget>(login, QStringLiteral("Label7")));
     QCOMPARE(ends_, 3);
+
+    // Closing the frame closes every window, those standing on their own too.
+    ws_->host.open(QStringLiteral("frmabout"));
+    ws_->host.open(QStringLiteral("frmChangePW"));
+    main_->close();
+    for (const char* name : {"frmabout", "frmChangePW", "frmMain", "frmLogin"})
+        QTRY_VERIFY2(!ws_->host.find(QString::fromLatin1(name)), name);
+    QCOMPARE(ends_, 3);
 }
 
 void TestApp::boardLoadsHeaderRecountsAndReloadsTitle() {
