@@ -50,6 +50,7 @@ private slots:
     void rebuildLeavesOtherBanksAlone();
     void twoWorkstationsNeverShareABalance();
     void chosenNumberHeldByAnotherBankTakesTheNext();
+    void deletedEntrySavedAgainReturnsToItsPlace();
     void bankDeletion();
     void statementByPeriodAndType_data();
     void statementByPeriodAndType();
@@ -174,6 +175,21 @@ void BankLedgerTest::chosenNumberHeldByAnotherBankTakesTheNext() {
     QVERIFY(nbr != held);
     QCOMPARE(balances(db, 1), (QList<double>{100}));
     QCOMPARE(balances(db, 2), (QList<double>{50}));
+}
+
+void BankLedgerTest::deletedEntrySavedAgainReturnsToItsPlace() {
+    TestDatabase t;
+    Database& db = t.db();
+    addBank(db, 1);
+    deposit(db, 1, 1000);
+    const qint64 middle = deposit(db, 1, 500);
+    withdraw(db, 1, 300);
+    deleteBankEntry(db, 1, middle);
+    // The window still shows the deleted entry; saving it again puts it back under its number.
+    const qint64 nbr =
+        saveBankEntry(db, EntryKind::Deposit, BankEntry{middle, 1, QDate(2026, 3, 5), QStringLiteral("again"), 500}, false);
+    QCOMPARE(nbr, middle);
+    QCOMPARE(balances(db, 1), (QList<double>{1000, 1500, 1200}));
 }
 
 void BankLedgerTest::bankDeletion() {
