@@ -383,7 +383,7 @@ bool DocumentWindow::handleKey(int n, QKeyEvent* k) {
     const int key = k->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (purchase && n >= 11 && n <= 13 && k->text() == QStringLiteral("+")) {
-        addPurchaseLine();
+        plusAddsLine();
         return true;
     }
     if (purchase && n == 14 && (enter || k->text() == QStringLiteral("+"))) {

@@ -85,6 +85,8 @@ private:
     void imeiStep(int position);
     void lastImeiStep();
     bool imeiAlreadyEntered(const QString& imei, int position);
+    bool imeiRefused(int position);
+    void plusAddsLine();
     void addPurchaseLine();
 
     // Line entry from stock

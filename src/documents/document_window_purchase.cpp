@@ -215,7 +215,29 @@ bool DocumentWindow::imeiAlreadyEntered(const QString& imei, int position) {
     if (itemMode_ || imei.isEmpty()) return false;
     for (int p = 1; p <= 4; ++p)
         if (p != position && box(10 + p)->text() == imei) return true;
-    return imeiOnPendingPurchase(ctx_.db, imei);
+    return imeiOnPendingPurchase(ctx_.db, imei, tag(), box(17)->text().trimmed());
+}
+
+// The stock and duplicate tests of one IMEI field; a refusal shows its message and
+// puts the focus back on the field.
+bool DocumentWindow::imeiRefused(int position) {
+    const int self = 10 + position;
+    const QString imei = box(self)->text().trimmed();
+    // A blank IMEI is no code: it is neither in stock nor entered twice.
+    if (imei.isEmpty()) return false;
+    if (box(18)->text().trimmed() == kMobileDevice && imeiInStock(ctx_.db, imei, box(17)->text().trimmed())) {
+        ctx_.prompter.inform(this, QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."),
+                             QStringLiteral("Present"), Icon::Critical);
+        focusBox(self);
+        return true;
+    }
+    if (imeiAlreadyEntered(imei, position)) {
+        ctx_.prompter.inform(this, QStringLiteral("IMEI already entered. Try another please."), QStringLiteral("Double"),
+                             Icon::Critical);
+        focusBox(self);
+        return true;
+    }
+    return false;
 }
 
 void DocumentWindow::imeiStep(int position) {
@@ -224,44 +246,25 @@ void DocumentWindow::imeiStep(int position) {
         return;
     }
     const int self = 10 + position, next = self + 1;
-    const QString imei = box(self)->text().trimmed();
-    if (!imei.isEmpty()) {
+    if (!box(self)->text().trimmed().isEmpty()) {
         setEditable(next, true);
         focusBox(next);
     } else {
         setEditable(next, false);
     }
-    // A blank IMEI is no code: it is neither in stock nor entered twice.
-    if (imei.isEmpty()) return;
-    if (box(18)->text().trimmed() == kMobileDevice && imeiInStock(ctx_.db, imei)) {
-        ctx_.prompter.inform(this, QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."),
-                             QStringLiteral("Present"), Icon::Critical);
-        focusBox(self);
-        return;
-    }
-    if (imeiAlreadyEntered(imei, position)) {
-        ctx_.prompter.inform(this, QStringLiteral("IMEI already entered. Try another please."), QStringLiteral("Double"),
-                             Icon::Critical);
-        focusBox(self);
-    }
+    imeiRefused(position);
 }
 
-void DocumentWindow::lastImeiStep() {
-    const QString imei = box(14)->text().trimmed();
-    if (!imei.isEmpty() && box(18)->text().trimmed() == kMobileDevice && imeiInStock(ctx_.db, imei)) {
-        ctx_.prompter.inform(this, QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."),
-                             QStringLiteral("Present"), Icon::Critical);
-        focusBox(14);
-        return;
-    }
-    if (!imei.isEmpty() && imeiAlreadyEntered(imei, 4)) {
-        ctx_.prompter.inform(this, QStringLiteral("IMEI already entered. Try another please."), QStringLiteral("Double"),
-                             Icon::Critical);
-        focusBox(14);
-        return;
-    }
+// "+" writes the line; a handset's IMEIs pass the same tests as on Enter first, so a
+// handset in stock cannot be received twice by skipping them.
+void DocumentWindow::plusAddsLine() {
+    if (!itemMode_)
+        for (int p = 1; p <= 4; ++p)
+            if (imeiRefused(p)) return;
     addPurchaseLine();
 }
+
+void DocumentWindow::lastImeiStep() { plusAddsLine(); }
 
 void DocumentWindow::addPurchaseLine() {
     auto refuse = [&](const char* text, const char* caption, int focus) {

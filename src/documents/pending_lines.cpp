@@ -14,6 +14,9 @@ namespace {
 
 const QString& table(DocumentType type) { return documentKind(type).pendingTable; }
 
+// A null text binds as NULL, which compares as unknown: bind an empty text instead.
+QString nonNull(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
 PendingLine readLine(const QSqlQuery& q) {
     PendingLine l;
     l.sno = q.value(0).toLongLong();
@@ -124,14 +127,16 @@ int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code)
     return rowCount(db, table(type), QStringLiteral("RNDT = ?"), {code});
 }
 
-bool imeiInStock(Database& db, const QString& imei) {
+bool imeiInStock(Database& db, const QString& imei, const QString& ownCode) {
     return rowCount(db, QStringLiteral("QDevDetail"),
-                    QStringLiteral("IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?"), {imei, imei, imei, imei}) > 0;
+                    QStringLiteral("(IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?) AND RNDT <> ?"),
+                    {imei, imei, imei, imei, nonNull(ownCode)}) > 0;
 }
 
-bool imeiOnPendingPurchase(Database& db, const QString& imei) {
+bool imeiOnPendingPurchase(Database& db, const QString& imei, const QString& ownTag, const QString& ownCode) {
     return rowCount(db, QStringLiteral("TempPurch"),
-                    QStringLiteral("IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?"), {imei, imei, imei, imei}) > 0;
+                    QStringLiteral("(IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?) AND NOT (CompN = ? AND RNDT = ?)"),
+                    {imei, imei, imei, imei, nonNull(ownTag), nonNull(ownCode)}) > 0;
 }
 
 QString randomDeviceCode(Database& db) {

@@ -63,10 +63,12 @@ qint64 nextPendingLineNumber(Database& db, DocumentType type);
 // Pending lines of every workstation of the kind that carry this device code.
 int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code);
 
-// Some device row listed by QDevDetail carries the IMEI in one of its four columns.
-bool imeiInStock(Database& db, const QString& imei);
-// Some pending purchase line of any workstation carries the IMEI.
-bool imeiOnPendingPurchase(Database& db, const QString& imei);
+// Some device row listed by QDevDetail carries the IMEI in one of its four columns;
+// the device `ownCode` (the line being written back) does not count.
+bool imeiInStock(Database& db, const QString& imei, const QString& ownCode = {});
+// Some pending purchase line of any workstation carries the IMEI; this workstation's
+// line of `ownCode` (the line being written back) does not count.
+bool imeiOnPendingPurchase(Database& db, const QString& imei, const QString& ownTag = {}, const QString& ownCode = {});
 
 // A new device code: 20 characters, a capital letter then digits and capitals, unused.
 QString randomDeviceCode(Database& db);

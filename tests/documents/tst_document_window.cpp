@@ -422,6 +422,27 @@ void DocumentWindowTest::purchaseImeiChecks() {
     box(w, 18)->setText(QStringLiteral("Tablet"));
     enter(w, 11, QStringLiteral("INSTOCK"));
     QVERIFY(d.prompter().messages.isEmpty());
+    // "+" does not skip the tests: a handset in stock is not received twice.
+    w->clearDocument();
+    const QList<std::pair<int, QString>> fields{{6, "1"}, {7, "Nokia"}, {8, "1"}, {9, "Lumia"}, {15, "10"}, {16, "20"}};
+    for (const auto& [n, t] : fields) box(w, n)->setText(t);
+    box(w, 11)->setText(QStringLiteral("INSTOCK"));
+    box(w, 11)->setFocus();
+    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
+    QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = ?"), {d.ws->session.computerTag}), 0);
+    // The line of that very device (a reopened purchase) is written back.
+    d.prompter().clear();
+    box(w, 17)->setText(QStringLiteral("OLD"));
+    box(w, 11)->setFocus();
+    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    QVERIFY(d.prompter().messages.isEmpty());
+    QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = ? AND RNDT = 'OLD'"),
+                      {d.ws->session.computerTag}), 1);
+    // Now it is on a pending line: entered twice.
+    box(w, 18)->setText(QStringLiteral("Tablet"));
+    enter(w, 11, QStringLiteral("INSTOCK"));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("IMEI already entered. Try another please."));
 }
 
 void DocumentWindowTest::purchaseItemEntry() {
