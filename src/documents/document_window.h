@@ -93,7 +93,7 @@ private:
     void deviceSearch();
     void pickStockDevice(int row);
     bool stockRefused(const QString& code, bool fromList);
-    bool duplicateRefused(const QString& code);
+    bool onPendingLine(const QString& code);
     void fillStockPrices(double cost, double sale);
     void addLineFromStock();
     PendingLine lineFromFields() const;

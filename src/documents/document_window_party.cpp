@@ -108,7 +108,7 @@ void DocumentWindow::pickParty(int row) {
     // Columns after the marker: code, name, address, CNIC, contact, balance, type.
     const int c = kind_.fromStock ? 2 : 1;
     auto cell = [&](int i) { return lookup_->textMatrix(row, i); };
-    const QString type = kind_.fromStock ? cell(8) : cell(8);
+    const QString type = cell(8);   // Typ is the last column in both lists
     fillParty(cell(c), cell(c + 1), cell(c + 2), cell(c + 3), cell(c + 4), type);
     const bool counter = leadingNumber(type) == 1;
     if (counter) {

@@ -36,11 +36,8 @@ bool DocumentWindow::stockRefused(const QString& code, bool fromList) {
     return refused;
 }
 
-// A handset is on one line only; a quantity item may come again after a question.
-bool DocumentWindow::duplicateRefused(const QString& code) {
-    if (pendingLinesWithDevice(ctx_.db, kind_.type, code) == 0) return false;
-    return true;
-}
+// On a pending line of any workstation: a handset is refused, an item asks.
+bool DocumentWindow::onPendingLine(const QString& code) { return pendingLinesWithDevice(ctx_.db, kind_.type, code) > 0; }
 
 void DocumentWindow::fillStockPrices(double cost, double sale) {
     box(16)->setText(plainNumber(kind_.pricesSwapped ? cost : sale));
@@ -80,7 +77,7 @@ void DocumentWindow::deviceSearch() {
         focusBox(18);
         return;
     }
-    if (duplicateRefused(code)) {
+    if (onPendingLine(code)) {
         if (handset) {
             ctx_.prompter.inform(this, QStringLiteral("This Item is already entered. Cannot enter again."),
                                  QStringLiteral("Double"), Icon::Critical);
@@ -120,7 +117,7 @@ void DocumentWindow::pickStockDevice(int row) {
         lookup_->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (duplicateRefused(code)) {
+    if (onPendingLine(code)) {
         if (handset) {
             ctx_.prompter.inform(this, QStringLiteral("This Item is already entered. Cannot enter again."),
                                  QStringLiteral("Double"), Icon::Critical);
