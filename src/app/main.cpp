@@ -35,6 +35,7 @@ int main(int argc, char* argv[]) {
         try {
             Database db;
             openShopDatabase(db, target, true);
+            if (options.demo) fillDemoShop(db);
         } catch (const DbError& e) {
             err << e.text() << Qt::endl;
             return 1;
@@ -57,7 +58,7 @@ int main(int argc, char* argv[]) {
 
     std::unique_ptr<MainWindow> mainWindow;
     SplashWindow splash(
-        [&] { return connectShopDatabase(db, resolveDatabase(options), prompter, nullptr); },
+        [&] { return connectShopDatabase(db, resolveDatabase(options), prompter, nullptr, options.demo); },
         [&] {
             mainWindow = std::make_unique<MainWindow>(ctx);
             mainWindow->showMaximized();

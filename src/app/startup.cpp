@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "documents/demo_shop.h"
 #include "data/schema.h"
 #include "ui/prompter.h"
 
@@ -68,11 +69,13 @@ void openShopDatabase(Database& db, const ConnectionTarget& target, bool create)
     }
 }
 
-bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter& prompter, QWidget* parent) {
+void fillDemoShop(Database& db) { createDemoShop(db); }
+
+bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter& prompter, QWidget* parent, bool demo) {
     const QString where = target.displayName();
     const QString caption = QStringLiteral("Database");
-    bool create = false;
-    if (databaseMissing(target)) {
+    bool create = demo;
+    if (!demo && databaseMissing(target)) {
         if (!prompter.ask(parent,
                           QStringLiteral("The shop database %1 does not exist.\nCreate a new empty shop database there?").arg(where),
                           caption, Icon::Question, Answer::Yes)) {
@@ -84,6 +87,7 @@ bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter&
     }
     try {
         openShopDatabase(db, target, create);
+        if (demo) fillDemoShop(db);
     } catch (const DbError& e) {
         prompter.inform(parent, e.text() + QStringLiteral("\nThe program ends."), caption, Icon::Critical);
         return false;

@@ -33,6 +33,10 @@ class Prompter;
 // Opens the shop database for the run. A missing SQLite file is offered for creation
 // (No ends the run with a message naming it); a database that cannot be opened is
 // reported by name. False when the program has to end.
-bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter& prompter, QWidget* parent);
+bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter& prompter, QWidget* parent,
+                         bool demo = false);
+
+// The demo shop: made when the database holds no trade yet (a new file is made without asking).
+void fillDemoShop(Database& db);
 
 } // namespace velkor

@@ -275,7 +275,8 @@ bool Database::tryExec(const QString& sql) const {
 
 QString Database::columnName(const QSqlRecord& record, int index) const {
     const QString name = record.fieldName(index);
-    if (engine() == Engine::SQLite) return name;
+    // Only unquoted names come back folded; a quoted alias keeps its own spelling.
+    if (engine() == Engine::SQLite || name != name.toLower()) return name;
     return canonicalColumnName(name);
 }
 

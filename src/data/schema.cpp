@@ -314,7 +314,7 @@ QString canonicalColumnName(const QString& name) {
     static const QHash<QString, QString> names = [] {
         QHash<QString, QString> h;
         for (const char* alias : {"CmpName", "MDid", "MdName", "NetQty", "CostTotal", "SaleTotal", "Bal", "Ty", "Dated",
-                                  "Crd", "InvNo", "RNDT", "CName", "LOC"})
+                                  "Crd", "InvNo", "RNDT", "CName", "LOC", "Nbr"})
             h.insert(QString::fromLatin1(alias).toLower(), QString::fromLatin1(alias));
         for (const TableDef& t : schemaTables())
             for (const ColumnDef& c : t.columns)

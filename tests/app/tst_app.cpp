@@ -57,6 +57,7 @@ private slots:
     void failedOpenEndsWithoutLogin();
     void missingDatabaseIsOfferedForCreation();
     void unopenableDatabaseIsNamed();
+    void demoShopIsMadeWithoutAsking();
 
     void menuItems_data();
     void menuItems();
@@ -226,6 +227,24 @@ void TestApp::missingDatabaseIsOfferedForCreation() {
     prompter.clear();
     QVERIFY(connectShopDatabase(db, target, prompter, nullptr));
     QVERIFY(prompter.messages.isEmpty());
+}
+
+void TestApp::demoShopIsMadeWithoutAsking() {
+    QTemporaryDir dir;
+    ConnectionTarget target;
+    target.path = QDir(dir.path()).filePath(QStringLiteral("DataBase/Demo.db"));
+    ScriptedPrompter prompter;
+    Database db;
+    QVERIFY(connectShopDatabase(db, target, prompter, nullptr, true));
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(rowCount(db, QStringLiteral("usr"), QStringLiteral("Login = 'demo'")), 1);
+    const int purchases = rowCount(db, QStringLiteral("PurchM"), QStringLiteral("1 = 1"));
+    QVERIFY(purchases > 0);
+    QVERIFY(rowCount(db, QStringLiteral("InvM"), QStringLiteral("1 = 1")) > 0);
+    db.close();
+    // Opened again: the shop is not made twice.
+    QVERIFY(connectShopDatabase(db, target, prompter, nullptr, true));
+    QCOMPARE(rowCount(db, QStringLiteral("PurchM"), QStringLiteral("1 = 1")), purchases);
 }
 
 void TestApp::unopenableDatabaseIsNamed() {
