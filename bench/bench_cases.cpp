@@ -43,6 +43,7 @@ void registerCases() {
     add("BM_FullStockRecount", fullRecount);
     add("BM_PresentStockRows", presentStockRows);
     add("BM_GridFill10000Rows", gridFill10k);
+    registerTradeCases(add);
 }
 
 } // namespace velkor::bench

@@ -4,7 +4,12 @@
 
 #include "data/database.h"
 
+#include <functional>
 #include <memory>
+
+namespace benchmark {
+class State;
+}
 
 namespace velkor {
 class Database;
@@ -21,5 +26,6 @@ bool onPostgres();
 
 // Registers every figure at one and at ten years.
 void registerCases();
+void registerTradeCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
 
 } // namespace velkor::bench

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace velkor {
@@ -111,6 +112,7 @@ ShopFacts generateShop(Database& db, int years) {
     const QTime t(11, 30, 0);
     const int perYear = 2500;   // purchases of four handsets
     const int total = perYear * years;
+    std::optional<Handset> pendingExtra;
     for (int n = 0; n < total; ++n) {
         const QDate dat = start.addDays(qint64(n) * days / total);
         // A purchase of four handsets and one item line.
@@ -139,9 +141,16 @@ ShopFacts generateShop(Database& db, int years) {
         bill += 3000;
         suppLedger[sid].push_back({dat, crd, 1, QStringLiteral("Purchase card  # :%1").arg(crd), bill, bill, 0});
 
-        // Sales: mostly walk-in customers, two or three lines each.
+        // Sales: mostly walk-in customers; the shop sells about what it buys, so its
+        // stock stays a shop's stock while its history grows.
         const int sales = (n % 5 == 4) ? 3 : 2;
         for (int s = 0; s < sales && inStock.size() > 8; ++s) {
+            if (s == 0 && inStock.size() > 60) {   // a second handset on the first sale of the day
+                const Handset extra = inStock.front();
+                inStock.erase(inStock.begin());
+                sold.push_back(extra);
+                pendingExtra = extra;
+            }
             const bool counter = rng.bounded(4) != 0;
             const qint64 cid = counter ? 1 : 2 + rng.bounded(299);
             ++invNo;
@@ -153,7 +162,13 @@ ShopFacts generateShop(Database& db, int years) {
             sold.push_back(h);
             inv.add({++lineSno, invNo, h.code, h.cost, h.sale, 1, h.sale, h.sale - h.cost});
             inv.add({++lineSno, invNo, item, 150.0, 250.0, 2, 500.0, 200.0});
-            const double net = h.sale + 500;
+            double net = h.sale + 500;
+            if (pendingExtra) {
+                inv.add({++lineSno, invNo, pendingExtra->code, pendingExtra->cost, pendingExtra->sale, 1,
+                         pendingExtra->sale, pendingExtra->sale - pendingExtra->cost});
+                net += pendingExtra->sale;
+                pendingExtra.reset();
+            }
             custLedger[cid].push_back({dat, invNo, 1, QStringLiteral("Sale Inv # :%1").arg(invNo), net, net, 0});
         }
         // Now and then a customer brings a handset back, or one goes back to its supplier.

@@ -1,0 +1,134 @@
+#include "bench_cases.h"
+
+#include "accounts/party_account_store.h"
+#include "data/database.h"
+#include "data/query_ops.h"
+#include "documents/pending_lines.h"
+#include "documents/posting.h"
+#include "documents/reopen.h"
+
+#include <QDate>
+#include <QSqlRecord>
+#include <benchmark/benchmark.h>
+
+namespace velkor::bench {
+
+namespace {
+
+const QString kTag = QStringLiteral("[ BENCH ]");
+
+// Five lines of a sale: three handsets and two accessories, as the cashier enters them.
+void enterSaleLines(Database& db, int round) {
+    clearPendingLines(db, DocumentType::SaleInvoice, kTag);
+    const auto handsets = db.rows(QStringLiteral("SELECT RNDT, PName, Cost, Sale, IME1 FROM Devices WHERE ITM = 0 "
+                                                 "ORDER BY RNDT DESC LIMIT 3 OFFSET ?"),
+                                  {(round * 3) % 3000});
+    const auto items = db.rows(QStringLiteral("SELECT RNDT, PName, Cost, Sale FROM Devices WHERE ITM = 1 LIMIT 2"));
+    qint64 sno = nextPendingLineNumber(db, DocumentType::SaleInvoice);
+    for (const QSqlRecord& r : handsets) {
+        PendingLine l;
+        l.sno = sno++;
+        l.rndt = r.value(0).toString();
+        l.pname = r.value(1).toString();
+        l.cost = r.value(2).toDouble();
+        l.sale = r.value(3).toDouble();
+        l.qty = 1;
+        l.net = l.sale;
+        l.ime1 = r.value(4).toString();
+        savePendingLine(db, DocumentType::SaleInvoice, kTag, l);
+    }
+    for (const QSqlRecord& r : items) {
+        PendingLine l;
+        l.sno = sno++;
+        l.rndt = r.value(0).toString();
+        l.pname = r.value(1).toString();
+        l.cost = r.value(2).toDouble();
+        l.sale = r.value(3).toDouble();
+        l.qty = 2;
+        l.net = 2 * l.sale;
+        l.itm = 1;
+        savePendingLine(db, DocumentType::SaleInvoice, kTag, l);
+    }
+}
+
+PostingInput saleTo(qint64 customer) {
+    PostingInput in;
+    in.type = DocumentType::SaleInvoice;
+    in.tag = kTag;
+    in.partyCode = customer;
+    in.name = QStringLiteral("Customer %1").arg(customer);
+    in.address = QStringLiteral("Mall Road");
+    in.userId = 1;
+    return in;
+}
+
+void postSale(benchmark::State& state, bool counter) {
+    Shop& shop = shopOf(int(state.range(0)));
+    Database& db = *shop.db;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        enterSaleLines(db, round++);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(postDocument(db, saleTo(counter ? shop.facts.counterCustomer : shop.facts.regularCustomer)));
+    }
+}
+
+void postSaleCounter(benchmark::State& state) { postSale(state, true); }
+void postSaleRegular(benchmark::State& state) { postSale(state, false); }
+
+void repostWithLineRemoved(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    Database& db = *shop.db;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        enterSaleLines(db, round++);
+        const qint64 number = postDocument(db, saleTo(shop.facts.regularCustomer)).number;
+        reopenDocumentLines(db, DocumentType::SaleInvoice, number, kTag);
+        const auto lines = pendingLines(db, DocumentType::SaleInvoice, kTag);
+        deletePendingLine(db, DocumentType::SaleInvoice, kTag, lines.at(1).sno);
+        PostingInput in = saleTo(shop.facts.regularCustomer);
+        in.editing = true;
+        in.number = number;
+        in.ledgerDate = QDate::currentDate();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(postDocument(db, in));
+    }
+}
+
+void handEntryIn2000EntryAccount(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    Database& db = *shop.db;
+    const qint64 customer = 9001;
+    if (rowCount(db, QStringLiteral("Customer"), QStringLiteral("CID = ?"), {customer}) == 0) {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Typ) VALUES (?, 'Wholesale buyer', 0)"), {customer});
+        const QDate start = QDate::currentDate().addDays(-2000);
+        for (int i = 0; i < 2000; ++i)
+            db.exec(QStringLiteral("INSERT INTO CustAcc (SNO, CID, Dat, RefNo, LOC, Details, BillTot, AmtDue, AmtRec, Balance) "
+                                   "VALUES (?, ?, ?, 0, 0, 'opening', 0, ?, ?, 0)"),
+                    {i + 1, customer, start.addDays(i), i % 2 ? 0.0 : 1000.0, i % 2 ? 400.0 : 0.0});
+        rebuildCustomerLedger(db, customer);
+        tx.commit();
+    }
+    for (auto _ : state) {
+        HandEntry e;
+        e.party = customer;
+        e.serial = nextEntrySerial(db, PartySide::Customer, customer);
+        e.details = QStringLiteral("cash received");
+        e.recovery = 500;
+        benchmark::DoNotOptimize(saveHandEntry(db, PartySide::Customer, e, QDate::currentDate()));
+    }
+}
+
+} // namespace
+
+void registerTradeCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add) {
+    add("BM_PostSaleCounterCustomer", postSaleCounter);
+    add("BM_PostSaleRegularCustomer", postSaleRegular);
+    add("BM_RepostWithLineRemoved", repostWithLineRemoved);
+    add("BM_HandEntry2000EntryAccount", handEntryIn2000EntryAccount);
+}
+
+} // namespace velkor::bench
