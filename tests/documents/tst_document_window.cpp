@@ -362,13 +362,16 @@ void DocumentWindowTest::purchaseRefusals_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("imei") << "1" << "10" << "20" << "" << "Enter IMEI1 code please." << "IMEI1" << "Text11";
-    QTest::newRow("company") << "" << "10" << "20" << "9" << "Complete the entry please." << "Incomplete" << "Text6";
-    QTest::newRow("cost blank") << "1" << "" << "20" << "9" << "Complete the entry please." << "Incomplete" << "Text15";
-    QTest::newRow("cost zero") << "1" << "0" << "20" << "9" << "Enter cost price, please." << "Cost" << "Text15";
-    QTest::newRow("sale zero") << "1" << "10" << "0" << "9" << "Enter Sale price, please." << "Sale" << "Text16";
+    QTest::addColumn<QString>("item");   // a quantity item: "code|name" as left in the fields
+    QTest::newRow("imei") << "1" << "10" << "20" << "" << "Enter IMEI1 code please." << "IMEI1" << "Text11" << "";
+    QTest::newRow("item code") << "1" << "10" << "20" << "" << "Enter Itemcode Please." << "Code" << "Text17" << "|Cable";
+    QTest::newRow("item name") << "1" << "10" << "20" << "" << "Enter Item Name Please." << "Name" << "Text18" << "C1|";
+    QTest::newRow("company") << "" << "10" << "20" << "9" << "Complete the entry please." << "Incomplete" << "Text6" << "";
+    QTest::newRow("cost blank") << "1" << "" << "20" << "9" << "Complete the entry please." << "Incomplete" << "Text15" << "";
+    QTest::newRow("cost zero") << "1" << "0" << "20" << "9" << "Enter cost price, please." << "Cost" << "Text15" << "";
+    QTest::newRow("sale zero") << "1" << "10" << "0" << "9" << "Enter Sale price, please." << "Sale" << "Text16" << "";
     QTest::newRow("below cost") << "1" << "1000" << "900" << "9"
-                                << "Cost price should not be greater than sale price, please." << "Invalid Price" << "Text15";
+                                << "Cost price should not be greater than sale price, please." << "Invalid Price" << "Text15" << "";
 }
 
 void DocumentWindowTest::purchaseRefusals() {
@@ -379,8 +382,15 @@ void DocumentWindowTest::purchaseRefusals() {
     QFETCH(QString, message);
     QFETCH(QString, caption);
     QFETCH(QString, focus);
+    QFETCH(QString, item);
     Desk d;
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    if (!item.isEmpty()) {
+        QTest::keyClicks(box(w, 18), QStringLiteral("x"));   // typing a name turns item mode on
+        QVERIFY(w->isItemMode());
+        box(w, 17)->setText(item.section(u'|', 0, 0));
+        box(w, 18)->setText(item.section(u'|', 1, 1));
+    }
     if (!company.isEmpty()) {
         enter(w, 6, company);
         enter(w, 8, QStringLiteral("1"));
