@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/query_ops.h"
 #include "documents/pending_lines.h"
+#include "documents/device_lookup.h"
 #include "documents/posting.h"
 #include "documents/reopen.h"
 
@@ -122,6 +123,19 @@ void handEntryIn2000EntryAccount(benchmark::State& state) {
     }
 }
 
+// The line entry's device search, as the window runs it.
+void searchDevices(benchmark::State& state, QString ShopFacts::*typed) {
+    Shop& shop = shopOf(int(state.range(0)));
+    const DeviceSearch found = deviceSearch(shop.facts.*typed);
+    const QString sql = QStringLiteral("SELECT RNDT, PName, CMP, CName, MDid, MdName, IME1, IME2, IME3, IME4, Qty, Cost, Sale, ITM "
+                                       "FROM QDevDetail WHERE %1 ORDER BY PName").arg(found.condition);
+    for (auto _ : state) benchmark::DoNotOptimize(shop.db->rows(sql, found.binds).size());
+}
+
+void searchByImei(benchmark::State& state) { searchDevices(state, &ShopFacts::inStockImei); }
+void searchByCode(benchmark::State& state) { searchDevices(state, &ShopFacts::inStockCode); }
+void searchByName(benchmark::State& state) { searchDevices(state, &ShopFacts::nameFragment); }
+
 } // namespace
 
 void registerTradeCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add) {
@@ -129,6 +143,9 @@ void registerTradeCases(const std::function<void(const char*, void (*)(benchmark
     add("BM_PostSaleRegularCustomer", postSaleRegular);
     add("BM_RepostWithLineRemoved", repostWithLineRemoved);
     add("BM_HandEntry2000EntryAccount", handEntryIn2000EntryAccount);
+    add("BM_DeviceSearchByImei", searchByImei);
+    add("BM_DeviceSearchByCode", searchByCode);
+    add("BM_DeviceSearchByPartOfName", searchByName);
 }
 
 } // namespace velkor::bench

@@ -1,5 +1,6 @@
 // Line entry from stock: Sale Invoice, Sale Return and Purchase Return.
 #include "documents/document_window.h"
+#include "documents/device_lookup.h"
 #include "data/database.h"
 #include "data/dialect.h"
 #include "data/query_ops.h"
@@ -17,12 +18,6 @@ namespace {
 // QDevDetail columns after the marker of the list (list column = index + 2).
 enum DevCol { RNDT = 0, PName, CMP, CName, MDid, MdName, IME1, IME2, IME3, IME4, Qty, Cost, Sale, ITM };
 
-QString searchCondition() {
-    return QStringLiteral("RNDT = ? OR %1 OR IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?")
-        .arg(Dialect::like(QStringLiteral("PName")));
-}
-
-QVariantList searchBinds(const QString& s) { return {s, Dialect::containsPattern(s), s, s, s, s}; }
 
 } // namespace
 
@@ -46,10 +41,11 @@ void DocumentWindow::fillStockPrices(double cost, double sale) {
 
 void DocumentWindow::deviceSearch() {
     const QString s = box(18)->text().trimmed();
+    const DeviceSearch found = velkor::deviceSearch(s);
     const QList<QSqlRecord> rows = ctx_.db.rows(
         QStringLiteral("SELECT RNDT, PName, CMP, CName, MDid, MdName, IME1, IME2, IME3, IME4, Qty, Cost, Sale, ITM "
-                       "FROM QDevDetail WHERE %1 ORDER BY PName").arg(searchCondition()),
-        searchBinds(s));
+                       "FROM QDevDetail WHERE %1 ORDER BY PName").arg(found.condition),
+        found.binds);
     if (rows.isEmpty()) {
         hideLookup();
         focusBox(6);
@@ -58,8 +54,8 @@ void DocumentWindow::deviceSearch() {
     if (rows.size() > 1) {
         lookup_->fill(ctx_.db,
                       QStringLiteral("SELECT 0 AS Ty, RNDT, PName, CMP, CName, MDid, MdName, IME1, IME2, IME3, IME4, "
-                                     "Qty, Cost, Sale, ITM FROM QDevDetail WHERE %1 ORDER BY PName").arg(searchCondition()),
-                      searchBinds(s));
+                                     "Qty, Cost, Sale, ITM FROM QDevDetail WHERE %1 ORDER BY PName").arg(found.condition),
+                      found.binds);
         const int price = kind_.pricesSwapped ? 13 : 14;
         for (int c = 1; c < lookup_->cols(); ++c) {
             const bool shown = c == 2 || c == 3 || c == 5 || c == 7 || c == 8 || c == 9 || c == 12 || c == price;

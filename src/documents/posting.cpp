@@ -6,6 +6,8 @@
 #include "documents/pending_lines.h"
 #include "documents/stock_recount.h"
 
+#include <algorithm>
+
 #include <QSqlQuery>
 
 namespace velkor {
@@ -108,6 +110,8 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     // document moves away from gets its ledger rebuilt.
     QStringList codes;
     QVariant previousParty;
+    // Where the document's ledger entry stood before this save: the rebuild starts there.
+    const LedgerKey oldKey = ledgerKeyOfDocument(db, k.side, number, k.ledgerLoc);
     if (in.editing) {
         QSqlQuery old = db.exec(QStringLiteral("SELECT Rndt FROM %1 WHERE %2").arg(k.lineTable, byNumber), {number});
         while (old.next()) codes << old.value(0).toString();
@@ -143,9 +147,13 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     recountStock(db, codes);
 
     writeLedgerEntry(db, k, in, number, net);
-    rebuildLedger(db, k.side, in.partyCode);
-    if (previousParty.isValid() && !previousParty.isNull() && previousParty.toLongLong() != in.partyCode)
-        rebuildLedger(db, k.side, previousParty.toLongLong());
+    // Only the entries from the first one this save moved are rebuilt, so a Save costs the
+    // same however long the party's ledger has grown.
+    const LedgerKey newKey = ledgerKeyOfDocument(db, k.side, number, k.ledgerLoc);
+    const bool partyMoved = previousParty.isValid() && !previousParty.isNull() && previousParty.toLongLong() != in.partyCode;
+    const bool sameParty = oldKey.dat.isValid() && !partyMoved;
+    rebuildLedgerFrom(db, k.side, in.partyCode, sameParty ? std::min(oldKey, newKey) : newKey);
+    if (partyMoved) rebuildLedgerFrom(db, k.side, previousParty.toLongLong(), oldKey);
 
     result.number = number;
     result.netTotal = net;
