@@ -126,10 +126,7 @@ void handEntryIn2000EntryAccount(benchmark::State& state) {
 // The line entry's device search, as the window runs it.
 void searchDevices(benchmark::State& state, QString ShopFacts::*typed) {
     Shop& shop = shopOf(int(state.range(0)));
-    const DeviceSearch found = deviceSearch(shop.facts.*typed);
-    const QString sql = QStringLiteral("SELECT RNDT, PName, CMP, CName, MDid, MdName, IME1, IME2, IME3, IME4, Qty, Cost, Sale, ITM "
-                                       "FROM QDevDetail WHERE %1 ORDER BY PName").arg(found.condition);
-    for (auto _ : state) benchmark::DoNotOptimize(shop.db->rows(sql, found.binds).size());
+    for (auto _ : state) benchmark::DoNotOptimize(findDevices(*shop.db, shop.facts.*typed).rows.size());
 }
 
 void searchByImei(benchmark::State& state) { searchDevices(state, &ShopFacts::inStockImei); }

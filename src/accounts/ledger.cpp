@@ -39,7 +39,8 @@ void settleCounterParties(Database& db, const LedgerNames& n) {
 }
 
 // Renumbers and re-balances the entries the query yields, continuing from serial and balance.
-qint64 walkEntries(Database& db, const LedgerNames& n, QSqlQuery& q, qint64 serial, qint64 balance) {
+qint64 walkEntries(Database& db, const LedgerNames& n, QSqlQuery& q, qint64 serial, qint64 balance,
+                   qint64* nextSerial = nullptr) {
     struct Change { qint64 id, serial, balance; };
     std::vector<Change> changes;
     while (q.next()) {
@@ -53,6 +54,7 @@ qint64 walkEntries(Database& db, const LedgerNames& n, QSqlQuery& q, qint64 seri
     q.finish();
     const QString update = QStringLiteral("UPDATE %1 SET SNO = ?, Balance = ? WHERE EntryID = ?").arg(n.ledger);
     for (const Change& c : changes) db.exec(update, {c.serial, c.balance, c.id});
+    if (nextSerial) *nextSerial = serial;
     return balance;
 }
 
@@ -84,23 +86,39 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
         return;
     }
     const LedgerNames& n = ledgerNames(side);
+    // Undated entries sort first; such a ledger is rebuilt whole.
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND Dat IS NULL").arg(n.ledger, n.code), {partyCode})
+            .toLongLong() > 0) {
+        rebuildLedger(db, side, partyCode);
+        return;
+    }
     Transaction tx(db);
-    const QString before = QStringLiteral("(Dat < ? OR (Dat = ? AND (SNO < ? OR (SNO = ? AND RefNo < ?))))");
-    const QVariantList key{from.dat, from.dat, from.sno, from.sno, from.refNo};
+    // Each query seeks the (party, Dat, SNO, RefNo) index, so the work follows the entries
+    // from the change on, not the party's history nor the other entries of that day.
     qint64 serial = 1, balance = 0;
     {
-        QSqlQuery prev = db.exec(QStringLiteral("SELECT SNO, Balance FROM %1 WHERE %2 = ? AND %3 "
-                                                "ORDER BY Dat DESC, SNO DESC, RefNo DESC LIMIT 1")
-                                     .arg(n.ledger, n.code, before),
-                                 QVariantList{partyCode} + key);
-        if (prev.next()) {
+        QSqlQuery prev = db.exec(QStringLiteral("SELECT SNO, Balance FROM %1 WHERE %2 = ? AND Dat = ? AND SNO <= ? "
+                                                "AND (SNO < ? OR RefNo < ?) ORDER BY SNO DESC, RefNo DESC LIMIT 1")
+                                     .arg(n.ledger, n.code),
+                                 {partyCode, from.dat, from.sno, from.sno, from.refNo});
+        if (!prev.next()) {
+            prev = db.exec(QStringLiteral("SELECT SNO, Balance FROM %1 WHERE %2 = ? AND Dat < ? "
+                                          "ORDER BY Dat DESC, SNO DESC, RefNo DESC LIMIT 1")
+                               .arg(n.ledger, n.code),
+                           {partyCode, from.dat});
+            if (!prev.next()) prev = QSqlQuery();
+        }
+        if (prev.isValid()) {
             serial = prev.value(0).toLongLong() + 1;
             balance = prev.value(1).toLongLong();
         }
     }
-    QSqlQuery q = db.exec(entryColumns(n) + QStringLiteral(" AND NOT %1 ORDER BY Dat, SNO, RefNo").arg(before),
-                          QVariantList{partyCode} + key);
-    balance = walkEntries(db, n, q, serial, balance);
+    QSqlQuery sameDay = db.exec(entryColumns(n) + QStringLiteral(" AND Dat = ? AND SNO >= ? AND (SNO > ? OR RefNo >= ?) "
+                                                                 "ORDER BY SNO, RefNo"),
+                                {partyCode, from.dat, from.sno, from.sno, from.refNo});
+    balance = walkEntries(db, n, sameDay, serial, balance, &serial);
+    QSqlQuery later = db.exec(entryColumns(n) + QStringLiteral(" AND Dat > ? ORDER BY Dat, SNO, RefNo"), {partyCode, from.dat});
+    balance = walkEntries(db, n, later, serial, balance, &serial);
     db.exec(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, partyCode});
     settleCounterParties(db, n);
     tx.commit();

@@ -80,13 +80,9 @@ const IndexDef kIndexes[] = {
     {"InvR", "CID", false},
     {"InvR", "Dat", false},
     {"Purchase", "Crd, SNO", false},
-    {"Purchase", "Rndt", false},
     {"PReturn", "Crd, SNO", false},
-    {"PReturn", "Rndt", false},
     {"Invoice", "InvNo, SNO", false},
-    {"Invoice", "Rndt", false},
     {"InvoiceR", "InvNo, SNO", false},
-    {"InvoiceR", "Rndt", false},
     {"TempPurch", "CompN, SNO", false},
     {"TempPurch", "SNO", false},
     {"TempPurch", "RNDT", false},
@@ -232,6 +228,15 @@ void createDeviceNames(Database& db) {
                            "AND NOT EXISTS (SELECT 1 FROM DevNames n WHERE n.PName = d.PName)"));
 }
 
+// A device's stock is summed from its lines by the index alone.
+void createStockIndexes(Database& db) {
+    for (const char* table : {"Purchase", "PReturn", "Invoice", "InvoiceR"}) {
+        const QString t = QString::fromLatin1(table);
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_rndt_qty ON %2 (Rndt, Qty)").arg(t.toLower(), t));
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_%1_rndt").arg(t.toLower()));
+    }
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -240,6 +245,7 @@ const Migration kMigrations[] = {
     &createSettlingIndexes,
     &createViews,   // balances read by one probe per party
     &createDeviceNames,
+    &createStockIndexes,
 };
 
 } // namespace

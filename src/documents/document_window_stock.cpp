@@ -9,7 +9,6 @@
 #include "ui/prompter.h"
 
 #include <QLineEdit>
-#include <QSqlRecord>
 
 namespace velkor {
 
@@ -40,22 +39,16 @@ void DocumentWindow::fillStockPrices(double cost, double sale) {
 }
 
 void DocumentWindow::deviceSearch() {
-    const QString s = box(18)->text().trimmed();
-    const DeviceSearch found = velkor::deviceSearch(s);
-    const QList<QSqlRecord> rows = ctx_.db.rows(
-        QStringLiteral("SELECT RNDT, PName, CMP, CName, MDid, MdName, IME1, IME2, IME3, IME4, Qty, Cost, Sale, ITM "
-                       "FROM QDevDetail WHERE %1 ORDER BY PName").arg(found.condition),
-        found.binds);
-    if (rows.isEmpty()) {
+    // One query serves both the single device and the pick list.
+    const GridData found = findDevices(ctx_.db, box(18)->text().trimmed());
+    if (found.failed) throw DbError(found.error.toStdString());
+    if (found.rows.empty()) {
         hideLookup();
         focusBox(6);
         return;
     }
-    if (rows.size() > 1) {
-        lookup_->fill(ctx_.db,
-                      QStringLiteral("SELECT 0 AS Ty, RNDT, PName, CMP, CName, MDid, MdName, IME1, IME2, IME3, IME4, "
-                                     "Qty, Cost, Sale, ITM FROM QDevDetail WHERE %1 ORDER BY PName").arg(found.condition),
-                      found.binds);
+    if (found.rows.size() > 1) {
+        lookup_->fill(found);
         const int price = kind_.pricesSwapped ? 13 : 14;
         for (int c = 1; c < lookup_->cols(); ++c) {
             const bool shown = c == 2 || c == 3 || c == 5 || c == 7 || c == 8 || c == 9 || c == 12 || c == price;
@@ -66,7 +59,11 @@ void DocumentWindow::deviceSearch() {
         lookup_->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const QSqlRecord& r = rows.first();
+    // Past the list's marker column Ty, the columns follow the DevCol order.
+    struct Row {
+        const std::vector<QVariant>& v;
+        QVariant value(int col) const { return v[size_t(col + 1)]; }
+    } const r{found.values.front()};
     const QString code = r.value(RNDT).toString();
     const bool handset = r.value(ITM).toLongLong() == 0;
     if (handset && stockRefused(code, false)) {
