@@ -69,5 +69,6 @@ int main(int argc, char* argv[]) {
     const int code = app.exec();
     host.closeAll();
     mainWindow.reset();
+    db.close();
     return code;
 }

@@ -152,6 +152,10 @@ Database::Database() : connectionName_(QStringLiteral("velkor-") + QUuid::create
 Database::~Database() { close(); }
 
 Database& Database::shared() {
+    // Qt's registry of connections must outlive the shared connection, which closes
+    // itself at exit: making the registry first makes it go last.
+    static const bool registryFirst = (QSqlDatabase::contains(QString()), true);
+    (void)registryFirst;
     static Database db;
     return db;
 }
