@@ -1,4 +1,5 @@
 #include "reports/document_view_kind.h"
+#include "documents/document_kind.h"
 
 #include "data/database.h"
 #include "data/dialect.h"
@@ -17,18 +18,11 @@ DocumentViewKind saleInvoice() {
     k.caption = QStringLiteral("Invoice  View");
     k.title = QStringLiteral("INVOICE VIEW");
     k.numberLabel = QStringLiteral("Inv #");
-    k.masterTable = QStringLiteral("InvM");
-    k.numberColumn = QStringLiteral("InvNo");
     k.headerView = QStringLiteral("QInvoice");
     k.linesView = QStringLiteral("QInvoice");
-    k.partyCode = QStringLiteral("CID");
-    k.partyName = QStringLiteral("CName");
-    k.rightsSection = 3;
-    k.headingRow = 3;
     k.purchaseColumns = false;
     k.editCaption = QStringLiteral("Edit Invoice");
     k.editTooltip = QStringLiteral("Edit this invoice");
-    k.entryWindow = QStringLiteral("frmInvoice");
     k.showEntryCaption = QStringLiteral("Show Sale Invoice");
     return k;
 }
@@ -40,12 +34,10 @@ DocumentViewKind saleReturn() {
     k.caption = QStringLiteral("Sale Return View");
     k.title = QStringLiteral("S.RETURN VIEW");
     k.numberLabel = QStringLiteral("SR #");
-    k.masterTable = QStringLiteral("InvR");
     k.headerView = QStringLiteral("QInvoiceR");
     k.linesView = QStringLiteral("QInvoiceR");
     k.editCaption = QStringLiteral("Edit SR");
     k.editTooltip = QStringLiteral("Edit this sale return");
-    k.entryWindow = QStringLiteral("frmSaleRet");
     k.showEntryCaption = QStringLiteral("Show Sale Return");
     return k;
 }
@@ -57,18 +49,11 @@ DocumentViewKind purchase() {
     k.caption = QStringLiteral("Stock in View");
     k.title = QStringLiteral("STOCK IN VIEW");
     k.numberLabel = QStringLiteral("P.No:");
-    k.masterTable = QStringLiteral("PurchM");
-    k.numberColumn = QStringLiteral("Crd");
     k.headerView = QStringLiteral("QStockIn");
     k.linesView = QStringLiteral("QStockCard");
-    k.partyCode = QStringLiteral("SID");
-    k.partyName = QStringLiteral("SName");
-    k.rightsSection = 2;
-    k.headingRow = 2;
     k.purchaseColumns = true;
     k.editCaption = QStringLiteral("Edit Invoice");
     k.editTooltip = QStringLiteral("Edit this purchase");
-    k.entryWindow = QStringLiteral("frmStockIn");
     k.showEntryCaption = QStringLiteral("Show Purchase");
     return k;
 }
@@ -80,21 +65,33 @@ DocumentViewKind purchaseReturn() {
     k.caption = QStringLiteral("Purchase Return View");
     k.title = QStringLiteral("P.RETURN VIEW");
     k.numberLabel = QStringLiteral("PR #");
-    k.masterTable = QStringLiteral("PRetM");
     k.headerView = QStringLiteral("QStockRet");
     k.linesView = QStringLiteral("QStockRet");
     k.editCaption = QStringLiteral("Edit PR");
     k.editTooltip = QStringLiteral("Edit this purchase return");
     // The Purchase Return window is the one that edits and shows purchase returns.
-    k.entryWindow = QStringLiteral("frmStockRet");
     k.showEntryCaption = QStringLiteral("Show Purch Return");
+    return k;
+}
+
+// Tables, party, rights, heading row and entry window are the document's own.
+DocumentViewKind withDocumentFacts(DocumentViewKind k) {
+    const DocumentKind& d = documentKind(k.type);
+    k.masterTable = d.masterTable;
+    k.numberColumn = d.numberColumn;
+    k.partyCode = d.partyCode;
+    k.partyName = d.partyName;
+    k.rightsSection = d.rightsSection;
+    k.headingRow = d.headingRow;
+    k.entryWindow = d.windowName;
     return k;
 }
 
 } // namespace
 
 const DocumentViewKind& documentViewKind(DocumentType type) {
-    static const DocumentViewKind kinds[] = {purchase(), purchaseReturn(), saleInvoice(), saleReturn()};
+    static const DocumentViewKind kinds[] = {withDocumentFacts(purchase()), withDocumentFacts(purchaseReturn()),
+                                             withDocumentFacts(saleInvoice()), withDocumentFacts(saleReturn())};
     for (const DocumentViewKind& k : kinds)
         if (k.type == type) return k;
     return kinds[0];

@@ -4,7 +4,7 @@ add_library(velkor_inquiries_core STATIC
   device_search_query.cpp device_search_query.h
   trade_report_query.cpp trade_report_query.h
 )
-target_link_libraries(velkor_inquiries_core PUBLIC velkor_data velkor_reports_core)
+target_link_libraries(velkor_inquiries_core PUBLIC velkor_data velkor_reports_core velkor_documents_core)
 
 add_library(velkor_inquiries STATIC
   document_view_window.cpp document_view_window.h
