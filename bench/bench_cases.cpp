@@ -14,31 +14,40 @@ namespace {
 
 void fullRecount(benchmark::State& state) {
     Shop& shop = shopOf(int(state.range(0)));
-    for (auto _ : state) recountStock(*shop.db);
+    for (auto _ : state)
+        recountStock(*shop.db);
 }
 
 void presentStockRows(benchmark::State& state) {
     Shop& shop = shopOf(int(state.range(0)));
     for (auto _ : state) {
-        const GridData rows = openQuery(*shop.db, QStringLiteral(
-            "SELECT CName, MdName, PName, Qty, Cost, Sale, CostTotal, SaleTotal FROM QStockTotal ORDER BY CName, MdName, PName"));
+        const GridData rows =
+            openQuery(*shop.db, QStringLiteral("SELECT CName, MdName, PName, Qty, Cost, Sale, CostTotal, SaleTotal "
+                                               "FROM QStockTotal ORDER BY CName, MdName, PName"));
         benchmark::DoNotOptimize(rows.rows.size());
     }
 }
 
 void gridFill10k(benchmark::State& state) {
     Shop& shop = shopOf(int(state.range(0)));
-    const GridData rows = openQuery(*shop.db, QStringLiteral("SELECT Crd, SNO, Rndt, Cost, Sale, Qty, Net FROM Purchase LIMIT 10000"));
+    const GridData rows =
+        openQuery(*shop.db, QStringLiteral("SELECT Crd, SNO, Rndt, Cost, Sale, Qty, Net FROM Purchase LIMIT 10000"));
     Grid grid;
-    for (auto _ : state) grid.fill(rows);
+    for (auto _ : state)
+        grid.fill(rows);
 }
 
 } // namespace
 
 void registerCases() {
     auto add = [](const char* name, void (*fn)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, fn)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(7)
-            ->ReportAggregatesOnly(true)->UseRealTime();
+        benchmark::RegisterBenchmark(name, fn)
+            ->Arg(1)
+            ->Arg(10)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(7)
+            ->ReportAggregatesOnly(true)
+            ->UseRealTime();
     };
     add("BM_FullStockRecount", fullRecount);
     add("BM_PresentStockRows", presentStockRows);

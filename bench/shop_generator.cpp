@@ -23,10 +23,12 @@ public:
     ~BulkInsert() { flush(); }
     void add(const QVariantList& row) {
         values_ += row;
-        if (++rows_ == 200) flush();
+        if (++rows_ == 200)
+            flush();
     }
     void flush() {
-        if (rows_ == 0) return;
+        if (rows_ == 0)
+            return;
         const QString one = u'(' + QStringList(columns_.size(), QStringLiteral("?")).join(u',') + u')';
         db_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                      .arg(table_, columns_.join(u','), QStringList(rows_, one).join(u',')),
@@ -73,16 +75,19 @@ ShopFacts generateShop(Database& db, int years) {
         BulkInsert m(db, "DevModels", {"MdID", "MdName", "Cmp"});
         for (int i = 0; i < brands.size(); ++i) {
             c.add({i + 1, brands[i]});
-            for (int k = 0; k < 10; ++k) m.add({i * 10 + k + 1, QStringLiteral("%1 M%2").arg(brands[i]).arg(k + 1), i + 1});
+            for (int k = 0; k < 10; ++k)
+                m.add({i * 10 + k + 1, QStringLiteral("%1 M%2").arg(brands[i]).arg(k + 1), i + 1});
         }
     }
     {
         BulkInsert s(db, "Supplier", {"SID", "SName", "Address", "Contact", "CNIC", "Balance", "Typ"});
-        for (int i = 1; i <= 20; ++i) s.add({i, QStringLiteral("Supplier %1").arg(i), "Hall Road", "0300", "35202", 0, 0});
+        for (int i = 1; i <= 20; ++i)
+            s.add({i, QStringLiteral("Supplier %1").arg(i), "Hall Road", "0300", "35202", 0, 0});
         s.add({21, "Cash Purchase", "", "", "", 0, 1});
         BulkInsert c(db, "Customer", {"CID", "CName", "Address", "Contact", "CNIC", "Balance", "Typ"});
         c.add({1, "Counter Sale", "", "", "", 0, 1});
-        for (int i = 2; i <= 300; ++i) c.add({i, QStringLiteral("Customer %1").arg(i), "Mall Road", "0321", "35201", 0, 0});
+        for (int i = 2; i <= 300; ++i)
+            c.add({i, QStringLiteral("Customer %1").arg(i), "Mall Road", "0321", "35201", 0, 0});
     }
     facts.counterCustomer = 1;
     facts.regularCustomer = 2;
@@ -102,15 +107,15 @@ ShopFacts generateShop(Database& db, int years) {
     // Accessories: quantity items bought in bulk.
     const int items = 40;
     for (int i = 0; i < items; ++i)
-        devices.add({QStringLiteral("ACC%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("Accessory %1").arg(i), 1 + i % 8,
-                     1 + (i % 8) * 10, 150.0, 250.0, QString(), QString(), 1, 0});
+        devices.add({QStringLiteral("ACC%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("Accessory %1").arg(i),
+                     1 + i % 8, 1 + (i % 8) * 10, 150.0, 250.0, QString(), QString(), 1, 0});
 
     std::map<qint64, std::vector<LedgerRow>> custLedger, suppLedger;
     std::vector<Handset> inStock;
     std::vector<Handset> sold;
     qint64 crd = 0, invNo = 0, srNo = 0, prNo = 0, deviceSerial = 0, lineSno = 0;
     const QTime t(11, 30, 0);
-    const int perYear = 2500;   // purchases of four handsets
+    const int perYear = 2500; // purchases of four handsets
     const int total = perYear * years;
     std::optional<Handset> pendingExtra;
     for (int n = 0; n < total; ++n) {
@@ -125,9 +130,10 @@ ShopFacts generateShop(Database& db, int years) {
             const QString code = QStringLiteral("D%1").arg(++deviceSerial, 7, 10, QChar(u'0'));
             const double cost = 20000 + 500 * rng.bounded(40);
             const Handset h{code, cost, cost + 2500};
-            const QString imei = QStringLiteral("35%1").arg(deviceSerial * 7919 % 10000000000000LL, 13, 10, QChar(u'0'));
-            devices.add({code, QStringLiteral("Phone M%1").arg(model % 10 + 1), 1 + (model - 1) / 10, model, h.cost, h.sale,
-                         imei, QString(), 0, 1});
+            const QString imei =
+                QStringLiteral("35%1").arg(deviceSerial * 7919 % 10000000000000LL, 13, 10, QChar(u'0'));
+            devices.add({code, QStringLiteral("Phone M%1").arg(model % 10 + 1), 1 + (model - 1) / 10, model, h.cost,
+                         h.sale, imei, QString(), 0, 1});
             purch.add({++lineSno, crd, code, h.cost, h.sale, 1, h.cost, 0});
             bill += h.cost;
             inStock.push_back(h);
@@ -145,7 +151,7 @@ ShopFacts generateShop(Database& db, int years) {
         // stock stays a shop's stock while its history grows.
         const int sales = (n % 5 == 4) ? 3 : 2;
         for (int s = 0; s < sales && inStock.size() > 8; ++s) {
-            if (s == 0 && inStock.size() > 60) {   // a second handset on the first sale of the day
+            if (s == 0 && inStock.size() > 60) { // a second handset on the first sale of the day
                 const Handset extra = inStock.front();
                 inStock.erase(inStock.begin());
                 sold.push_back(extra);
@@ -154,8 +160,9 @@ ShopFacts generateShop(Database& db, int years) {
             const bool counter = rng.bounded(4) != 0;
             const qint64 cid = counter ? 1 : 2 + rng.bounded(299);
             ++invNo;
-            invM.add({invNo, dat, cid, counter ? QStringLiteral("Counter Sale") : QStringLiteral("Customer %1").arg(cid),
-                      "Mall Road", "35201", "0321", t, 1});
+            invM.add({invNo, dat, cid,
+                      counter ? QStringLiteral("Counter Sale") : QStringLiteral("Customer %1").arg(cid), "Mall Road",
+                      "35201", "0321", t, 1});
             const size_t pick = rng.bounded(quint32(inStock.size()));
             const Handset h = inStock[pick];
             inStock.erase(inStock.begin() + qsizetype(pick));
@@ -178,10 +185,12 @@ ShopFacts generateShop(Database& db, int years) {
             inStock.push_back(h);
             const qint64 cid = (n % 2) ? 1 : 2 + rng.bounded(299);
             ++srNo;
-            invR.add({srNo, dat, cid, cid == 1 ? QStringLiteral("Counter Sale") : QStringLiteral("Customer %1").arg(cid),
-                      "Mall Road", "35201", "0321", t, 1});
+            invR.add({srNo, dat, cid,
+                      cid == 1 ? QStringLiteral("Counter Sale") : QStringLiteral("Customer %1").arg(cid), "Mall Road",
+                      "35201", "0321", t, 1});
             invoiceR.add({++lineSno, srNo, h.code, h.cost, h.sale, 1, h.sale});
-            custLedger[cid].push_back({dat, srNo, 2, QStringLiteral("Sale Return Invoice # :%1").arg(srNo), h.sale, 0, h.sale});
+            custLedger[cid].push_back(
+                {dat, srNo, 2, QStringLiteral("Sale Return Invoice # :%1").arg(srNo), h.sale, 0, h.sale});
         }
         if (n % 5 == 2 && inStock.size() > 20) {
             const Handset h = inStock.front();
@@ -189,15 +198,19 @@ ShopFacts generateShop(Database& db, int years) {
             ++prNo;
             pretM.add({prNo, dat, sid, QStringLiteral("Supplier %1").arg(sid), "Hall Road", "35202", "0300", t, 1});
             pret.add({++lineSno, prNo, h.code, h.sale, h.cost, 1, h.cost});
-            suppLedger[sid].push_back({dat, prNo, 2, QStringLiteral("Purchase Return card  # :%1").arg(prNo), h.cost, 0, h.cost});
+            suppLedger[sid].push_back(
+                {dat, prNo, 2, QStringLiteral("Purchase Return card  # :%1").arg(prNo), h.cost, 0, h.cost});
         }
     }
-    for (BulkInsert* b : {&devices, &purchM, &purch, &invM, &inv, &invR, &invoiceR, &pretM, &pret}) b->flush();
+    for (BulkInsert* b : {&devices, &purchM, &purch, &invM, &inv, &invR, &invoiceR, &pretM, &pret})
+        b->flush();
 
     // Ledgers with the balances a rebuild stores; counter parties carry none.
     auto writeLedger = [&](const std::map<qint64, std::vector<LedgerRow>>& ledger, const char* table, const char* code,
                            const char* lowering, const char* party, qint64 counterCode) {
-        BulkInsert acc(db, table, {"SNO", code, "Dat", "RefNo", "LOC", "Details", "BillTot", "AmtDue", lowering, "Balance", "USRID"});
+        BulkInsert acc(
+            db, table,
+            {"SNO", code, "Dat", "RefNo", "LOC", "Details", "BillTot", "AmtDue", lowering, "Balance", "USRID"});
         for (const auto& [who, rows] : ledger) {
             qint64 balance = 0, serial = 0;
             const bool counter = who == counterCode;
@@ -207,7 +220,8 @@ ShopFacts generateShop(Database& db, int years) {
                          counter ? 0 : balance, 1});
             }
             acc.flush();
-            db.exec(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(QString::fromLatin1(party), QString::fromLatin1(code)),
+            db.exec(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?")
+                        .arg(QString::fromLatin1(party), QString::fromLatin1(code)),
                     {counter ? 0 : balance, who});
         }
     };

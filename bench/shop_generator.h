@@ -15,9 +15,9 @@ struct ShopFacts {
     qint64 counterCustomer = 0;
     qint64 regularCustomer = 0;
     qint64 regularSupplier = 0;
-    QString inStockImei;       // a handset still in stock
+    QString inStockImei; // a handset still in stock
     QString inStockCode;
-    QString nameFragment;      // part of a device name
+    QString nameFragment; // part of a device name
 };
 
 ShopFacts generateShop(Database& db, int years);

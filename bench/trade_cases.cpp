@@ -71,12 +71,17 @@ void postSale(benchmark::State& state, bool counter) {
         state.PauseTiming();
         enterSaleLines(db, round++);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(postDocument(db, saleTo(counter ? shop.facts.counterCustomer : shop.facts.regularCustomer)));
+        benchmark::DoNotOptimize(
+            postDocument(db, saleTo(counter ? shop.facts.counterCustomer : shop.facts.regularCustomer)));
     }
 }
 
-void postSaleCounter(benchmark::State& state) { postSale(state, true); }
-void postSaleRegular(benchmark::State& state) { postSale(state, false); }
+void postSaleCounter(benchmark::State& state) {
+    postSale(state, true);
+}
+void postSaleRegular(benchmark::State& state) {
+    postSale(state, false);
+}
 
 void repostWithLineRemoved(benchmark::State& state) {
     Shop& shop = shopOf(int(state.range(0)));
@@ -107,8 +112,9 @@ void handEntryIn2000EntryAccount(benchmark::State& state) {
         db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Typ) VALUES (?, 'Wholesale buyer', 0)"), {customer});
         const QDate start = QDate::currentDate().addDays(-2000);
         for (int i = 0; i < 2000; ++i)
-            db.exec(QStringLiteral("INSERT INTO CustAcc (SNO, CID, Dat, RefNo, LOC, Details, BillTot, AmtDue, AmtRec, Balance) "
-                                   "VALUES (?, ?, ?, 0, 0, 'opening', 0, ?, ?, 0)"),
+            db.exec(QStringLiteral(
+                        "INSERT INTO CustAcc (SNO, CID, Dat, RefNo, LOC, Details, BillTot, AmtDue, AmtRec, Balance) "
+                        "VALUES (?, ?, ?, 0, 0, 'opening', 0, ?, ?, 0)"),
                     {i + 1, customer, start.addDays(i), i % 2 ? 0.0 : 1000.0, i % 2 ? 400.0 : 0.0});
         rebuildCustomerLedger(db, customer);
         tx.commit();
@@ -126,12 +132,19 @@ void handEntryIn2000EntryAccount(benchmark::State& state) {
 // The line entry's device search, as the window runs it.
 void searchDevices(benchmark::State& state, QString ShopFacts::*typed) {
     Shop& shop = shopOf(int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(findDevices(*shop.db, shop.facts.*typed).rows.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(findDevices(*shop.db, shop.facts.*typed).rows.size());
 }
 
-void searchByImei(benchmark::State& state) { searchDevices(state, &ShopFacts::inStockImei); }
-void searchByCode(benchmark::State& state) { searchDevices(state, &ShopFacts::inStockCode); }
-void searchByName(benchmark::State& state) { searchDevices(state, &ShopFacts::nameFragment); }
+void searchByImei(benchmark::State& state) {
+    searchDevices(state, &ShopFacts::inStockImei);
+}
+void searchByCode(benchmark::State& state) {
+    searchDevices(state, &ShopFacts::inStockCode);
+}
+void searchByName(benchmark::State& state) {
+    searchDevices(state, &ShopFacts::nameFragment);
+}
 
 } // namespace
 

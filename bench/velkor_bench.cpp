@@ -31,12 +31,15 @@ QString cacheDir() {
 
 } // namespace
 
-bool onPostgres() { return !qEnvironmentVariable("VELKOR_BENCH_PG").isEmpty(); }
+bool onPostgres() {
+    return !qEnvironmentVariable("VELKOR_BENCH_PG").isEmpty();
+}
 
 Shop& shopOf(int years) {
     auto& all = shops();
     auto it = all.find(years);
-    if (it != all.end()) return it->second;
+    if (it != all.end())
+        return it->second;
     Shop shop;
     shop.db = std::make_unique<Database>();
     ConnectionTarget target;
@@ -49,7 +52,8 @@ Shop& shopOf(int years) {
     } else {
         // A fresh file each run: the figures must not depend on an earlier run's postings.
         target.path = QDir(cacheDir()).filePath(QStringLiteral("shop-%1y.db").arg(years));
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(target.path + suffix);
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(target.path + suffix);
     }
     shop.db->open(target);
     upgradeSchema(*shop.db);
@@ -76,7 +80,8 @@ class TableReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.aggregate_name != "median") continue;
+            if (r.aggregate_name != "median")
+                continue;
             const std::string full = r.benchmark_name();
             // "BM_Name/1/..._median" -> figure and size
             const size_t slash = full.find('/');
@@ -88,7 +93,8 @@ public:
     }
     void print() const {
         std::vector<std::pair<size_t, std::string>> figures;
-        for (const auto& [f, i] : order_) figures.emplace_back(i, f);
+        for (const auto& [f, i] : order_)
+            figures.emplace_back(i, f);
         std::sort(figures.begin(), figures.end());
         std::printf("\n%-34s %12s %12s %8s\n", "figure (median, ms)", "one year", "ten years", "10y/1y");
         for (const auto& [i, f] : figures) {
@@ -106,7 +112,8 @@ private:
 } // namespace velkor::bench
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     velkor::bench::registerCases();
     benchmark::Initialize(&argc, argv);

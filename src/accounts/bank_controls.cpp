@@ -15,7 +15,8 @@ class NoTypingFilter final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress) return false;
+        if (ev->type() != QEvent::KeyPress)
+            return false;
         const auto* k = static_cast<QKeyEvent*>(ev);
         return !k->text().isEmpty() && k->text().at(0).isPrint();
     }
@@ -48,14 +49,17 @@ QComboBox* namedSelection(QWidget* parent, const QString& name, bool takesTyping
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setMinimumContentsLength(30);
-    if (!takesTyping) c->installEventFilter(new NoTypingFilter(c));
+    if (!takesTyping)
+        c->installEventFilter(new NoTypingFilter(c));
     return c;
 }
 
 void maximiseFrameOnce(QWidget* window, bool& done) {
-    if (done) return;
+    if (done)
+        return;
     done = true;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame->showMaximized();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->showMaximized();
 }
 
 } // namespace velkor

@@ -29,15 +29,18 @@ bool bankHasEntries(Database& db, qint64 bid) {
 
 BankDeletion deleteBank(Database& db, qint64 bid) {
     Transaction tx(db);
-    if (!bankExists(db, bid)) return BankDeletion::Missing;
-    if (bankHasEntries(db, bid)) return BankDeletion::HasEntries;
+    if (!bankExists(db, bid))
+        return BankDeletion::Missing;
+    if (bankHasEntries(db, bid))
+        return BankDeletion::HasEntries;
     db.exec(QStringLiteral("DELETE FROM Bank WHERE BID = ?"), {bid});
     tx.commit();
     return BankDeletion::Deleted;
 }
 
 double lastBankBalance(Database& db, qint64 bid) {
-    const QVariant v = db.scalar(QStringLiteral("SELECT Bal FROM BStat WHERE BID = ? ORDER BY Nbr DESC LIMIT 1"), {bid});
+    const QVariant v =
+        db.scalar(QStringLiteral("SELECT Bal FROM BStat WHERE BID = ? ORDER BY Nbr DESC LIMIT 1"), {bid});
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
@@ -63,7 +66,8 @@ qint64 saveBankEntry(Database& db, EntryKind kind, const BankEntry& entry, bool 
                 {entry.detail, depositAmount, withdrawalAmount, entry.bid, nbr});
         rebuildBankBalances(db);
     } else {
-        if (fresh || nbr <= 0 || numberTaken(db, nbr)) nbr = nextNumber(db, QStringLiteral("BStat"), QStringLiteral("Nbr"));
+        if (fresh || nbr <= 0 || numberTaken(db, nbr))
+            nbr = nextNumber(db, QStringLiteral("BStat"), QStringLiteral("Nbr"));
         const double balance = lastBankBalance(db, entry.bid) + depositAmount - withdrawalAmount;
         db.exec(QStringLiteral("INSERT INTO BStat (Nbr, BID, Dat, Detail, Deposite, Withdrawal, Bal) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -107,7 +111,8 @@ void rebuildBankBalances(Database& db) {
             running += q.value(2).toDouble() - q.value(3).toDouble();
             const QVariant stored = q.value(4);
             // Rows already right are left alone: the result equals rewriting them all.
-            if (stored.isNull() || stored.toDouble() != running) changes.push_back({q.value(1).toLongLong(), running});
+            if (stored.isNull() || stored.toDouble() != running)
+                changes.push_back({q.value(1).toLongLong(), running});
         }
     }
     for (const Change& c : changes)
@@ -124,32 +129,35 @@ QString bankListStatement() {
 }
 
 QString bankReportStatement() {
-    return QStringLiteral(
-        "SELECT Bank.BID, Bank.Name, Bank.AccNo, Bank.PhNo, "
-        "COALESCE(SUM(BStat.Deposite), 0) - COALESCE(SUM(BStat.Withdrawal), 0) AS Bal, Bank.AcTitle "
-        "FROM Bank LEFT JOIN BStat ON BStat.BID = Bank.BID "
-        "GROUP BY Bank.BID, Bank.Name, Bank.AccNo, Bank.PhNo, Bank.AcTitle ORDER BY Bank.BID");
+    return QStringLiteral("SELECT Bank.BID, Bank.Name, Bank.AccNo, Bank.PhNo, "
+                          "COALESCE(SUM(BStat.Deposite), 0) - COALESCE(SUM(BStat.Withdrawal), 0) AS Bal, Bank.AcTitle "
+                          "FROM Bank LEFT JOIN BStat ON BStat.BID = Bank.BID "
+                          "GROUP BY Bank.BID, Bank.Name, Bank.AccNo, Bank.PhNo, Bank.AcTitle ORDER BY Bank.BID");
 }
 
 BoundStatement entryListStatement(EntryKind kind, qint64 bid) {
     if (kind == EntryKind::Deposit)
-        return {QStringLiteral("SELECT Nbr AS \"Nbr\", Dat AS \"Dated\", Detail AS \"Detail\", Deposite AS \"Deposite\", "
-                               "Bal AS \"Balance\" FROM BStat "
-                               "WHERE BID = ? AND Deposite > 0 ORDER BY Nbr"),
-                {bid}};
-    return {QStringLiteral("SELECT Nbr AS \"Nbr\", Dat AS \"Dated\", Detail AS \"Detail\", Withdrawal AS \"Withdrawal\", "
+        return {
+            QStringLiteral("SELECT Nbr AS \"Nbr\", Dat AS \"Dated\", Detail AS \"Detail\", Deposite AS \"Deposite\", "
                            "Bal AS \"Balance\" FROM BStat "
-                           "WHERE BID = ? AND Withdrawal > 0 ORDER BY Nbr"),
+                           "WHERE BID = ? AND Deposite > 0 ORDER BY Nbr"),
             {bid}};
+    return {
+        QStringLiteral("SELECT Nbr AS \"Nbr\", Dat AS \"Dated\", Detail AS \"Detail\", Withdrawal AS \"Withdrawal\", "
+                       "Bal AS \"Balance\" FROM BStat "
+                       "WHERE BID = ? AND Withdrawal > 0 ORDER BY Nbr"),
+        {bid}};
 }
 
 BoundStatement bankStatement(StatementType type, qint64 bid, const QDate& from, const QDate& to) {
-    QString sql = QStringLiteral(
-        "SELECT Nbr AS \"Nbr\", Dat AS \"Dated\", Detail AS \"Det\", Deposite AS \"Deposite\", "
-        "Withdrawal AS \"withdrawal\", Bal AS \"Balance\" "
-        "FROM BStat WHERE BID = ? AND Dat >= ? AND Dat <= ?");
-    if (type == StatementType::Deposits) sql += QStringLiteral(" AND Deposite > 0");
-    if (type == StatementType::Withdrawals) sql += QStringLiteral(" AND Withdrawal > 0");
+    QString sql =
+        QStringLiteral("SELECT Nbr AS \"Nbr\", Dat AS \"Dated\", Detail AS \"Det\", Deposite AS \"Deposite\", "
+                       "Withdrawal AS \"withdrawal\", Bal AS \"Balance\" "
+                       "FROM BStat WHERE BID = ? AND Dat >= ? AND Dat <= ?");
+    if (type == StatementType::Deposits)
+        sql += QStringLiteral(" AND Deposite > 0");
+    if (type == StatementType::Withdrawals)
+        sql += QStringLiteral(" AND Withdrawal > 0");
     sql += QStringLiteral(" ORDER BY Nbr");
     return {sql, {bid, from, to}};
 }
@@ -167,8 +175,10 @@ QString statementPeriodText(const QDate& from, const QDate& to, StatementType ty
 }
 
 QString openingBalanceText(Database& db, qint64 bid, const QDate& from) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Bal FROM BStat WHERE BID = ? AND Dat < ? ORDER BY Nbr DESC"), {bid, from});
-    if (q.next()) return QStringLiteral("Opening Balance : ") + cellText(q.value(0));
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT Bal FROM BStat WHERE BID = ? AND Dat < ? ORDER BY Nbr DESC"), {bid, from});
+    if (q.next())
+        return QStringLiteral("Opening Balance : ") + cellText(q.value(0));
     return QStringLiteral("Opening Balance :  0");
 }
 

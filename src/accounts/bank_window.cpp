@@ -60,7 +60,8 @@ BankWindow::BankWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
         clearStep();
         rebuildBankBalances(ctx_.db);
         // Page 1's selection is still empty here, so the first bank is current.
-        currentBank_ = deposits_.bank->count() == 0 ? 1 : qint64(leadingNumber(leadingCode(deposits_.bank->currentText(), 4)));
+        currentBank_ =
+            deposits_.bank->count() == 0 ? 1 : qint64(leadingNumber(leadingCode(deposits_.bank->currentText(), 4)));
         refreshEntries();
         fillBankList();
     });
@@ -78,7 +79,8 @@ QWidget* BankWindow::buildBankPage() {
     accountNo_ = namedLineEdit(page, QStringLiteral("Text3"));
     accountTitle_ = namedLineEdit(page, QStringLiteral("Text11"));
     contact_ = namedLineEdit(page, QStringLiteral("Text4"));
-    for (QLineEdit* e : {bankCode_, bankName_, accountNo_, accountTitle_, contact_}) enterMovesOn(e);
+    for (QLineEdit* e : {bankCode_, bankName_, accountNo_, accountTitle_, contact_})
+        enterMovesOn(e);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Code:"), bankCode_);
@@ -92,7 +94,8 @@ QWidget* BankWindow::buildBankPage() {
     auto* clear = namedButton(page, QStringLiteral("CmdClear"), QStringLiteral("&Clear"));
     bankReport_ = namedButton(page, QStringLiteral("CmdReport"), QStringLiteral("&Report"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {saveBank_, deleteBank_, clear, bankReport_}) buttons->addWidget(b);
+    for (QPushButton* b : {saveBank_, deleteBank_, clear, bankReport_})
+        buttons->addWidget(b);
     buttons->addStretch();
 
     bankList_ = new Grid(page);
@@ -149,7 +152,8 @@ QWidget* BankWindow::buildEntryPage(EntryPage& p) {
     p.remove = namedButton(page, QStringLiteral("CmdDelete") + suffix, QStringLiteral("&Delete"));
     p.clear = namedButton(page, QStringLiteral("CmdClear") + suffix, QStringLiteral("&Clear"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {p.save, p.remove, p.clear}) buttons->addWidget(b);
+    for (QPushButton* b : {p.save, p.remove, p.clear})
+        buttons->addWidget(b);
     buttons->addStretch();
 
     p.grid = new Grid(page);
@@ -196,7 +200,8 @@ QWidget* BankWindow::buildStatementPage() {
     statementReport_ = namedButton(page, QStringLiteral("CmdReportS"), QStringLiteral("Report"));
     toExcel_ = namedButton(page, QStringLiteral("CmdExcel"), QStringLiteral("to Excel"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {showList_, statementReport_, toExcel_}) buttons->addWidget(b);
+    for (QPushButton* b : {showList_, statementReport_, toExcel_})
+        buttons->addWidget(b);
     buttons->addStretch();
 
     progress_ = new QProgressBar(page);
@@ -213,7 +218,8 @@ QWidget* BankWindow::buildStatementPage() {
     layout->addWidget(progress_);
     layout->addWidget(statement_, 1);
 
-    connect(statementBank_, &QComboBox::currentIndexChanged, this, [this] { guarded(ctx_, this, [&] { showList(); }); });
+    connect(statementBank_, &QComboBox::currentIndexChanged, this,
+            [this] { guarded(ctx_, this, [&] { showList(); }); });
     connect(showList_, &QPushButton::clicked, this, [this] { guarded(ctx_, this, [&] { showList(); }); });
     connect(statementReport_, &QPushButton::clicked, this, &BankWindow::statementReportClicked);
     connect(toExcel_, &QPushButton::clicked, this, &BankWindow::exportClicked);
@@ -221,7 +227,8 @@ QWidget* BankWindow::buildStatementPage() {
 }
 
 void BankWindow::clearStep() {
-    for (QLineEdit* e : {bankCode_, bankName_, accountNo_, accountTitle_, contact_}) e->clear();
+    for (QLineEdit* e : {bankCode_, bankName_, accountNo_, accountTitle_, contact_})
+        e->clear();
     for (EntryPage* p : {&deposits_, &withdrawals_}) {
         p->details->clear();
         p->amount->clear();
@@ -240,21 +247,20 @@ void BankWindow::applyRights() {
     const bool save = s.can(BankSection, Right::Save);
     const bool remove = s.can(BankSection, Right::Delete);
     const bool reports = s.can(BankSection, Right::Reports);
-    for (QPushButton* b : {saveBank_, deposits_.save, withdrawals_.save}) b->setEnabled(save);
-    for (QPushButton* b : {deleteBank_, deposits_.remove, withdrawals_.remove}) b->setEnabled(remove);
-    for (QPushButton* b : {bankReport_, showList_, statementReport_}) b->setEnabled(reports);
+    for (QPushButton* b : {saveBank_, deposits_.save, withdrawals_.save})
+        b->setEnabled(save);
+    for (QPushButton* b : {deleteBank_, deposits_.remove, withdrawals_.remove})
+        b->setEnabled(remove);
+    for (QPushButton* b : {bankReport_, showList_, statementReport_})
+        b->setEnabled(reports);
     toExcel_->setEnabled(true);
 }
 
 void BankWindow::pageChanged(int index) {
     guarded(ctx_, this, [&] {
         switch (index) {
-        case 1:
-            setListItems(deposits_.bank, listItems(ctx_.db, kBankList, true, false));
-            break;
-        case 2:
-            setListItems(withdrawals_.bank, listItems(ctx_.db, kBankList, true, false));
-            break;
+        case 1: setListItems(deposits_.bank, listItems(ctx_.db, kBankList, true, false)); break;
+        case 2: setListItems(withdrawals_.bank, listItems(ctx_.db, kBankList, true, false)); break;
         case 3: {
             fromDate_->setDate(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
             toDate_->setDate(QDate::currentDate());
@@ -262,14 +268,15 @@ void BankWindow::pageChanged(int index) {
             showList();
             break;
         }
-        default:
-            break;
+        default: break;
         }
         clearStep();
     });
 }
 
-void BankWindow::fillBankList() { bankList_->fill(ctx_.db, bankListStatement()); }
+void BankWindow::fillBankList() {
+    bankList_->fill(ctx_.db, bankListStatement());
+}
 
 void BankWindow::chooseBank(EntryPage& page) {
     currentBank_ = page.bank->count() == 0 ? 1 : qint64(leadingNumber(leadingCode(page.bank->currentText(), 4)));
@@ -293,10 +300,15 @@ void BankWindow::saveBankClicked() {
     const struct {
         QLineEdit* box;
         const char* caption;
-    } required[] = {{bankCode_, "SNO"}, {bankName_, "Name"}, {accountNo_, "Ac/No"}, {accountTitle_, "Title"}, {contact_, "Contact"}};
+    } required[] = {{bankCode_, "SNO"},
+                    {bankName_, "Name"},
+                    {accountNo_, "Ac/No"},
+                    {accountTitle_, "Title"},
+                    {contact_, "Contact"}};
     for (const auto& r : required) {
         if (r.box->text().trimmed().isEmpty()) {
-            ctx_.prompter.inform(this, QStringLiteral("Enter the Box please"), QString::fromLatin1(r.caption), Icon::Critical);
+            ctx_.prompter.inform(this, QStringLiteral("Enter the Box please"), QString::fromLatin1(r.caption),
+                                 Icon::Critical);
             r.box->setFocus();
             return;
         }
@@ -310,21 +322,21 @@ void BankWindow::deleteBankClicked() {
     // The bank shown in the Code field is the one the user means.
     switch (deleteBank(ctx_.db, qint64(leadingNumber(bankCode_->text())))) {
     case BankDeletion::Missing:
-        ctx_.prompter.inform(this, QStringLiteral("Enter a valid Bank  please"), QStringLiteral("Bank"), Icon::Critical);
+        ctx_.prompter.inform(this, QStringLiteral("Enter a valid Bank  please"), QStringLiteral("Bank"),
+                             Icon::Critical);
         bankName_->setFocus();
         return;
     case BankDeletion::HasEntries:
         ctx_.prompter.inform(this, QStringLiteral("Bank Can not be deleted. Some records are attached to the Bank."),
                              QStringLiteral("Bank"), Icon::Critical);
         return;
-    case BankDeletion::Deleted:
-        fillBankList();
-        return;
+    case BankDeletion::Deleted: fillBankList(); return;
     }
 }
 
 void BankWindow::bankListDoubleClicked(int row) {
-    if (!ctx_.session.can(BankSection, Right::Edit) || row < 1 || row >= bankList_->rows()) return;
+    if (!ctx_.session.can(BankSection, Right::Edit) || row < 1 || row >= bankList_->rows())
+        return;
     bankCode_->setText(bankList_->textMatrix(row, 1));
     bankName_->setText(bankList_->textMatrix(row, 2));
     accountNo_->setText(bankList_->textMatrix(row, 3));

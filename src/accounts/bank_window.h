@@ -51,7 +51,7 @@ private:
         QPushButton* save = nullptr;
         QPushButton* remove = nullptr;
         QPushButton* clear = nullptr;
-        bool serialIsForecast = true;   // the shown number is NextNumber's, not a chosen entry's
+        bool serialIsForecast = true; // the shown number is NextNumber's, not a chosen entry's
     };
 
     QWidget* buildBankPage();

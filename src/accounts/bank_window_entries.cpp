@@ -18,10 +18,11 @@ namespace velkor {
 void BankWindow::saveEntryClicked(EntryPage& p) {
     const bool deposit = p.kind == EntryKind::Deposit;
     if (p.serial->text().trimmed().isEmpty()) {
-        ctx_.prompter.inform(this, QStringLiteral("Fill the box Please"), deposit ? QStringLiteral("SNO") : QStringLiteral("BID"),
-                             Icon::Critical);
+        ctx_.prompter.inform(this, QStringLiteral("Fill the box Please"),
+                             deposit ? QStringLiteral("SNO") : QStringLiteral("BID"), Icon::Critical);
         p.serial->setReadOnly(false);
-        if (deposit) p.serial->setFocus();
+        if (deposit)
+            p.serial->setFocus();
         return;
     }
     if (p.details->toPlainText().trimmed().isEmpty()) {
@@ -31,22 +32,23 @@ void BankWindow::saveEntryClicked(EntryPage& p) {
     }
     const double amount = leadingNumber(p.amount->text());
     if (amount == 0) {
-        ctx_.prompter.inform(this, QStringLiteral("Enter the Amount, please"), QStringLiteral("Null Value"), Icon::Critical);
+        ctx_.prompter.inform(this, QStringLiteral("Enter the Amount, please"), QStringLiteral("Null Value"),
+                             Icon::Critical);
         p.amount->setFocus();
         return;
     }
     // An entry under a bank that is not stored would belong to no account.
     if (currentBank_ == 0 || !bankExists(ctx_.db, currentBank_)) {
-        ctx_.prompter.inform(this, QStringLiteral("Bank does not exist. Enter the Bank Name, please"), QStringLiteral("Bank ?"),
-                             Icon::Critical);
+        ctx_.prompter.inform(this, QStringLiteral("Bank does not exist. Enter the Bank Name, please"),
+                             QStringLiteral("Bank ?"), Icon::Critical);
         if (deposit) {
             tabs_->setCurrentIndex(0);
             bankName_->setFocus();
         }
         return;
     }
-    const BankEntry entry{qint64(leadingNumber(p.serial->text())), currentBank_, p.date->date(), p.details->toPlainText(),
-                          amount};
+    const BankEntry entry{qint64(leadingNumber(p.serial->text())), currentBank_, p.date->date(),
+                          p.details->toPlainText(), amount};
     const qint64 nbr = saveBankEntry(ctx_.db, p.kind, entry, p.serialIsForecast);
     // Saving again corrects the same entry, as for the other account rows.
     p.serial->setText(QString::number(nbr));
@@ -56,7 +58,8 @@ void BankWindow::saveEntryClicked(EntryPage& p) {
 }
 
 void BankWindow::deleteEntryClicked(EntryPage& p) {
-    if (!ctx_.prompter.ask(this, QStringLiteral("Are you sure to delete the Entry?"), programTitle(), Icon::Question, Answer::No))
+    if (!ctx_.prompter.ask(this, QStringLiteral("Are you sure to delete the Entry?"), programTitle(), Icon::Question,
+                           Answer::No))
         return;
     deleteBankEntry(ctx_.db, currentBank_, qint64(leadingNumber(p.serial->text())));
     refreshEntries();
@@ -64,7 +67,8 @@ void BankWindow::deleteEntryClicked(EntryPage& p) {
 }
 
 void BankWindow::entryDoubleClicked(EntryPage& p, int row) {
-    if (!ctx_.session.can(BankSection, Right::Edit) || row < 1 || row >= p.grid->rows()) return;
+    if (!ctx_.session.can(BankSection, Right::Edit) || row < 1 || row >= p.grid->rows())
+        return;
     p.serial->setText(p.grid->textMatrix(row, 1));
     p.serialIsForecast = false;
     p.details->setPlainText(p.grid->textMatrix(row, 3));

@@ -15,8 +15,10 @@
 namespace velkor {
 
 StatementType BankWindow::statementType() const {
-    if (typeOptions_[1]->isChecked()) return StatementType::Deposits;
-    if (typeOptions_[2]->isChecked()) return StatementType::Withdrawals;
+    if (typeOptions_[1]->isChecked())
+        return StatementType::Deposits;
+    if (typeOptions_[2]->isChecked())
+        return StatementType::Withdrawals;
     return StatementType::All;
 }
 
@@ -40,7 +42,8 @@ void BankWindow::statementReportClicked() {
         request.labels.insert(QStringLiteral("Label11"), QStringLiteral("Bank : ") + statementBank_->currentText());
         request.labels.insert(QStringLiteral("Label15"),
                               statementPeriodText(fromDate_->date(), toDate_->date(), statementType()));
-        request.labels.insert(QStringLiteral("Label6"), openingBalanceText(ctx_.db, statementBank(), fromDate_->date()));
+        request.labels.insert(QStringLiteral("Label6"),
+                              openingBalanceText(ctx_.db, statementBank(), fromDate_->date()));
         showReport(ctx_, this, request);
     });
 }

@@ -12,13 +12,16 @@ bool expenseExists(Database& db, qint64 sno) {
 qint64 saveExpense(Database& db, const Expense& e, bool fresh) {
     Transaction tx(db);
     qint64 sno = e.sno;
-    if (fresh || sno <= 0) sno = nextNumber(db, QStringLiteral("Expenses"), QStringLiteral("SNO"));
+    if (fresh || sno <= 0)
+        sno = nextNumber(db, QStringLiteral("Expenses"), QStringLiteral("SNO"));
     if (!fresh && expenseExists(db, sno))
-        db.exec(QStringLiteral("UPDATE Expenses SET Dat = ?, EHead = ?, HName = ?, Details = ?, Amount = ? WHERE SNO = ?"),
-                {e.date, e.head, e.headName, e.details, e.amount, sno});
+        db.exec(
+            QStringLiteral("UPDATE Expenses SET Dat = ?, EHead = ?, HName = ?, Details = ?, Amount = ? WHERE SNO = ?"),
+            {e.date, e.head, e.headName, e.details, e.amount, sno});
     else
-        db.exec(QStringLiteral("INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount) VALUES (?, ?, ?, ?, ?, ?)"),
-                {sno, e.date, e.head, e.headName, e.details, e.amount});
+        db.exec(
+            QStringLiteral("INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount) VALUES (?, ?, ?, ?, ?, ?)"),
+            {sno, e.date, e.head, e.headName, e.details, e.amount});
     tx.commit();
     return sno;
 }
@@ -90,7 +93,8 @@ void changeHead(Database& db, qint64 code, qint64 newCode, const QString& name) 
 
 HeadDeletion deleteHead(Database& db, qint64 code) {
     Transaction tx(db);
-    if (rowCount(db, QStringLiteral("Expenses"), QStringLiteral("EHead = ?"), {code}) > 0) return HeadDeletion::InUse;
+    if (rowCount(db, QStringLiteral("Expenses"), QStringLiteral("EHead = ?"), {code}) > 0)
+        return HeadDeletion::InUse;
     db.exec(QStringLiteral("DELETE FROM ExpHead WHERE EHead = ?"), {code});
     tx.commit();
     return HeadDeletion::Deleted;

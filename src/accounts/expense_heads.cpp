@@ -44,7 +44,8 @@ void ExpenseHeadGrid::load() {
     codes_.clear();
     const auto rows = ctx_.db.rows(QStringLiteral("SELECT EHead, HName FROM ExpHead ORDER BY EHead"));
     setRowCount(int(rows.size()) + (add_ ? 1 : 0));
-    const Qt::ItemFlags stored = Qt::ItemIsSelectable | Qt::ItemIsEnabled | (change_ ? Qt::ItemIsEditable : Qt::NoItemFlags);
+    const Qt::ItemFlags stored =
+        Qt::ItemIsSelectable | Qt::ItemIsEnabled | (change_ ? Qt::ItemIsEditable : Qt::NoItemFlags);
     for (int r = 0; r < int(rows.size()); ++r) {
         codes_.push_back(rows[r].value(0).toLongLong());
         for (int c = 0; c < 2; ++c) {
@@ -54,7 +55,8 @@ void ExpenseHeadGrid::load() {
         }
     }
     if (add_)
-        for (int c = 0; c < 2; ++c) setItem(int(rows.size()), c, new QTableWidgetItem);
+        for (int c = 0; c < 2; ++c)
+            setItem(int(rows.size()), c, new QTableWidgetItem);
     loading_ = false;
 }
 
@@ -62,7 +64,8 @@ bool ExpenseHeadGrid::readCode(const QString& text, qint64& code, qint64 allowed
     bool ok = false;
     code = text.trimmed().toLongLong(&ok);
     if (!ok || code < 1 || code > kLargestHeadCode) {
-        ctx_.prompter.inform(this, QStringLiteral("Head code must be a number from 1 to 999."), kCaption, Icon::Critical);
+        ctx_.prompter.inform(this, QStringLiteral("Head code must be a number from 1 to 999."), kCaption,
+                             Icon::Critical);
         return false;
     }
     if (code != allowedExisting && headExists(ctx_.db, code)) {
@@ -74,7 +77,8 @@ bool ExpenseHeadGrid::readCode(const QString& text, qint64& code, qint64 allowed
 
 void ExpenseHeadGrid::restore(int row, int column, const QString& text) {
     loading_ = true;
-    if (QTableWidgetItem* it = item(row, column)) it->setText(text);
+    if (QTableWidgetItem* it = item(row, column))
+        it->setText(text);
     loading_ = false;
 }
 
@@ -87,21 +91,25 @@ void ExpenseHeadGrid::reloadSoon() {
 }
 
 void ExpenseHeadGrid::cellEdited(QTableWidgetItem* changed) {
-    if (loading_) return;
+    if (loading_)
+        return;
     const int row = changed->row();
     guarded(ctx_, this, [&] {
         const QString codeText = item(row, 0) ? item(row, 0)->text() : QString();
         const QString name = item(row, 1) ? item(row, 1)->text().trimmed() : QString();
         if (row == newRow()) {
             // A new head is stored once it has both its code and its name.
-            if (codeText.trimmed().isEmpty() || name.isEmpty()) return;
+            if (codeText.trimmed().isEmpty() || name.isEmpty())
+                return;
             qint64 code = 0;
-            if (!readCode(codeText, code, 0)) return;
+            if (!readCode(codeText, code, 0))
+                return;
             addHead(ctx_.db, code, name);
             reloadSoon();
             return;
         }
-        if (row < 0 || row >= int(codes_.size())) return;
+        if (row < 0 || row >= int(codes_.size()))
+            return;
         const qint64 stored = codes_[size_t(row)];
         qint64 code = stored;
         if (changed->column() == 0 && !readCode(codeText, code, stored)) {
@@ -114,20 +122,24 @@ void ExpenseHeadGrid::cellEdited(QTableWidgetItem* changed) {
 }
 
 bool ExpenseHeadGrid::deleteHeadAt(int row) {
-    if (!remove_ || row < 0 || row >= int(codes_.size())) return false;
-    if (!ctx_.prompter.ask(this, QStringLiteral("Do you want to delete?"), QStringLiteral("Delete"), Icon::Question, Answer::No))
+    if (!remove_ || row < 0 || row >= int(codes_.size()))
+        return false;
+    if (!ctx_.prompter.ask(this, QStringLiteral("Do you want to delete?"), QStringLiteral("Delete"), Icon::Question,
+                           Answer::No))
         return false;
     bool deleted = false;
     guarded(ctx_, this, [&] {
         if (deleteHead(ctx_.db, codes_[size_t(row)]) == HeadDeletion::InUse) {
-            ctx_.prompter.inform(this, QStringLiteral("Some records are attached to this Head in Expenses. Cannot delete it."),
-                                 QStringLiteral("Delete"), Icon::Critical);
+            ctx_.prompter.inform(
+                this, QStringLiteral("Some records are attached to this Head in Expenses. Cannot delete it."),
+                QStringLiteral("Delete"), Icon::Critical);
             return;
         }
         deleted = true;
         load();
     });
-    if (deleted) emit headsChanged();
+    if (deleted)
+        emit headsChanged();
     return deleted;
 }
 

@@ -40,7 +40,7 @@ private:
     bool change_ = false;
     bool remove_ = false;
     bool loading_ = false;
-    std::vector<qint64> codes_;   // stored code of each head row, in row order
+    std::vector<qint64> codes_; // stored code of each head row, in row order
 };
 
 } // namespace velkor

@@ -34,11 +34,17 @@ const QString kCaption = QStringLiteral("Expenses");
 const QString kEntryHeads = QStringLiteral("SELECT EHead, HName FROM ExpHead ORDER BY EHead");
 const QString kSearchHeads = QStringLiteral("SELECT DISTINCT EHead, HName FROM ExpHead ORDER BY EHead");
 
-QDate firstOfMonth() { return QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1); }
+QDate firstOfMonth() {
+    return QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+}
 
 // Codes of the entry page's heads are read from the first three characters.
-qint64 entryHeadCode(const QString& item) { return qint64(leadingNumber(leadingCode(item, 3))); }
-QString entryHeadName(const QString& item) { return item.mid(4).trimmed(); }
+qint64 entryHeadCode(const QString& item) {
+    return qint64(leadingNumber(leadingCode(item, 3)));
+}
+QString entryHeadName(const QString& item) {
+    return item.mid(4).trimmed();
+}
 
 } // namespace
 
@@ -103,7 +109,8 @@ QWidget* ExpenseWindow::buildEntryPage() {
     print_ = namedButton(page, QStringLiteral("Command333"), QStringLiteral("&Print"));
     auto* close = namedButton(page, QStringLiteral("Command555"), QStringLiteral("Close"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {save_, edit_, delete_, clear_, print_, close}) buttons->addWidget(b);
+    for (QPushButton* b : {save_, edit_, delete_, clear_, print_, close})
+        buttons->addWidget(b);
     buttons->addStretch();
 
     listFrom_ = namedDatePicker(page, QStringLiteral("DTS"));
@@ -152,7 +159,8 @@ QWidget* ExpenseWindow::buildSearchPage() {
     to_ = namedDatePicker(criteria, QStringLiteral("DT2"));
     searchHead_ = namedSelection(criteria, QStringLiteral("Combo1"));
     enterMovesOn(searchHead_);
-    for (QWidget* w : std::initializer_list<QWidget*>{fromLabel_, toLabel_, from_, to_, searchHead_}) w->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{fromLabel_, toLabel_, from_, to_, searchHead_})
+        w->setEnabled(false);
 
     auto* grid = new QGridLayout(criteria);
     grid->addWidget(byDate_, 0, 0);
@@ -186,7 +194,8 @@ QWidget* ExpenseWindow::buildSearchPage() {
     layout->addLayout(totalBar);
 
     connect(byDate_, &QCheckBox::toggled, this, [this](bool on) {
-        for (QWidget* w : std::initializer_list<QWidget*>{fromLabel_, toLabel_, from_, to_}) w->setEnabled(on);
+        for (QWidget* w : std::initializer_list<QWidget*>{fromLabel_, toLabel_, from_, to_})
+            w->setEnabled(on);
     });
     connect(byHead_, &QCheckBox::toggled, searchHead_, &QWidget::setEnabled);
     connect(showList_, &QPushButton::clicked, this, [this] { guarded(ctx_, this, [&] { showList(); }); });
@@ -218,11 +227,13 @@ void ExpenseWindow::applyRights() {
     edit_->setEnabled(s.can(ExpensesSection, Right::Edit));
     delete_->setEnabled(s.can(ExpensesSection, Right::Delete));
     const bool reports = s.can(ExpensesSection, Right::Reports);
-    for (QPushButton* b : {print_, showList_, report_}) b->setEnabled(reports);
+    for (QPushButton* b : {print_, showList_, report_})
+        b->setEnabled(reports);
     const bool hadNewRow = heads_->newRow() >= 0;
     heads_->setPermissions(s.can(ExpensesSection, Right::Save), s.can(ExpensesSection, Right::Edit),
                            s.can(ExpensesSection, Right::Delete));
-    if (hadNewRow != (heads_->newRow() >= 0)) heads_->load();
+    if (hadNewRow != (heads_->newRow() >= 0))
+        heads_->load();
 }
 
 void ExpenseWindow::fillHeadSelections() {
@@ -254,8 +265,12 @@ void ExpenseWindow::saveClicked() {
         amount_->setFocus();
         return;
     }
-    const Expense expense{qint64(leadingNumber(serial_->text())), date_->date(), entryHeadCode(head), entryHeadName(head),
-                          details_->toPlainText(), leadingNumber(amount_->text())};
+    const Expense expense{qint64(leadingNumber(serial_->text())),
+                          date_->date(),
+                          entryHeadCode(head),
+                          entryHeadName(head),
+                          details_->toPlainText(),
+                          leadingNumber(amount_->text())};
     const qint64 sno = saveExpense(ctx_.db, expense, serialIsForecast_);
     // Saving again rewrites this expense.
     serial_->setText(QString::number(sno));
@@ -265,17 +280,20 @@ void ExpenseWindow::saveClicked() {
 }
 
 void ExpenseWindow::loadRow(int row) {
-    if (!ctx_.session.can(ExpensesSection, Right::Edit) || row < 1 || row >= entries_->rows()) return;
+    if (!ctx_.session.can(ExpensesSection, Right::Edit) || row < 1 || row >= entries_->rows())
+        return;
     serial_->setText(entries_->textMatrix(row, 1));
     serialIsForecast_ = false;
     const QDate dated = QDate::fromString(entries_->textMatrix(row, 2), QStringLiteral("dd-MMM-yyyy"));
-    if (dated.isValid()) date_->setDate(dated);
+    if (dated.isValid())
+        date_->setDate(dated);
     // The head as the expense stored it; a renamed head keeps the stored name on saving again.
     const QString code = entries_->textMatrix(row, 3);
     const QString name = entries_->textMatrix(row, 4);
     int index = -1;
     for (int i = 0; i < head_->count() && index < 0; ++i)
-        if (entryHeadCode(head_->itemText(i)) == qint64(leadingNumber(code)) && entryHeadName(head_->itemText(i)) == name)
+        if (entryHeadCode(head_->itemText(i)) == qint64(leadingNumber(code)) &&
+            entryHeadName(head_->itemText(i)) == name)
             index = i;
     if (index < 0) {
         head_->addItem(code + QStringLiteral("    ") + name);
@@ -288,8 +306,10 @@ void ExpenseWindow::loadRow(int row) {
 
 void ExpenseWindow::deleteClicked() {
     const qint64 sno = qint64(leadingNumber(serial_->text()));
-    if (!expenseExists(ctx_.db, sno)) return;
-    if (!ctx_.prompter.ask(this, QStringLiteral("Are you sure to delete this record?"), kCaption, Icon::Question, Answer::No))
+    if (!expenseExists(ctx_.db, sno))
+        return;
+    if (!ctx_.prompter.ask(this, QStringLiteral("Are you sure to delete this record?"), kCaption, Icon::Question,
+                           Answer::No))
         return;
     deleteExpense(ctx_.db, sno);
     clearStep();
@@ -326,9 +346,9 @@ void ExpenseWindow::reportClicked() {
         request.statement = list.sql;
         request.binds = list.binds;
         request.heading = headingFlag_;
-        request.labels.insert(QStringLiteral("Label1"),
-                              s.byDate ? QStringLiteral("From : ") + s.from.toString(f) + QStringLiteral("   To : ") + s.to.toString(f)
-                                       : QStringLiteral("Date  : All"));
+        request.labels.insert(QStringLiteral("Label1"), s.byDate ? QStringLiteral("From : ") + s.from.toString(f) +
+                                                                       QStringLiteral("   To : ") + s.to.toString(f)
+                                                                 : QStringLiteral("Date  : All"));
         request.labels.insert(QStringLiteral("Label2"),
                               s.byHead ? searchHead_->currentText() : QStringLiteral("Exp. Head  : All"));
         showReport(ctx_, this, request);

@@ -50,7 +50,7 @@ private:
     AppContext& ctx_;
     bool headingFlag_ = false;
     bool maximised_ = false;
-    bool serialIsForecast_ = true;   // SNO. shows NextNumber's forecast, not a loaded expense
+    bool serialIsForecast_ = true; // SNO. shows NextNumber's forecast, not a loaded expense
 
     QTabWidget* tabs_ = nullptr;
     // Page 0

@@ -10,15 +10,17 @@
 namespace velkor {
 
 const LedgerNames& ledgerNames(PartySide side) {
-    static const LedgerNames customer{QStringLiteral("CustAcc"), QStringLiteral("Customer"), QStringLiteral("CID"),
-                                      QStringLiteral("CName"), QStringLiteral("AmtRec"), QStringLiteral("QCustAccBal")};
-    static const LedgerNames supplier{QStringLiteral("SuppAcc"), QStringLiteral("Supplier"), QStringLiteral("SID"),
-                                      QStringLiteral("SName"), QStringLiteral("AmtPaid"), QStringLiteral("QSuppAccBal")};
+    static const LedgerNames customer{QStringLiteral("CustAcc"), QStringLiteral("Customer"),
+                                      QStringLiteral("CID"),     QStringLiteral("CName"),
+                                      QStringLiteral("AmtRec"),  QStringLiteral("QCustAccBal")};
+    static const LedgerNames supplier{QStringLiteral("SuppAcc"), QStringLiteral("Supplier"),
+                                      QStringLiteral("SID"),     QStringLiteral("SName"),
+                                      QStringLiteral("AmtPaid"), QStringLiteral("QSuppAccBal")};
     return side == PartySide::Customer ? customer : supplier;
 }
 
 qint64 roundHalfEven(double value) {
-    const double r = std::nearbyint(value);   // the default rounding mode rounds halves to even
+    const double r = std::nearbyint(value); // the default rounding mode rounds halves to even
     return qint64(r);
 }
 
@@ -41,7 +43,9 @@ void settleCounterParties(Database& db, const LedgerNames& n) {
 // Renumbers and re-balances the entries the query yields, continuing from serial and balance.
 qint64 walkEntries(Database& db, const LedgerNames& n, QSqlQuery& q, qint64 serial, qint64 balance,
                    qint64* nextSerial = nullptr) {
-    struct Change { qint64 id, serial, balance; };
+    struct Change {
+        qint64 id, serial, balance;
+    };
     std::vector<Change> changes;
     while (q.next()) {
         balance = roundHalfEven(double(balance) + q.value(3).toDouble() - q.value(4).toDouble());
@@ -53,20 +57,25 @@ qint64 walkEntries(Database& db, const LedgerNames& n, QSqlQuery& q, qint64 seri
     }
     q.finish();
     const QString update = QStringLiteral("UPDATE %1 SET SNO = ?, Balance = ? WHERE EntryID = ?").arg(n.ledger);
-    for (const Change& c : changes) db.exec(update, {c.serial, c.balance, c.id});
-    if (nextSerial) *nextSerial = serial;
+    for (const Change& c : changes)
+        db.exec(update, {c.serial, c.balance, c.id});
+    if (nextSerial)
+        *nextSerial = serial;
     return balance;
 }
 
 QString entryColumns(const LedgerNames& n) {
-    return QStringLiteral("SELECT EntryID, SNO, Balance, AmtDue, %1 FROM %2 WHERE %3 = ?").arg(n.lowering, n.ledger, n.code);
+    return QStringLiteral("SELECT EntryID, SNO, Balance, AmtDue, %1 FROM %2 WHERE %3 = ?")
+        .arg(n.lowering, n.ledger, n.code);
 }
 
 } // namespace
 
 bool LedgerKey::operator<(const LedgerKey& o) const {
-    if (dat != o.dat) return dat < o.dat;
-    if (sno != o.sno) return sno < o.sno;
+    if (dat != o.dat)
+        return dat < o.dat;
+    if (sno != o.sno)
+        return sno < o.sno;
     return refNo < o.refNo;
 }
 
@@ -87,7 +96,8 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
     }
     const LedgerNames& n = ledgerNames(side);
     // Undated entries sort first; such a ledger is rebuilt whole.
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND Dat IS NULL").arg(n.ledger, n.code), {partyCode})
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND Dat IS NULL").arg(n.ledger, n.code),
+                  {partyCode})
             .toLongLong() > 0) {
         rebuildLedger(db, side, partyCode);
         return;
@@ -106,18 +116,21 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
                                           "ORDER BY Dat DESC, SNO DESC, RefNo DESC LIMIT 1")
                                .arg(n.ledger, n.code),
                            {partyCode, from.dat});
-            if (!prev.next()) prev = QSqlQuery();
+            if (!prev.next())
+                prev = QSqlQuery();
         }
         if (prev.isValid()) {
             serial = prev.value(0).toLongLong() + 1;
             balance = prev.value(1).toLongLong();
         }
     }
-    QSqlQuery sameDay = db.exec(entryColumns(n) + QStringLiteral(" AND Dat = ? AND SNO >= ? AND (SNO > ? OR RefNo >= ?) "
-                                                                 "ORDER BY SNO, RefNo"),
-                                {partyCode, from.dat, from.sno, from.sno, from.refNo});
+    QSqlQuery sameDay =
+        db.exec(entryColumns(n) + QStringLiteral(" AND Dat = ? AND SNO >= ? AND (SNO > ? OR RefNo >= ?) "
+                                                 "ORDER BY SNO, RefNo"),
+                {partyCode, from.dat, from.sno, from.sno, from.refNo});
     balance = walkEntries(db, n, sameDay, serial, balance, &serial);
-    QSqlQuery later = db.exec(entryColumns(n) + QStringLiteral(" AND Dat > ? ORDER BY Dat, SNO, RefNo"), {partyCode, from.dat});
+    QSqlQuery later =
+        db.exec(entryColumns(n) + QStringLiteral(" AND Dat > ? ORDER BY Dat, SNO, RefNo"), {partyCode, from.dat});
     balance = walkEntries(db, n, later, serial, balance, &serial);
     db.exec(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, partyCode});
     settleCounterParties(db, n);
@@ -129,7 +142,8 @@ LedgerKey ledgerKeyOfDocument(Database& db, PartySide side, qint64 refNo, int lo
     QSqlQuery q = db.exec(QStringLiteral("SELECT Dat, SNO, RefNo FROM %1 WHERE RefNo = ? AND LOC = ?").arg(n.ledger),
                           {refNo, loc});
     LedgerKey key;
-    if (q.next()) key = {Dialect::readDate(q.value(0)), q.value(1).toLongLong(), q.value(2).toLongLong()};
+    if (q.next())
+        key = {Dialect::readDate(q.value(0)), q.value(1).toLongLong(), q.value(2).toLongLong()};
     return key;
 }
 

@@ -44,8 +44,12 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
 // The key of one stored entry, looked up by its document (RefNo, LOC); invalid date when none.
 LedgerKey ledgerKeyOfDocument(Database& db, PartySide side, qint64 refNo, int loc);
 
-inline void rebuildCustomerLedger(Database& db, qint64 cid) { rebuildLedger(db, PartySide::Customer, cid); }
-inline void rebuildSupplierLedger(Database& db, qint64 sid) { rebuildLedger(db, PartySide::Supplier, sid); }
+inline void rebuildCustomerLedger(Database& db, qint64 cid) {
+    rebuildLedger(db, PartySide::Customer, cid);
+}
+inline void rebuildSupplierLedger(Database& db, qint64 sid) {
+    rebuildLedger(db, PartySide::Supplier, sid);
+}
 
 // Rounds to the nearest whole number, halves to the even neighbour.
 qint64 roundHalfEven(double value);

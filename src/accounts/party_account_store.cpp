@@ -23,7 +23,8 @@ QList<PartySummary> findRegularParties(Database& db, PartySide side, qint64 numb
                               .arg(n.code, n.name, n.party, Dialect::like(n.name)),
                           {number, Dialect::containsPattern(typed)});
     QList<PartySummary> found;
-    while (q.next()) found << summaryOf(q);
+    while (q.next())
+        found << summaryOf(q);
     return found;
 }
 
@@ -32,7 +33,8 @@ std::optional<PartySummary> regularParty(Database& db, PartySide side, qint64 co
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT %1, %2, Address, Balance FROM %3 WHERE %1 = ? AND Typ = 0").arg(n.code, n.name, n.party),
         {code});
-    if (!q.next()) return std::nullopt;
+    if (!q.next())
+        return std::nullopt;
     return summaryOf(q);
 }
 
@@ -81,17 +83,20 @@ qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDa
         const QVariant found = db.scalar(
             QStringLiteral("SELECT EntryID FROM %1 WHERE EntryID = ? AND %2 = ? AND LOC = 0").arg(n.ledger, n.code),
             {*e.entryId, e.party});
-        if (found.isValid()) id = found.toLongLong();
+        if (found.isValid())
+            id = found.toLongLong();
     }
     if (id) {
-        db.exec(QStringLiteral("UPDATE %1 SET Details = ?, AmtDue = ?, %2 = ? WHERE EntryID = ?").arg(n.ledger, n.lowering),
-                {e.details, due, lowering, *id});
+        db.exec(
+            QStringLiteral("UPDATE %1 SET Details = ?, AmtDue = ?, %2 = ? WHERE EntryID = ?").arg(n.ledger, n.lowering),
+            {e.details, due, lowering, *id});
     } else {
         QSqlQuery q = db.exec(QStringLiteral("INSERT INTO %1 (SNO, %2, Dat, BillTot, RefNo, LOC, Details, AmtDue, %3, "
                                              "Balance) VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?, 0) RETURNING EntryID")
                                   .arg(n.ledger, n.code, n.lowering),
                               {e.serial, e.party, today, e.details, due, lowering});
-        if (!q.next()) throw DbError("The new ledger entry was not stored.");
+        if (!q.next())
+            throw DbError("The new ledger entry was not stored.");
         id = q.value(0).toLongLong();
     }
     rebuildLedger(db, side, e.party);

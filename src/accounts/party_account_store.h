@@ -35,7 +35,7 @@ QString ledgerReportStatement(PartySide side); // party code: ledger order
 // An amount received or paid by hand (origin 0). The window's two amount boxes map to
 // the ledger's columns by side: see handEntryColumns.
 struct HandEntry {
-    std::optional<qint64> entryId;  // the entry being rewritten, when there is one
+    std::optional<qint64> entryId; // the entry being rewritten, when there is one
     qint64 serial = 0;
     qint64 party = 0;
     QString details;

@@ -31,11 +31,11 @@ struct AccountKind {
     const char* title;
     const char* frame;
     const char* pickCaption;
-    const char* partyWord;      // in the refusal of an unknown code
-    int section;                // rights section
-    int headingRow;             // Info row of the report-heading flag
+    const char* partyWord; // in the refusal of an unknown code
+    int section;           // rights section
+    int headingRow;        // Info row of the report-heading flag
     bool editNeedsRight;
-    bool recoveryRaises;        // Recovery raises the balance (supplier) or lowers it (customer)
+    bool recoveryRaises; // Recovery raises the balance (supplier) or lowers it (customer)
     bool clearFocusesCode;
     const char* layout;
     const char* namePrefix;
@@ -43,22 +43,57 @@ struct AccountKind {
 
 namespace {
 
-const AccountKind kCustomer{"frmCustAcc", "Customer Accounts", "Customer Ledger", "Select Customer", "customer",
-                            CustomerAccounts, 5, true, false, false, "rptCustAcc", "Customer Name : "};
-const AccountKind kSupplier{"frmSuppAcc", "Supplier Accounts", " Supplier Ledger", "Select Supplier", "supplier",
-                            SupplierAccounts, 4, false, true, true, "rptSuppAcc", "Supplier Name : "};
+const AccountKind kCustomer{"frmCustAcc",
+                            "Customer Accounts",
+                            "Customer Ledger",
+                            "Select Customer",
+                            "customer",
+                            CustomerAccounts,
+                            5,
+                            true,
+                            false,
+                            false,
+                            "rptCustAcc",
+                            "Customer Name : "};
+const AccountKind kSupplier{"frmSuppAcc",
+                            "Supplier Accounts",
+                            " Supplier Ledger",
+                            "Select Supplier",
+                            "supplier",
+                            SupplierAccounts,
+                            4,
+                            false,
+                            true,
+                            true,
+                            "rptSuppAcc",
+                            "Supplier Name : "};
 
-const AccountKind& kindOf(PartySide side) { return side == PartySide::Customer ? kCustomer : kSupplier; }
+const AccountKind& kindOf(PartySide side) {
+    return side == PartySide::Customer ? kCustomer : kSupplier;
+}
 
 // Fills the ledger grid of no party: headings only.
 constexpr qint64 kNoParty = 999124121;
 
 // Grid columns of the ledger.
-enum LedgerColumn { ColSerial = 1, ColDate = 2, ColDetails = 3, ColDue = 4, ColLowering = 5, ColBalance = 6,
-                    ColRefNo = 7, ColOrigin = 8, ColEntry = 9 };
+enum LedgerColumn {
+    ColSerial = 1,
+    ColDate = 2,
+    ColDetails = 3,
+    ColDue = 4,
+    ColLowering = 5,
+    ColBalance = 6,
+    ColRefNo = 7,
+    ColOrigin = 8,
+    ColEntry = 9
+};
 
-double numberIn(const QLineEdit* box) { return leadingNumber(box->text()); }
-double numberIn(const QLabel* label) { return leadingNumber(label->text()); }
+double numberIn(const QLineEdit* box) {
+    return leadingNumber(box->text());
+}
+double numberIn(const QLabel* label) {
+    return leadingNumber(label->text());
+}
 
 QLabel* makeLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -160,14 +195,17 @@ void PartyAccountWindow::buildFields() {
     setTabOrder(reportButton_, closeButton_);
 
     // Enter, digits-only and select-all are handled here for the entry boxes.
-    for (QLineEdit* box : {code_, details_, recovery_, payments_}) box->installEventFilter(this);
+    for (QLineEdit* box : {code_, details_, recovery_, payments_})
+        box->installEventFilter(this);
 
     connect(code_, &QLineEdit::textChanged, this, [this](const QString& text) { liveSearch(text); });
     connect(recovery_, &QLineEdit::textChanged, this, [this] { recomputeNewBalance(); });
     connect(payments_, &QLineEdit::textChanged, this, [this] { recomputeNewBalance(); });
     connect(pickList_, &Grid::keyPressed, this, [this](int key) {
-        if (key == 13) pickFromList();
-        else if (key == 27) hidePickList();
+        if (key == 13)
+            pickFromList();
+        else if (key == 27)
+            hidePickList();
     });
     connect(ledger_, &Grid::rowDoubleClicked, this, [this](int row) { editEntry(row); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
@@ -207,24 +245,32 @@ bool PartyAccountWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::FocusIn) {
         // After the focus event, or a mouse click would undo the selection.
         if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, box, [box] { if (box->hasFocus()) box->selectAll(); });
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus())
+                    box->selectAll();
+            });
     } else if (event->type() == QEvent::FocusOut) {
         // An entry is either a recovery or a payment.
-        if (watched == recovery_ && numberIn(recovery_) != 0) payments_->setText(QStringLiteral("0"));
-        if (watched == payments_ && numberIn(payments_) != 0) recovery_->setText(QStringLiteral("0"));
+        if (watched == recovery_ && numberIn(recovery_) != 0)
+            payments_->setText(QStringLiteral("0"));
+        if (watched == payments_ && numberIn(payments_) != 0)
+            recovery_->setText(QStringLiteral("0"));
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void PartyAccountWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (maximised_) return;
+    if (maximised_)
+        return;
     maximised_ = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->showMaximized();
 }
 
 void PartyAccountWindow::clearStep() {
-    for (QLineEdit* box : findChildren<QLineEdit*>()) box->clear();
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        box->clear();
     entryId_.reset();
     try {
         heading_ = headingFlag(ctx_.db, kind_.headingRow);
@@ -238,7 +284,8 @@ void PartyAccountWindow::clearEntry() {
     serial_->clear();
     entryId_.reset();
     emptyEntryFields();
-    if (kind_.clearFocusesCode) code_->setFocus();
+    if (kind_.clearFocusesCode)
+        code_->setFocus();
 }
 
 void PartyAccountWindow::emptyEntryFields() {
@@ -272,7 +319,8 @@ void PartyAccountWindow::lookupCode() {
                                 return column == 3 ? plainNumber(double(roundHalfEven(v.toDouble()))) : cellText(v);
                             });
             pickFrame_->show();
-            if (pickList_->rowCount() > 0) pickList_->setCurrentCell(0, 1);
+            if (pickList_->rowCount() > 0)
+                pickList_->setCurrentCell(0, 1);
             pickList_->setFocus();
         }
     });
@@ -280,13 +328,16 @@ void PartyAccountWindow::lookupCode() {
 
 void PartyAccountWindow::pickFromList() {
     const int r = pickList_->row();
-    if (r < 1) return;
+    if (r < 1)
+        return;
     const qint64 code = qint64(leadingNumber(pickList_->textMatrix(r, 1)));
     code_->setText(QString::number(code));
     // The row picked is the party chosen, whatever other names hold its digits.
     guarded(ctx_, this, [&] {
-        if (const std::optional<PartySummary> party = regularParty(ctx_.db, side_, code)) choose(*party);
-        else emptyEntryFields();
+        if (const std::optional<PartySummary> party = regularParty(ctx_.db, side_, code))
+            choose(*party);
+        else
+            emptyEntryFields();
     });
     hidePickList();
     details_->setFocus();
@@ -307,11 +358,14 @@ void PartyAccountWindow::choose(const PartySummary& party) {
     details_->setFocus();
 }
 
-void PartyAccountWindow::hidePickList() { pickFrame_->hide(); }
+void PartyAccountWindow::hidePickList() {
+    pickFrame_->hide();
+}
 
 void PartyAccountWindow::fillLedger(qint64 code) {
     ledger_->fill(ctx_.db, ledgerGridStatement(side_), {code}, datesAt({1}));
-    for (int c : {ColRefNo, ColOrigin, ColEntry}) ledger_->setColWidth(c, 0);
+    for (int c : {ColRefNo, ColOrigin, ColEntry})
+        ledger_->setColWidth(c, 0);
 }
 
 void PartyAccountWindow::recomputeNewBalance() {
@@ -370,7 +424,8 @@ void PartyAccountWindow::editEntry(int row) {
                              Icon::Critical);
         return;
     }
-    if (row < 1 || ledger_->rows() < 2) return;
+    if (row < 1 || ledger_->rows() < 2)
+        return;
     auto cell = [&](int c) { return ledger_->textMatrix(row, c); };
     if (leadingNumber(cell(ColOrigin)) != 0) {
         ctx_.prompter.inform(this, QStringLiteral("Invoice Record cannot be updated here."),
@@ -391,9 +446,9 @@ void PartyAccountWindow::editEntry(int row) {
     entryId_ = qint64(leadingNumber(cell(ColEntry)));
     guarded(ctx_, this, [&] {
         const LedgerNames& n = ledgerNames(side_);
-        const RowBuffer party = fetchRow(ctx_.db,
-                                         QStringLiteral("SELECT %1, Address FROM %2 WHERE %3 = ?").arg(n.name, n.party, n.code),
-                                         2, {qint64(leadingNumber(code_->text()))});
+        const RowBuffer party =
+            fetchRow(ctx_.db, QStringLiteral("SELECT %1, Address FROM %2 WHERE %3 = ?").arg(n.name, n.party, n.code), 2,
+                     {qint64(leadingNumber(code_->text()))});
         name_->setText(party[0].toString());
         address_->setText(party[1].toString());
     });
@@ -401,7 +456,8 @@ void PartyAccountWindow::editEntry(int row) {
 
 void PartyAccountWindow::report() {
     const QString text = code_->text().trimmed();
-    if (text.isEmpty()) return;
+    if (text.isEmpty())
+        return;
     const qint64 code = qint64(leadingNumber(text));
     guarded(ctx_, this, [&] {
         const LedgerNames& n = ledgerNames(side_);
@@ -411,8 +467,9 @@ void PartyAccountWindow::report() {
         request.statement = ledgerReportStatement(side_);
         request.binds = {code};
         request.heading = heading_;
-        request.labels.insert(QStringLiteral("Label11"), QString::fromLatin1(kind_.namePrefix) +
-                                                             lookupValue(ctx_.db, n.party, n.name, where, {code}).toString());
+        request.labels.insert(QStringLiteral("Label11"),
+                              QString::fromLatin1(kind_.namePrefix) +
+                                  lookupValue(ctx_.db, n.party, n.name, where, {code}).toString());
         request.labels.insert(QStringLiteral("Label15"),
                               QStringLiteral("Address : ") +
                                   lookupValue(ctx_.db, n.party, QStringLiteral("Address"), where, {code}).toString());

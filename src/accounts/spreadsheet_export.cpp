@@ -13,7 +13,8 @@ namespace {
 // Leading zeros (account numbers) stay text.
 bool isPlainNumber(const QString& text, double& value) {
     static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]{1,6})?$"));
-    if (!re.match(text).hasMatch()) return false;
+    if (!re.match(text).hasMatch())
+        return false;
     bool ok = false;
     value = text.toDouble(&ok);
     return ok;
@@ -30,7 +31,8 @@ uint8_t sheetAlignment(SheetAlign a) {
 }
 
 void check(lxw_error err) {
-    if (err != LXW_NO_ERROR) throw SpreadsheetError(lxw_strerror(err));
+    if (err != LXW_NO_ERROR)
+        throw SpreadsheetError(lxw_strerror(err));
 }
 
 // Excel measures widths in characters of its default font; a little room on each side.
@@ -46,7 +48,8 @@ std::vector<double> fittedColumnWidths(const SheetData& sheet) {
     for (int c = 0; c < sheet.headers.size(); ++c) {
         double longest = sheet.headers[c].size() * kBoldFactor;
         for (const QStringList& row : sheet.rows)
-            if (c < row.size()) longest = std::max(longest, double(row[c].size()));
+            if (c < row.size())
+                longest = std::max(longest, double(row[c].size()));
         widths.push_back(std::clamp(longest + kPadding, kNarrowest, kWidest));
     }
     return widths;
@@ -55,7 +58,8 @@ std::vector<double> fittedColumnWidths(const SheetData& sheet) {
 void writeSpreadsheet(const QString& path, const SheetData& sheet, const std::function<void()>& cellWritten) {
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* book = workbook_new(file.constData());
-    if (!book) throw SpreadsheetError("The workbook could not be created.");
+    if (!book)
+        throw SpreadsheetError("The workbook could not be created.");
 
     const int columns = int(sheet.headers.size());
     auto alignmentOf = [&](int c) {
@@ -66,7 +70,8 @@ void writeSpreadsheet(const QString& path, const SheetData& sheet, const std::fu
     std::vector<lxw_format*> data(static_cast<size_t>(columns), nullptr);
     lxw_worksheet* ws = workbook_add_worksheet(book, nullptr);
     try {
-        if (!ws) throw SpreadsheetError("The worksheet could not be added.");
+        if (!ws)
+            throw SpreadsheetError("The worksheet could not be added.");
         for (int c = 0; c < columns; ++c) {
             heading[size_t(c)] = workbook_add_format(book);
             format_set_bold(heading[size_t(c)]);
@@ -79,7 +84,8 @@ void writeSpreadsheet(const QString& path, const SheetData& sheet, const std::fu
             }
         }
         for (int c = 0; c < columns; ++c)
-            check(worksheet_write_string(ws, 0, lxw_col_t(c), sheet.headers[c].toUtf8().constData(), heading[size_t(c)]));
+            check(
+                worksheet_write_string(ws, 0, lxw_col_t(c), sheet.headers[c].toUtf8().constData(), heading[size_t(c)]));
         for (size_t r = 0; r < sheet.rows.size(); ++r) {
             const QStringList& row = sheet.rows[r];
             for (int c = 0; c < columns; ++c) {
@@ -89,8 +95,10 @@ void writeSpreadsheet(const QString& path, const SheetData& sheet, const std::fu
                 if (isPlainNumber(text, number))
                     check(worksheet_write_number(ws, sheetRow, lxw_col_t(c), number, data[size_t(c)]));
                 else
-                    check(worksheet_write_string(ws, sheetRow, lxw_col_t(c), text.toUtf8().constData(), data[size_t(c)]));
-                if (cellWritten) cellWritten();
+                    check(
+                        worksheet_write_string(ws, sheetRow, lxw_col_t(c), text.toUtf8().constData(), data[size_t(c)]));
+                if (cellWritten)
+                    cellWritten();
             }
         }
         const std::vector<double> widths = fittedColumnWidths(sheet);

@@ -13,7 +13,9 @@
 
 namespace velkor {
 
-QString programTitle() { return QStringLiteral("Velkor"); }
+QString programTitle() {
+    return QStringLiteral("Velkor");
+}
 
 SpreadsheetExporter::SpreadsheetExporter()
     : choosePath([](QWidget* parent, const QString& suggested) {
@@ -24,16 +26,20 @@ SpreadsheetExporter::SpreadsheetExporter()
 
 QString suggestedExportPath(const QString& baseName, const QDate& day) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
+    if (folder.isEmpty())
+        folder = QDir::homePath();
     return QDir(folder).filePath(baseName + QLatin1Char(' ') + day.toString(QStringLiteral("yyyy-MM-dd")) +
                                  QStringLiteral(".xlsx"));
 }
 
 SheetAlign sheetAlignment(int qtAlignment) {
     const int horizontal = qtAlignment & Qt::AlignHorizontal_Mask;
-    if (horizontal & (Qt::AlignRight | Qt::AlignTrailing)) return SheetAlign::Right;
-    if (horizontal & Qt::AlignHCenter) return SheetAlign::Centre;
-    if (horizontal & (Qt::AlignLeft | Qt::AlignLeading | Qt::AlignJustify)) return SheetAlign::Left;
+    if (horizontal & (Qt::AlignRight | Qt::AlignTrailing))
+        return SheetAlign::Right;
+    if (horizontal & Qt::AlignHCenter)
+        return SheetAlign::Centre;
+    if (horizontal & (Qt::AlignLeft | Qt::AlignLeading | Qt::AlignJustify))
+        return SheetAlign::Left;
     return SheetAlign::General;
 }
 
@@ -46,7 +52,8 @@ SheetData sheetFromGrid(const Grid& grid) {
     }
     for (int r = 1; r < grid.rows(); ++r) {
         QStringList row;
-        for (int c = 0; c < grid.cols(); ++c) row << grid.textMatrix(r, c);
+        for (int c = 0; c < grid.cols(); ++c)
+            row << grid.textMatrix(r, c);
         sheet.rows.push_back(row);
     }
     return sheet;
@@ -67,8 +74,10 @@ QString exportGridToSpreadsheet(AppContext& ctx, QWidget* parent, const Grid& gr
         return {};
     }
     QString path = exporter.choosePath(parent, suggestedExportPath(exporter.baseName, QDate::currentDate()));
-    if (path.isEmpty()) return {};
-    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
 
     try {
         writeSpreadsheet(path, sheetFromGrid(grid), [progress] { progress->setValue(progress->value() + 1); });

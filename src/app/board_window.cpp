@@ -18,17 +18,23 @@ namespace {
 struct BoardButton {
     const char* name;
     const char* caption;
-    const char* window;   // null: the Exit button
+    const char* window; // null: the Exit button
     int row, col;
 };
 // The pairs of entry window and its view sit side by side.
 const BoardButton kButtons[] = {
-    {"WanButton1", "Purchase", "frmStockIn", 0, 0},       {"WanButton11", "Purchase View", "frmStockInVw", 0, 1},
-    {"WanButton5", "Stock Return", "frmStockRet", 1, 0},   {"WanButton6", "Stock Return View", "frmPRView", 1, 1},
-    {"WanButton2", "Invoice", "frmInvoice", 2, 0},         {"WanButton10", "Invoice View", "frmInvVw", 2, 1},
-    {"WanButton4", "Sale Return", "frmSaleRet", 3, 0},     {"WanButton12", "Sale Return View", "frmSaleRetVw", 3, 1},
-    {"WanButton3", "Add", "frmAdd", 4, 0},                 {"WanButton8", "Search", "frmSearch", 4, 1},
-    {"WanButton13", "Sale Report", "frmSaleRep", 5, 0},    {"WanButton7", "Expenses", "frmExpenses", 5, 1},
+    {"WanButton1", "Purchase", "frmStockIn", 0, 0},
+    {"WanButton11", "Purchase View", "frmStockInVw", 0, 1},
+    {"WanButton5", "Stock Return", "frmStockRet", 1, 0},
+    {"WanButton6", "Stock Return View", "frmPRView", 1, 1},
+    {"WanButton2", "Invoice", "frmInvoice", 2, 0},
+    {"WanButton10", "Invoice View", "frmInvVw", 2, 1},
+    {"WanButton4", "Sale Return", "frmSaleRet", 3, 0},
+    {"WanButton12", "Sale Return View", "frmSaleRetVw", 3, 1},
+    {"WanButton3", "Add", "frmAdd", 4, 0},
+    {"WanButton8", "Search", "frmSearch", 4, 1},
+    {"WanButton13", "Sale Report", "frmSaleRep", 5, 0},
+    {"WanButton7", "Expenses", "frmExpenses", 5, 1},
     {"WanButton9", "Exit", nullptr, 6, 0},
 };
 } // namespace
@@ -38,9 +44,10 @@ BoardWindow::BoardWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     setWindowTitle(QStringLiteral("Main"));
     setWindowState(Qt::WindowMaximized);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#frmMain { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1d3557, stop:1 #457b9d); }"
-                                 "#Label1 { color: white; }"
-                                 "#Frame1 QPushButton { min-height: 44px; min-width: 190px; font-size: 12pt; }"));
+    setStyleSheet(QStringLiteral(
+        "#frmMain { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1d3557, stop:1 #457b9d); }"
+        "#Label1 { color: white; }"
+        "#Frame1 QPushButton { min-height: 44px; min-width: 190px; font-size: 12pt; }"));
 
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("Label1"));

@@ -10,6 +10,8 @@ QString infoText(Database& db, int nbr) {
 }
 } // namespace
 
-BusinessHeader loadBusinessHeader(Database& db) { return {infoText(db, 1), infoText(db, 2), infoText(db, 3)}; }
+BusinessHeader loadBusinessHeader(Database& db) {
+    return {infoText(db, 1), infoText(db, 2), infoText(db, 3)};
+}
 
 } // namespace velkor

@@ -16,7 +16,8 @@ int main(int argc, char* argv[]) {
     using namespace velkor;
     const bool headless = [&] {
         for (int i = 1; i < argc; ++i)
-            if (QByteArray(argv[i]) == "--init") return true;
+            if (QByteArray(argv[i]) == "--init")
+                return true;
         return false;
     }();
     if (headless) {
@@ -35,7 +36,8 @@ int main(int argc, char* argv[]) {
         try {
             Database db;
             openShopDatabase(db, target, true);
-            if (options.demo) fillDemoShop(db);
+            if (options.demo)
+                fillDemoShop(db);
         } catch (const DbError& e) {
             err << e.text() << Qt::endl;
             return 1;

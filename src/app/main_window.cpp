@@ -21,7 +21,7 @@ namespace {
 struct MenuDef {
     const char* name;
     const char* caption;
-    bool switched;   // follows EnableMenu / DisableMenu
+    bool switched; // follows EnableMenu / DisableMenu
 };
 const MenuDef kMenus[] = {
     {"mnuMain", "Main", true},         {"mnuAdd", "Add", true},         {"mnuStock", "Stock", true},
@@ -32,13 +32,13 @@ const MenuDef kMenus[] = {
 enum class Command { Window, Particulars, Administrator, Calculator, Exit, PresentStock, DataUpdate, Nothing };
 
 struct ItemDef {
-    int menu;              // index into kMenus
-    const char* name;      // null: a separator
+    int menu;         // index into kMenus
+    const char* name; // null: a separator
     const char* caption;
     const char* shortcut;
     Command command;
-    const char* window;    // Command::Window
-    int tab;               // Command::Particulars
+    const char* window; // Command::Window
+    int tab;            // Command::Particulars
 };
 
 const ItemDef kItems[] = {
@@ -80,7 +80,7 @@ const ItemDef kItems[] = {
 };
 
 struct ToolDef {
-    const char* key;       // null: a separator
+    const char* key; // null: a separator
     const char* caption;
     QStyle::StandardPixmap icon;
 };
@@ -106,9 +106,9 @@ const ToolDef kTools[] = {
 // What a toolbar key opens.
 const char* toolWindow(const QString& key) {
     static const QHash<QString, const char*> windows{
-        {"B1", "frmMain"},    {"B4", "frmStockIn"}, {"B5", "frmStockInVw"}, {"B6", "frmInvoice"}, {"B7", "frmInvVw"},
-        {"B9", "frmSuppAcc"}, {"B10", "frmCustAcc"}, {"B11", "frmBank"},      {"B12", "frmExpenses"}, {"B14", "frmSaleRep"},
-        {"S12", "frmSearch"},
+        {"B1", "frmMain"},      {"B4", "frmStockIn"},  {"B5", "frmStockInVw"}, {"B6", "frmInvoice"},
+        {"B7", "frmInvVw"},     {"B9", "frmSuppAcc"},  {"B10", "frmCustAcc"},  {"B11", "frmBank"},
+        {"B12", "frmExpenses"}, {"B14", "frmSaleRep"}, {"S12", "frmSearch"},
     };
     return windows.value(key, nullptr);
 }
@@ -145,7 +145,8 @@ void MainWindow::buildMenus() {
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(m.caption));
         menu->setObjectName(QString::fromLatin1(m.name));
         menus << menu;
-        if (m.switched) switchedMenus_ << menu;
+        if (m.switched)
+            switchedMenus_ << menu;
     }
     for (const ItemDef& item : kItems) {
         QMenu* menu = menus[item.menu];
@@ -155,30 +156,24 @@ void MainWindow::buildMenus() {
         }
         QAction* action = menu->addAction(QString::fromLatin1(item.caption));
         action->setObjectName(QString::fromLatin1(item.name));
-        if (*item.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+        if (*item.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
         const ItemDef def = item;
         switch (item.command) {
         case Command::Window:
-            connect(action, &QAction::triggered, this, [this, def] { ctx_.host.open(QString::fromLatin1(def.window)); });
+            connect(action, &QAction::triggered, this,
+                    [this, def] { ctx_.host.open(QString::fromLatin1(def.window)); });
             break;
         case Command::Particulars:
             connect(action, &QAction::triggered, this, [this, def] { openParticulars(ctx_, def.tab); });
             break;
-        case Command::Administrator:
-            connect(action, &QAction::triggered, this, &MainWindow::openAdministrator);
-            break;
+        case Command::Administrator: connect(action, &QAction::triggered, this, &MainWindow::openAdministrator); break;
         case Command::Calculator:
             connect(action, &QAction::triggered, this, [this] { startCalculator(ctx_, this); });
             break;
-        case Command::Exit:
-            connect(action, &QAction::triggered, this, [this] { endProgram(); });
-            break;
-        case Command::PresentStock:
-            connect(action, &QAction::triggered, this, &MainWindow::presentStock);
-            break;
-        case Command::DataUpdate:
-            connect(action, &QAction::triggered, this, &MainWindow::dataUpdate);
-            break;
+        case Command::Exit: connect(action, &QAction::triggered, this, [this] { endProgram(); }); break;
+        case Command::PresentStock: connect(action, &QAction::triggered, this, &MainWindow::presentStock); break;
+        case Command::DataUpdate: connect(action, &QAction::triggered, this, &MainWindow::dataUpdate); break;
         case Command::Nothing:
             // "Closing" was never finished: it stays hidden.
             action->setVisible(false);
@@ -205,23 +200,32 @@ void MainWindow::buildToolbar() {
 
 void MainWindow::toolbarClicked(QAction* action) {
     const QString key = action->objectName();
-    if (key == QLatin1String("B15")) endProgram();
-    else if (key == QLatin1String("B2")) openParticulars(ctx_, -1);   // on the tab it shows
-    else if (const char* window = toolWindow(key)) ctx_.host.open(QString::fromLatin1(window));
+    if (key == QLatin1String("B15"))
+        endProgram();
+    else if (key == QLatin1String("B2"))
+        openParticulars(ctx_, -1); // on the tab it shows
+    else if (const char* window = toolWindow(key))
+        ctx_.host.open(QString::fromLatin1(window));
 }
 
 void MainWindow::switchMenus(bool on) {
     for (QMenu* menu : switchedMenus_) {
         menu->menuAction()->setEnabled(on);
         // The items too, so their shortcuts follow the menu.
-        for (QAction* a : menu->actions()) a->setEnabled(on);
+        for (QAction* a : menu->actions())
+            a->setEnabled(on);
     }
     const QList<QAction*> tools = toolbar_->actions();
-    for (int i = 0; i < tools.size() && i < 15; ++i) tools[i]->setEnabled(on);
+    for (int i = 0; i < tools.size() && i < 15; ++i)
+        tools[i]->setEnabled(on);
 }
 
-void MainWindow::enableMenu() { switchMenus(true); }
-void MainWindow::disableMenu() { switchMenus(false); }
+void MainWindow::enableMenu() {
+    switchMenus(true);
+}
+void MainWindow::disableMenu() {
+    switchMenus(false);
+}
 
 void MainWindow::openAdministrator() {
     ctx_.host.closeAll();
@@ -229,9 +233,13 @@ void MainWindow::openAdministrator() {
     ctx_.host.open(QStringLiteral("frmAdmin"));
 }
 
-void MainWindow::presentStock() { showPresentStock(ctx_, this); }
+void MainWindow::presentStock() {
+    showPresentStock(ctx_, this);
+}
 
-void MainWindow::dataUpdate() { guarded(ctx_, this, [&] { runDataUpdate(ctx_.db); }); }
+void MainWindow::dataUpdate() {
+    guarded(ctx_, this, [&] { runDataUpdate(ctx_.db); });
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Windows standing on their own close with the frame.

@@ -12,26 +12,30 @@ namespace velkor {
 
 void openParticulars(AppContext& ctx, int tab) {
     QWidget* w = ctx.host.open(QStringLiteral("frmAdd"));
-    if (w && tab >= 0) QMetaObject::invokeMethod(w, "showPage", Q_ARG(int, tab));
+    if (w && tab >= 0)
+        QMetaObject::invokeMethod(w, "showPage", Q_ARG(int, tab));
 }
 
 QStringList calculatorPrograms() {
-    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),          QStringLiteral("galculator"),
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),         QStringLiteral("galculator"),
             QStringLiteral("mate-calc"),        QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")};
 }
 
 QString findCalculator() {
     for (const QString& program : calculatorPrograms()) {
         const QString path = QStandardPaths::findExecutable(program);
-        if (!path.isEmpty()) return path;
+        if (!path.isEmpty())
+            return path;
     }
     return QString();
 }
 
 void startCalculator(AppContext& ctx, QWidget* parent) {
     const QString program = findCalculator();
-    if (!program.isEmpty() && QProcess::startDetached(program, {})) return;
-    ctx.prompter.inform(parent, QStringLiteral("Calculater missing"), QStringLiteral("Calculater Missing"), Icon::Exclamation);
+    if (!program.isEmpty() && QProcess::startDetached(program, {}))
+        return;
+    ctx.prompter.inform(parent, QStringLiteral("Calculater missing"), QStringLiteral("Calculater Missing"),
+                        Icon::Exclamation);
 }
 
 } // namespace velkor

@@ -7,7 +7,8 @@ namespace velkor {
 
 void registerShellWindows(WindowHost& host) {
     host.registerWindow(QStringLiteral("frmMain"), [](AppContext& c) { return new BoardWindow(c); });
-    host.registerWindow(QStringLiteral("frmabout"), [](AppContext& c) { return new AboutWindow(c); }, true);
+    host.registerWindow(
+        QStringLiteral("frmabout"), [](AppContext& c) { return new AboutWindow(c); }, true);
 }
 
 } // namespace velkor

@@ -9,14 +9,14 @@
 namespace velkor {
 
 SplashWindow::SplashWindow(std::function<bool()> openDatabase, std::function<void()> showLogin, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
-      openDatabase_(std::move(openDatabase)),
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), openDatabase_(std::move(openDatabase)),
       showLogin_(std::move(showLogin)) {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(520, 300);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#frmSplash { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1d3557, stop:1 #e63946); }"
-                                 "QLabel { color: white; }"));
+    setStyleSheet(QStringLiteral(
+        "#frmSplash { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1d3557, stop:1 #e63946); }"
+        "QLabel { color: white; }"));
 
     auto* title = new QLabel(QStringLiteral("Velkor"), this);
     title->setObjectName(QStringLiteral("Label1"));
@@ -63,7 +63,8 @@ void SplashWindow::start() {
 }
 
 void SplashWindow::tick() {
-    if (!loaded_) return;
+    if (!loaded_)
+        return;
     ++counter_;
     if (counter_ >= 1) {
         timer_->stop();

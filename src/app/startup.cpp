@@ -13,8 +13,10 @@ StartupOptions parseArguments(const QStringList& arguments) {
     StartupOptions o;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        if (a == QLatin1String("--init")) o.init = true;
-        else if (a == QLatin1String("--demo")) o.demo = true;
+        if (a == QLatin1String("--init"))
+            o.init = true;
+        else if (a == QLatin1String("--demo"))
+            o.demo = true;
         else if (a == QLatin1String("--database")) {
             if (i + 1 >= arguments.size()) {
                 o.error = QStringLiteral("--database needs a path");
@@ -23,7 +25,8 @@ StartupOptions parseArguments(const QStringList& arguments) {
             o.database = arguments[++i];
         } else if (a.startsWith(QLatin1String("--database="))) {
             o.database = a.mid(11);
-        } else if (a.startsWith(u'-') && !a.startsWith(QLatin1String("-platform")) && !a.startsWith(QLatin1String("-style"))) {
+        } else if (a.startsWith(u'-') && !a.startsWith(QLatin1String("-platform")) &&
+                   !a.startsWith(QLatin1String("-style"))) {
             o.error = QStringLiteral("unknown option %1").arg(a);
         }
     }
@@ -32,13 +35,16 @@ StartupOptions parseArguments(const QStringList& arguments) {
 
 ConnectionTarget resolveDatabase(const StartupOptions& options) {
     QString where = options.database;
-    if (where.isEmpty()) where = qEnvironmentVariable("VELKOR_DATABASE");
+    if (where.isEmpty())
+        where = qEnvironmentVariable("VELKOR_DATABASE");
     if (where.isEmpty()) {
         const QDir programDir(QCoreApplication::applicationDirPath());
-        where = programDir.filePath(options.demo ? QStringLiteral("DataBase/Demo.db") : QStringLiteral("DataBase/Velkor.db"));
+        where = programDir.filePath(options.demo ? QStringLiteral("DataBase/Demo.db")
+                                                 : QStringLiteral("DataBase/Velkor.db"));
     }
     ConnectionTarget t = ConnectionTarget::parse(where);
-    if (t.engine == Engine::SQLite) t.path = QFileInfo(t.path).absoluteFilePath();
+    if (t.engine == Engine::SQLite)
+        t.path = QFileInfo(t.path).absoluteFilePath();
     return t;
 }
 
@@ -51,9 +57,11 @@ void openShopDatabase(Database& db, const ConnectionTarget& target, bool create)
     if (target.engine == Engine::SQLite) {
         const QFileInfo file(target.path);
         if (!file.exists()) {
-            if (!create) throw DbError(QStringLiteral("The shop database %1 does not exist.").arg(where).toStdString());
+            if (!create)
+                throw DbError(QStringLiteral("The shop database %1 does not exist.").arg(where).toStdString());
             if (!QDir().mkpath(file.absolutePath()))
-                throw DbError(QStringLiteral("The folder of the shop database %1 cannot be made.").arg(where).toStdString());
+                throw DbError(
+                    QStringLiteral("The folder of the shop database %1 cannot be made.").arg(where).toStdString());
         } else if (file.isDir()) {
             throw DbError(QStringLiteral("The shop database %1 is a folder, not a file.").arg(where).toStdString());
         }
@@ -69,16 +77,20 @@ void openShopDatabase(Database& db, const ConnectionTarget& target, bool create)
     }
 }
 
-void fillDemoShop(Database& db) { createDemoShop(db); }
+void fillDemoShop(Database& db) {
+    createDemoShop(db);
+}
 
 bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter& prompter, QWidget* parent, bool demo) {
     const QString where = target.displayName();
     const QString caption = QStringLiteral("Database");
     bool create = demo;
     if (!demo && databaseMissing(target)) {
-        if (!prompter.ask(parent,
-                          QStringLiteral("The shop database %1 does not exist.\nCreate a new empty shop database there?").arg(where),
-                          caption, Icon::Question, Answer::Yes)) {
+        if (!prompter.ask(
+                parent,
+                QStringLiteral("The shop database %1 does not exist.\nCreate a new empty shop database there?")
+                    .arg(where),
+                caption, Icon::Question, Answer::Yes)) {
             prompter.inform(parent, QStringLiteral("The shop database %1 does not exist. The program ends.").arg(where),
                             caption, Icon::Critical);
             return false;
@@ -87,7 +99,8 @@ bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter&
     }
     try {
         openShopDatabase(db, target, create);
-        if (demo) fillDemoShop(db);
+        if (demo)
+            fillDemoShop(db);
     } catch (const DbError& e) {
         prompter.inform(parent, e.text() + QStringLiteral("\nThe program ends."), caption, Icon::Critical);
         return false;

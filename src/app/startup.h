@@ -10,10 +10,10 @@ class QWidget;
 namespace velkor {
 
 struct StartupOptions {
-    QString database;   // --database PATH (or VELKOR_DATABASE)
-    bool init = false;  // --init: create a new empty shop database and exit
-    bool demo = false;  // --demo: the demo shop
-    QString error;      // a bad command line
+    QString database;  // --database PATH (or VELKOR_DATABASE)
+    bool init = false; // --init: create a new empty shop database and exit
+    bool demo = false; // --demo: the demo shop
+    QString error;     // a bad command line
 };
 
 StartupOptions parseArguments(const QStringList& arguments);

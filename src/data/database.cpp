@@ -31,14 +31,19 @@ public:
     }
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QStringList deviceNameTriggers() const override {
-        return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_devices_name_insert AFTER INSERT ON Devices "
-                               "WHEN NEW.PName IS NOT NULL BEGIN INSERT OR IGNORE INTO DevNames (PName) VALUES (NEW.PName); END"),
-                QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_devices_name_update AFTER UPDATE OF PName ON Devices "
-                               "WHEN NEW.PName IS NOT NULL BEGIN INSERT OR IGNORE INTO DevNames (PName) VALUES (NEW.PName); END")};
+        return {QStringLiteral(
+                    "CREATE TRIGGER IF NOT EXISTS trg_devices_name_insert AFTER INSERT ON Devices "
+                    "WHEN NEW.PName IS NOT NULL BEGIN INSERT OR IGNORE INTO DevNames (PName) VALUES (NEW.PName); END"),
+                QStringLiteral(
+                    "CREATE TRIGGER IF NOT EXISTS trg_devices_name_update AFTER UPDATE OF PName ON Devices "
+                    "WHEN NEW.PName IS NOT NULL BEGIN INSERT OR IGNORE INTO DevNames (PName) VALUES (NEW.PName); END")};
     }
     bool hasTable(const Database& db, const QString& table) const override {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view') AND lower(name)=lower(?)"),
-                         {table}).toInt() > 0;
+        return db.scalar(
+                     QStringLiteral(
+                         "SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view') AND lower(name)=lower(?)"),
+                     {table})
+                   .toInt() > 0;
     }
     // Dates and times are stored as ISO text so that they sort and compare.
     QVariant dateValue(const QDate& d) const override {
@@ -76,12 +81,18 @@ public:
     // One lock for every writer of the shop: postings, rebuilds and numbers never interleave.
     QString afterBegin() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(784512)"); }
     bool hasTable(const Database& db, const QString& table) const override {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                                        "AND lower(table_name)=lower(?)"),
-                         {table}).toInt() > 0;
+        return db.scalar(QStringLiteral(
+                             "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                             "AND lower(table_name)=lower(?)"),
+                         {table})
+                   .toInt() > 0;
     }
-    QVariant dateValue(const QDate& d) const override { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-    QVariant timeValue(const QTime& t) const override { return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QTime)); }
+    QVariant dateValue(const QDate& d) const override {
+        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+    }
+    QVariant timeValue(const QTime& t) const override {
+        return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QTime));
+    }
 };
 
 QString escapeLike(const QString& typed) {
@@ -98,28 +109,41 @@ QString escapeLike(const QString& typed) {
 } // namespace
 
 QDate Dialect::readDate(const QVariant& v) {
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
     const QString s = v.toString();
     QDate d = QDate::fromString(s.left(10), Qt::ISODate);
     return d;
 }
 
 QTime Dialect::readTime(const QVariant& v) {
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QTime) return v.toTime();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
     QString s = v.toString();
-    if (s.size() > 8 && s.contains(u' ')) s = s.section(u' ', -1);
-    if (s.contains(u'T')) s = s.section(u'T', -1);
+    if (s.size() > 8 && s.contains(u' '))
+        s = s.section(u' ', -1);
+    if (s.contains(u'T'))
+        s = s.section(u'T', -1);
     QTime t = QTime::fromString(s.left(8), QStringLiteral("HH:mm:ss"));
-    if (!t.isValid()) t = QTime::fromString(s, Qt::ISODate);
+    if (!t.isValid())
+        t = QTime::fromString(s, Qt::ISODate);
     return t;
 }
 
-QString Dialect::containsPattern(const QString& typed) { return u'%' + escapeLike(typed) + u'%'; }
-QString Dialect::startsWithPattern(const QString& typed) { return escapeLike(typed) + u'%'; }
+QString Dialect::containsPattern(const QString& typed) {
+    return u'%' + escapeLike(typed) + u'%';
+}
+QString Dialect::startsWithPattern(const QString& typed) {
+    return escapeLike(typed) + u'%';
+}
 
 ConnectionTarget ConnectionTarget::parse(const QString& pathOrUrl) {
     ConnectionTarget t;
@@ -131,7 +155,8 @@ ConnectionTarget ConnectionTarget::parse(const QString& pathOrUrl) {
         t.user = url.userName(QUrl::FullyDecoded);
         t.password = url.password(QUrl::FullyDecoded);
         t.dbname = url.path().mid(1);
-        if (t.dbname.isEmpty()) t.dbname = t.user.isEmpty() ? QStringLiteral("postgres") : t.user;
+        if (t.dbname.isEmpty())
+            t.dbname = t.user.isEmpty() ? QStringLiteral("postgres") : t.user;
         t.schema = QUrlQuery(url).queryItemValue(QStringLiteral("schema"));
     } else {
         t.path = pathOrUrl;
@@ -140,16 +165,21 @@ ConnectionTarget ConnectionTarget::parse(const QString& pathOrUrl) {
 }
 
 QString ConnectionTarget::displayName() const {
-    if (engine == Engine::SQLite) return path;
+    if (engine == Engine::SQLite)
+        return path;
     QString s = QStringLiteral("postgresql://");
-    if (!user.isEmpty()) s += user + u'@';
+    if (!user.isEmpty())
+        s += user + u'@';
     s += host + u':' + QString::number(port) + u'/' + dbname;
     return s;
 }
 
-Database::Database() : connectionName_(QStringLiteral("velkor-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+Database::Database()
+    : connectionName_(QStringLiteral("velkor-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 Database& Database::shared() {
     // Qt's registry of connections must outlive the shared connection, which closes
@@ -182,7 +212,8 @@ void Database::open(const ConnectionTarget& target) {
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!db.open()) {
         QString err = db.lastError().text();
-        if (!target.password.isEmpty()) err.replace(target.password, QStringLiteral("****"));
+        if (!target.password.isEmpty())
+            err.replace(target.password, QStringLiteral("****"));
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
         dialect_.reset();
@@ -200,10 +231,12 @@ void Database::open(const ConnectionTarget& target) {
 }
 
 void Database::close() {
-    if (!QSqlDatabase::contains(connectionName_)) return;
+    if (!QSqlDatabase::contains(connectionName_))
+        return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-        if (db.isOpen()) db.close();
+        if (db.isOpen())
+            db.close();
     }
     QSqlDatabase::removeDatabase(connectionName_);
     transactionDepth_ = 0;
@@ -213,7 +246,9 @@ bool Database::isOpen() const {
     return QSqlDatabase::contains(connectionName_) && QSqlDatabase::database(connectionName_, false).isOpen();
 }
 
-QSqlDatabase Database::handle() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase Database::handle() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
     QSqlQuery q(handle());
@@ -226,9 +261,12 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
         if (ok) {
             for (const QVariant& v : binds) {
                 // Dates and times go through the dialect so that both engines store the same thing.
-                if (v.typeId() == QMetaType::QDate) q.addBindValue(dialect_->dateValue(v.toDate()));
-                else if (v.typeId() == QMetaType::QTime) q.addBindValue(dialect_->timeValue(v.toTime()));
-                else q.addBindValue(v);
+                if (v.typeId() == QMetaType::QDate)
+                    q.addBindValue(dialect_->dateValue(v.toDate()));
+                else if (v.typeId() == QMetaType::QTime)
+                    q.addBindValue(dialect_->timeValue(v.toTime()));
+                else
+                    q.addBindValue(v);
             }
             ok = q.exec();
         }
@@ -236,8 +274,10 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
     if (!ok) {
         // SQLite reports some refusals (two statements in one) only in the driver text.
         QString err = q.lastError().databaseText().trimmed();
-        if (err.isEmpty() || err == QLatin1String("not an error")) err = q.lastError().driverText().trimmed();
-        if (err.isEmpty()) err = q.lastError().text();
+        if (err.isEmpty() || err == QLatin1String("not an error"))
+            err = q.lastError().driverText().trimmed();
+        if (err.isEmpty())
+            err = q.lastError().text();
         throw DbError(err.toStdString());
     }
     return q;
@@ -246,13 +286,15 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
 QList<QSqlRecord> Database::rows(const QString& sql, const QVariantList& binds) const {
     QSqlQuery q = exec(sql, binds);
     QList<QSqlRecord> out;
-    while (q.next()) out.append(q.record());
+    while (q.next())
+        out.append(q.record());
     return out;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& binds) const {
     QSqlQuery q = exec(sql, binds);
-    if (q.next()) return q.value(0);
+    if (q.next())
+        return q.value(0);
     return {};
 }
 
@@ -280,24 +322,29 @@ bool Database::tryExec(const QString& sql) const {
 QString Database::columnName(const QSqlRecord& record, int index) const {
     const QString name = record.fieldName(index);
     // Only unquoted names come back folded; a quoted alias keeps its own spelling.
-    if (engine() == Engine::SQLite || name != name.toLower()) return name;
+    if (engine() == Engine::SQLite || name != name.toLower())
+        return name;
     return canonicalColumnName(name);
 }
 
 void Database::begin() {
-    if (transactionDepth_++ > 0) return;
+    if (transactionDepth_++ > 0)
+        return;
     try {
         exec(dialect_->beginWrite());
-        if (const QString after = dialect_->afterBegin(); !after.isEmpty()) exec(after);
+        if (const QString after = dialect_->afterBegin(); !after.isEmpty())
+            exec(after);
     } catch (...) {
-        if (engine() == Engine::PostgreSQL) tryExec(QStringLiteral("ROLLBACK"));
+        if (engine() == Engine::PostgreSQL)
+            tryExec(QStringLiteral("ROLLBACK"));
         transactionDepth_ = 0;
         throw;
     }
 }
 
 void Database::commit() {
-    if (--transactionDepth_ > 0) return;
+    if (--transactionDepth_ > 0)
+        return;
     try {
         exec(QStringLiteral("COMMIT"));
     } catch (...) {
@@ -317,13 +364,17 @@ Transaction::Transaction(Database& db) : db_(db) {
 }
 
 Transaction::~Transaction() {
-    if (done_) return;
-    if (outer_) db_.rollback();
-    else --db_.transactionDepth_;
+    if (done_)
+        return;
+    if (outer_)
+        db_.rollback();
+    else
+        --db_.transactionDepth_;
 }
 
 void Transaction::commit() {
-    if (done_) return;
+    if (done_)
+        return;
     db_.commit();
     done_ = true;
 }

@@ -23,13 +23,13 @@ enum class Engine { SQLite, PostgreSQL };
 // Where the shop database lives: a SQLite file or a PostgreSQL server.
 struct ConnectionTarget {
     Engine engine = Engine::SQLite;
-    QString path;      // SQLite file
+    QString path; // SQLite file
     QString host;
     int port = 5432;
     QString user;
     QString password;
     QString dbname;
-    QString schema;    // optional search_path (tests use a schema of their own)
+    QString schema; // optional search_path (tests use a schema of their own)
 
     // A file path, or postgresql://user:password@host:port/dbname[?schema=name].
     static ConnectionTarget parse(const QString& pathOrUrl);
@@ -49,7 +49,7 @@ public:
     // The program's one connection, shared by every window.
     static Database& shared();
 
-    void open(const ConnectionTarget& target);   // throws DbError
+    void open(const ConnectionTarget& target); // throws DbError
     void close();
     bool isOpen() const;
     Engine engine() const { return target_.engine; }

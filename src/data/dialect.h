@@ -15,8 +15,8 @@ class Dialect {
 public:
     virtual ~Dialect() = default;
     virtual QString columnType(ColumnType type) const = 0;
-    virtual QString beginWrite() const = 0;                 // statement that starts a locked transaction
-    virtual QString afterBegin() const { return {}; }       // statement run right after it, if any
+    virtual QString beginWrite() const = 0;           // statement that starts a locked transaction
+    virtual QString afterBegin() const { return {}; } // statement run right after it, if any
     virtual bool hasTable(const class Database& db, const QString& table) const = 0;
     // Triggers that add every new device name to DevNames.
     virtual QStringList deviceNameTriggers() const = 0;

@@ -32,15 +32,16 @@ qint64 nextNumberWhere(Database& db, const QString& table, const QString& field,
 QVariant lookupValue(Database& db, const QString& table, const QString& field, const QString& condition,
                      const QVariantList& binds) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(field, table, condition), binds);
-    if (q.next()) return q.value(0);
+    if (q.next())
+        return q.value(0);
     return 0;
 }
 
 QVariant lastValue(Database& db, const QString& table, const QString& field, const QString& condition,
                    const QString& order, const QVariantList& binds) noexcept {
     try {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(field, table, condition, order),
-                              binds);
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(field, table, condition, order), binds);
         QVariant last;
         bool any = false;
         while (q.next()) {
@@ -58,11 +59,13 @@ RowBuffer fetchRow(Database& db, const QString& statement, int count, const QVar
     buffer.fill(QString());
     QSqlQuery q = db.exec(statement, binds);
     if (q.next())
-        for (int i = 0; i < std::min(count, 10); ++i) buffer[size_t(i)] = q.value(i);
+        for (int i = 0; i < std::min(count, 10); ++i)
+            buffer[size_t(i)] = q.value(i);
     return buffer;
 }
 
-QStringList listItems(Database& db, const QString& statement, bool withCode, bool blankFirst, const QVariantList& binds) {
+QStringList listItems(Database& db, const QString& statement, bool withCode, bool blankFirst,
+                      const QVariantList& binds) {
     QSqlQuery q = db.exec(statement, binds);
     QStringList items;
     while (q.next()) {
@@ -71,18 +74,22 @@ QStringList listItems(Database& db, const QString& statement, bool withCode, boo
         else
             items << q.value(0).toString();
     }
-    if (!items.isEmpty() && blankFirst) items.prepend(QString());
+    if (!items.isEmpty() && blankFirst)
+        items.prepend(QString());
     return items;
 }
 
 namespace {
 bool numericValue(const QVariant& v, double& out) {
-    if (v.isNull()) return false;
+    if (v.isNull())
+        return false;
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float:
-        out = v.toDouble();
-        return true;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: out = v.toDouble(); return true;
     default: {
         bool ok = false;
         out = v.toString().trimmed().toDouble(&ok);
@@ -97,7 +104,8 @@ double sumColumn(Database& db, const QString& statement, const QVariantList& bin
     double sum = 0;
     while (q.next()) {
         double v;
-        if (numericValue(q.value(0), v)) sum += v;
+        if (numericValue(q.value(0), v))
+            sum += v;
     }
     return sum;
 }
@@ -113,16 +121,14 @@ QString plainNumber(double value) {
 }
 
 QString cellText(const QVariant& value) {
-    if (value.isNull() || !value.isValid()) return QStringLiteral("0");
+    if (value.isNull() || !value.isValid())
+        return QStringLiteral("0");
     switch (value.typeId()) {
-    case QMetaType::Double: case QMetaType::Float:
-        return plainNumber(value.toDouble());
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd-MMM-yyyy"));
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("hh:mm:ss AP"));
-    default:
-        return value.toString();
+    case QMetaType::Double:
+    case QMetaType::Float: return plainNumber(value.toDouble());
+    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("dd-MMM-yyyy"));
+    case QMetaType::QTime: return value.toTime().toString(QStringLiteral("hh:mm:ss AP"));
+    default: return value.toString();
     }
 }
 
@@ -131,7 +137,8 @@ GridData openQuery(Database& db, const QString& statement, const QVariantList& b
     try {
         QSqlQuery q = db.exec(statement, binds);
         const QSqlRecord rec = q.record();
-        for (int c = 0; c < rec.count(); ++c) data.headers << db.columnName(rec, c);
+        for (int c = 0; c < rec.count(); ++c)
+            data.headers << db.columnName(rec, c);
         while (q.next()) {
             QStringList cells;
             std::vector<QVariant> values;
@@ -156,7 +163,8 @@ CellFormatter datesAt(std::vector<int> columns) {
     return [columns = std::move(columns)](int column, const QVariant& value) {
         if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
             const QDate d = Dialect::readDate(value);
-            if (d.isValid()) return d.toString(QStringLiteral("dd-MMM-yyyy"));
+            if (d.isValid())
+                return d.toString(QStringLiteral("dd-MMM-yyyy"));
         }
         return cellText(value);
     };
@@ -169,7 +177,8 @@ double leadingNumber(const QString& text) {
 }
 
 int digitsOnly(int key) {
-    if (key == 8 || key == 13 || (key >= '0' && key <= '9')) return key;
+    if (key == 8 || key == 13 || (key >= '0' && key <= '9'))
+        return key;
     return 0;
 }
 
@@ -181,12 +190,14 @@ void renameFiles(const QString& folder, const QString& find, const QString& repl
         f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
         f.remove();
     }
-    if (find.isEmpty()) return;
+    if (find.isEmpty())
+        return;
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         QString renamed = name;
         renamed.replace(find, replacement, Qt::CaseSensitive);
-        if (renamed != name) dir.rename(name, renamed);
+        if (renamed != name)
+            dir.rename(name, renamed);
     }
 }
 

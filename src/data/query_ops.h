@@ -44,9 +44,9 @@ QString sumColumnFixed2(Database& db, const QString& statement, const QVariantLi
 
 // The whole result of a query as text, for a grid.
 struct GridData {
-    QStringList headers;                 // column names as the statement names them
-    std::vector<QStringList> rows;       // cells as text; nulls are "0"
-    std::vector<std::vector<QVariant>> values;  // the same cells as stored
+    QStringList headers;                       // column names as the statement names them
+    std::vector<QStringList> rows;             // cells as text; nulls are "0"
+    std::vector<std::vector<QVariant>> values; // the same cells as stored
     bool failed = false;
     QString error;
 };

@@ -10,33 +10,41 @@ namespace {
 using T = ColumnType;
 
 std::vector<ColumnDef> pendingLineColumns() {
-    return {{"SNO", T::Integer}, {"RNDT", T::Text}, {"PName", T::Text}, {"CMP", T::Integer}, {"CName", T::Text},
-            {"MDID", T::Integer}, {"MDName", T::Text}, {"Qty", T::Integer}, {"Cost", T::Real}, {"Sale", T::Real},
-            {"IME1", T::Text}, {"IME2", T::Text}, {"IME3", T::Text}, {"IME4", T::Text}, {"Net", T::Real},
-            {"ITM", T::Integer}, {"CompN", T::Text50}};
+    return {{"SNO", T::Integer},  {"RNDT", T::Text},   {"PName", T::Text},  {"CMP", T::Integer}, {"CName", T::Text},
+            {"MDID", T::Integer}, {"MDName", T::Text}, {"Qty", T::Integer}, {"Cost", T::Real},   {"Sale", T::Real},
+            {"IME1", T::Text},    {"IME2", T::Text},   {"IME3", T::Text},   {"IME4", T::Text},   {"Net", T::Real},
+            {"ITM", T::Integer},  {"CompN", T::Text50}};
 }
 
 std::vector<ColumnDef> partyColumns(const char* code, const char* name) {
-    return {{code, T::Integer}, {name, T::Text}, {"Address", T::Text}, {"Contact", T::Text},
-            {"CNIC", T::Text}, {"Balance", T::Integer}, {"Typ", T::Integer}};
+    return {{code, T::Integer}, {name, T::Text},         {"Address", T::Text}, {"Contact", T::Text},
+            {"CNIC", T::Text},  {"Balance", T::Integer}, {"Typ", T::Integer}};
 }
 
 std::vector<ColumnDef> headerColumns(const char* number, const char* party, const char* name) {
-    return {{number, T::Integer}, {"Dat", T::Date}, {party, T::Integer}, {name, T::Text}, {"Address", T::Text},
-            {"CNIC", T::Text}, {"Contact", T::Text}, {"STime", T::Time}, {"USRID", T::Integer}};
+    return {{number, T::Integer}, {"Dat", T::Date},     {party, T::Integer}, {name, T::Text},      {"Address", T::Text},
+            {"CNIC", T::Text},    {"Contact", T::Text}, {"STime", T::Time},  {"USRID", T::Integer}};
 }
 
 std::vector<ColumnDef> lineColumns(const char* number, std::initializer_list<ColumnDef> extra) {
     std::vector<ColumnDef> c{{"SNO", T::Integer}, {number, T::Integer}, {"Rndt", T::Text}, {"Cost", T::Real},
-                             {"Sale", T::Real}, {"Qty", T::Integer}, {"Net", T::Real}};
+                             {"Sale", T::Real},   {"Qty", T::Integer},  {"Net", T::Real}};
     c.insert(c.end(), extra);
     return c;
 }
 
 std::vector<ColumnDef> ledgerColumns(const char* party, const char* lowering) {
-    return {{"SNO", T::Integer}, {party, T::Integer}, {"Dat", T::Date}, {"RefNo", T::Integer}, {"LOC", T::Integer},
-            {"Details", T::Text}, {"BillTot", T::Real}, {"AmtDue", T::Real}, {lowering, T::Real},
-            {"Balance", T::Integer}, {"USRID", T::Integer},
+    return {{"SNO", T::Integer},
+            {party, T::Integer},
+            {"Dat", T::Date},
+            {"RefNo", T::Integer},
+            {"LOC", T::Integer},
+            {"Details", T::Text},
+            {"BillTot", T::Real},
+            {"AmtDue", T::Real},
+            {lowering, T::Real},
+            {"Balance", T::Integer},
+            {"USRID", T::Integer},
             // Rows have no key of their own; the rebuild rewrites entries by this one.
             {"EntryID", T::RowKey}};
 }
@@ -151,10 +159,9 @@ const ViewDef kViews[] = {
      "l.Sale AS Sale, d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, l.Net AS Net, d.ITM AS ITM "
      "FROM InvoiceR l INNER JOIN InvR h ON h.InvNo = l.InvNo LEFT JOIN Devices d ON d.RNDT = l.Rndt "
      "LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID"},
-    {"QtyNet",
-     "SELECT t.RNDT AS RNDT, SUM(t.Q) AS NetQty FROM ("
-     "SELECT Rndt AS RNDT, Qty AS Q FROM Purchase UNION ALL SELECT Rndt, Qty FROM InvoiceR "
-     "UNION ALL SELECT Rndt, -Qty FROM Invoice UNION ALL SELECT Rndt, -Qty FROM PReturn) t GROUP BY t.RNDT"},
+    {"QtyNet", "SELECT t.RNDT AS RNDT, SUM(t.Q) AS NetQty FROM ("
+               "SELECT Rndt AS RNDT, Qty AS Q FROM Purchase UNION ALL SELECT Rndt, Qty FROM InvoiceR "
+               "UNION ALL SELECT Rndt, -Qty FROM Invoice UNION ALL SELECT Rndt, -Qty FROM PReturn) t GROUP BY t.RNDT"},
     {"QStockTotal",
      "SELECT c.CName AS CName, m.MdName AS MdName, d.PName AS PName, d.Qty AS Qty, d.Cost AS Cost, d.Sale AS Sale, "
      "d.Qty * d.Cost AS CostTotal, d.Qty * d.Sale AS SaleTotal FROM Devices d LEFT JOIN Company c ON c.CMP = d.CMP "
@@ -171,7 +178,8 @@ const ViewDef kViews[] = {
 
 QString createTableSql(const Database& db, const TableDef& t) {
     QStringList cols;
-    for (const ColumnDef& c : t.columns) cols << c.name + u' ' + db.dialect().columnType(c.type);
+    for (const ColumnDef& c : t.columns)
+        cols << c.name + u' ' + db.dialect().columnType(c.type);
     return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
 }
 
@@ -184,7 +192,8 @@ QString indexName(const IndexDef& ix) {
 void createTablesAndIndexes(Database& db) {
     if (db.engine() == Engine::PostgreSQL)
         db.tryExec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public"));
-    for (const TableDef& t : schemaTables()) db.exec(createTableSql(db, t));
+    for (const TableDef& t : schemaTables())
+        db.exec(createTableSql(db, t));
     for (const IndexDef& ix : kIndexes)
         db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                     .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(ix),
@@ -200,8 +209,8 @@ void createTablesAndIndexes(Database& db) {
 void createViews(Database& db) {
     const bool pg = db.engine() == Engine::PostgreSQL;
     for (auto it = std::rbegin(kViews); it != std::rend(kViews); ++it)
-        db.exec(QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(QString::fromLatin1(it->name),
-                                                               pg ? QStringLiteral(" CASCADE") : QString()));
+        db.exec(QStringLiteral("DROP VIEW IF EXISTS %1%2")
+                    .arg(QString::fromLatin1(it->name), pg ? QStringLiteral(" CASCADE") : QString()));
     for (const ViewDef& v : kViews)
         db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(QString::fromLatin1(v.name), QString::fromLatin1(v.sql)));
 }
@@ -209,8 +218,10 @@ void createViews(Database& db) {
 // Settling counter parties visits only unsettled entries; empty party balances are
 // found without a scan.
 void createSettlingIndexes(Database& db) {
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_custacc_unsettled ON CustAcc (CID) WHERE (Balance <> 0 OR AmtDue <> AmtRec)"));
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_suppacc_unsettled ON SuppAcc (SID) WHERE (Balance <> 0 OR AmtDue <> AmtPaid)"));
+    db.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS ix_custacc_unsettled ON CustAcc (CID) WHERE (Balance <> 0 OR AmtDue <> AmtRec)"));
+    db.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS ix_suppacc_unsettled ON SuppAcc (SID) WHERE (Balance <> 0 OR AmtDue <> AmtPaid)"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_customer_nobalance ON Customer (CID) WHERE Balance IS NULL"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_supplier_nobalance ON Supplier (SID) WHERE Balance IS NULL"));
     // The present stock lists the devices in hand, a few among all ever bought.
@@ -220,12 +231,15 @@ void createSettlingIndexes(Database& db) {
 // The distinct device names, kept by the database itself, so that a search by part of a
 // name reads the names once each instead of every device ever bought.
 void createDeviceNames(Database& db) {
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DevNames (PName %1)").arg(db.dialect().columnType(ColumnType::Text)));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DevNames (PName %1)")
+                .arg(db.dialect().columnType(ColumnType::Text)));
     db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_devnames_pname ON DevNames (PName)"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_devices_pname ON Devices (PName)"));
-    for (const QString& sql : db.dialect().deviceNameTriggers()) db.exec(sql);
-    db.exec(QStringLiteral("INSERT INTO DevNames (PName) SELECT DISTINCT d.PName FROM Devices d WHERE d.PName IS NOT NULL "
-                           "AND NOT EXISTS (SELECT 1 FROM DevNames n WHERE n.PName = d.PName)"));
+    for (const QString& sql : db.dialect().deviceNameTriggers())
+        db.exec(sql);
+    db.exec(
+        QStringLiteral("INSERT INTO DevNames (PName) SELECT DISTINCT d.PName FROM Devices d WHERE d.PName IS NOT NULL "
+                       "AND NOT EXISTS (SELECT 1 FROM DevNames n WHERE n.PName = d.PName)"));
 }
 
 // A device's stock is summed from its lines by the index alone.
@@ -243,7 +257,7 @@ const Migration kMigrations[] = {
     &createTablesAndIndexes,
     &createViews,
     &createSettlingIndexes,
-    &createViews,   // balances read by one probe per party
+    &createViews, // balances read by one probe per party
     &createDeviceNames,
     &createStockIndexes,
 };
@@ -252,17 +266,33 @@ const Migration kMigrations[] = {
 
 const std::vector<TableDef>& schemaTables() {
     static const std::vector<TableDef> tables = {
-        {"Info", {{"nbr", T::Integer}, {"Vallu", T::Text}, {"Vallu2", T::Text}, {"Picture", T::Blob}, {"FileLength", T::Text}}},
+        {"Info",
+         {{"nbr", T::Integer}, {"Vallu", T::Text}, {"Vallu2", T::Text}, {"Picture", T::Blob}, {"FileLength", T::Text}}},
         {"usr", {{"UsrID", T::Integer}, {"Login", T::Text}, {"PW", T::Text}}},
-        {"UsrRight", {{"UsrID", T::Integer}, {"Sect", T::Integer}, {"Sv", T::Integer}, {"EDt", T::Integer},
-                      {"dlt", T::Integer}, {"RPt", T::Integer}}},
+        {"UsrRight",
+         {{"UsrID", T::Integer},
+          {"Sect", T::Integer},
+          {"Sv", T::Integer},
+          {"EDt", T::Integer},
+          {"dlt", T::Integer},
+          {"RPt", T::Integer}}},
         {"Company", {{"CMP", T::Integer}, {"CName", T::Text}}},
         {"DevModels", {{"MdID", T::Integer}, {"MdName", T::Text}, {"Cmp", T::Integer}}},
         {"Supplier", partyColumns("SID", "SName")},
         {"Customer", partyColumns("CID", "CName")},
-        {"Devices", {{"RNDT", T::Text}, {"PName", T::Text}, {"CMP", T::Integer}, {"MDID", T::Integer},
-                     {"Cost", T::Real}, {"Sale", T::Real}, {"IME1", T::Text}, {"IME2", T::Text}, {"IME3", T::Text},
-                     {"IME4", T::Text}, {"ITM", T::Integer}, {"Qty", T::Integer}}},
+        {"Devices",
+         {{"RNDT", T::Text},
+          {"PName", T::Text},
+          {"CMP", T::Integer},
+          {"MDID", T::Integer},
+          {"Cost", T::Real},
+          {"Sale", T::Real},
+          {"IME1", T::Text},
+          {"IME2", T::Text},
+          {"IME3", T::Text},
+          {"IME4", T::Text},
+          {"ITM", T::Integer},
+          {"Qty", T::Integer}}},
         {"PurchM", headerColumns("Crd", "SID", "SName")},
         {"PRetM", headerColumns("Crd", "SID", "SName")},
         {"InvM", headerColumns("InvNo", "CID", "CName")},
@@ -278,11 +308,22 @@ const std::vector<TableDef>& schemaTables() {
         {"SuppAcc", ledgerColumns("SID", "AmtPaid")},
         {"CustAcc", ledgerColumns("CID", "AmtRec")},
         {"Bank", {{"BID", T::Integer}, {"Name", T::Text}, {"AccNo", T::Text}, {"PhNo", T::Text}, {"AcTitle", T::Text}}},
-        {"BStat", {{"Nbr", T::Integer}, {"BID", T::Integer}, {"Dat", T::Date}, {"Detail", T::Text},
-                   {"Deposite", T::Real}, {"Withdrawal", T::Real}, {"Bal", T::Real}}},
+        {"BStat",
+         {{"Nbr", T::Integer},
+          {"BID", T::Integer},
+          {"Dat", T::Date},
+          {"Detail", T::Text},
+          {"Deposite", T::Real},
+          {"Withdrawal", T::Real},
+          {"Bal", T::Real}}},
         {"ExpHead", {{"EHead", T::Integer}, {"HName", T::Text}}},
-        {"Expenses", {{"SNO", T::Integer}, {"Dat", T::Date}, {"EHead", T::Integer}, {"HName", T::Text},
-                      {"Details", T::Text}, {"Amount", T::Real}}},
+        {"Expenses",
+         {{"SNO", T::Integer},
+          {"Dat", T::Date},
+          {"EHead", T::Integer},
+          {"HName", T::Text},
+          {"Details", T::Text},
+          {"Amount", T::Real}}},
         {"SchemaVersion", {{"Version", T::Integer}}},
     };
     return tables;
@@ -290,21 +331,28 @@ const std::vector<TableDef>& schemaTables() {
 
 QStringList schemaViews() {
     QStringList names;
-    for (const ViewDef& v : kViews) names << QString::fromLatin1(v.name);
+    for (const ViewDef& v : kViews)
+        names << QString::fromLatin1(v.name);
     return names;
 }
 
-int schemaVersion() { return int(std::size(kMigrations)); }
+int schemaVersion() {
+    return int(std::size(kMigrations));
+}
 
-bool hasShopSchema(Database& db) { return db.dialect().hasTable(db, QStringLiteral("Info")); }
+bool hasShopSchema(Database& db) {
+    return db.dialect().hasTable(db, QStringLiteral("Info"));
+}
 
 void upgradeSchema(Database& db) {
     Transaction tx(db);
     int current = 0;
     if (db.dialect().hasTable(db, QStringLiteral("SchemaVersion")))
         current = db.scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt();
-    if (current >= schemaVersion()) return;
-    for (int i = current; i < schemaVersion(); ++i) kMigrations[i](db);
+    if (current >= schemaVersion())
+        return;
+    for (int i = current; i < schemaVersion(); ++i)
+        kMigrations[i](db);
     db.exec(QStringLiteral("DELETE FROM SchemaVersion"));
     db.exec(QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (?)"), {schemaVersion()});
     tx.commit();
@@ -324,7 +372,8 @@ QString canonicalColumnName(const QString& name) {
             h.insert(QString::fromLatin1(alias).toLower(), QString::fromLatin1(alias));
         for (const TableDef& t : schemaTables())
             for (const ColumnDef& c : t.columns)
-                if (!h.contains(c.name.toLower())) h.insert(c.name.toLower(), c.name);
+                if (!h.contains(c.name.toLower()))
+                    h.insert(c.name.toLower(), c.name);
         return h;
     }();
     return names.value(name.toLower(), name);

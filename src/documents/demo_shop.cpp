@@ -18,7 +18,7 @@ struct Model {
 };
 
 const Model kModels[] = {
-    {1, "Samsung", 1, "Galaxy A15"}, {1, "Samsung", 2, "Galaxy S23"}, {2, "Nokia", 3, "Nokia 105"},
+    {1, "Samsung", 1, "Galaxy A15"}, {1, "Samsung", 2, "Galaxy S23"},    {2, "Nokia", 3, "Nokia 105"},
     {3, "Infinix", 4, "Hot 40"},     {4, "Accessories", 5, "Universal"},
 };
 
@@ -74,7 +74,8 @@ PendingLine sold(const PendingLine& bought, qint64 sno, double qty, double price
 void post(Database& db, DocumentType type, qint64 party, const char* name, const char* address, const char* cnic,
           const char* contact, const std::vector<PendingLine>& lines) {
     clearPendingLines(db, type, kTag);
-    for (const PendingLine& l : lines) savePendingLine(db, type, kTag, l);
+    for (const PendingLine& l : lines)
+        savePendingLine(db, type, kTag, l);
     PostingInput in;
     in.type = type;
     in.tag = kTag;
@@ -93,7 +94,8 @@ void post(Database& db, DocumentType type, qint64 party, const char* name, const
 void createDemoShop(Database& db) {
     Transaction tx(db);
     // A shop that already trades is left as it is.
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurchM")).toInt() > 0) return;
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurchM")).toInt() > 0)
+        return;
     for (const Model& m : kModels) {
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Company WHERE CMP = ?"), {m.company}).toInt() == 0)
             db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"),
@@ -106,8 +108,9 @@ void createDemoShop(Database& db) {
                            "VALUES (1, 'Counter Sale', '', '', '', 0, 1)"));
     db.exec(QStringLiteral("INSERT INTO Supplier (SID, SName, Address, CNIC, Contact, Balance, Typ) "
                            "VALUES (1, 'Counter Purchase', '', '', '', 0, 1)"));
-    db.exec(QStringLiteral("INSERT INTO Supplier (SID, SName, Address, CNIC, Contact, Balance, Typ) VALUES "
-                           "(2, 'Hafeez Mobile Traders', 'Hall Road, Lahore', '35202-1234567-1', '0300-4567890', 0, 0)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Supplier (SID, SName, Address, CNIC, Contact, Balance, Typ) VALUES "
+                       "(2, 'Hafeez Mobile Traders', 'Hall Road, Lahore', '35202-1234567-1', '0300-4567890', 0, 0)"));
 
     std::vector<PendingLine> bought{
         handset(db, 1, kModels[0], QStringLiteral("356789104512340"), 38000, 42500),
@@ -118,8 +121,8 @@ void createDemoShop(Database& db) {
         item(6, QStringLiteral("CHG20W"), QStringLiteral("Charger 20W"), 10, 900, 1400),
         item(7, QStringLiteral("HF-BUDS"), QStringLiteral("Hands Free Earbuds"), 15, 350, 650),
     };
-    post(db, DocumentType::Purchase, 2, "Hafeez Mobile Traders", "Hall Road, Lahore", "35202-1234567-1",
-         "0300-4567890", bought);
+    post(db, DocumentType::Purchase, 2, "Hafeez Mobile Traders", "Hall Road, Lahore", "35202-1234567-1", "0300-4567890",
+         bought);
     post(db, DocumentType::Purchase, 1, "Walk-in seller Imran", "Township, Lahore", "35201-7654321-3", "0321-1112223",
          {handset(db, 1, kModels[2], QStringLiteral("867530012399990"), 4000, 6000)});
 

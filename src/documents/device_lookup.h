@@ -16,7 +16,7 @@ class Database;
 // The name part goes through the table of distinct device names, so a search by code
 // or IMEI costs a few index probes however many devices the shop has ever bought.
 struct DeviceSearch {
-    QString condition;     // for "... FROM QDevDetail WHERE " + condition
+    QString condition; // for "... FROM QDevDetail WHERE " + condition
     QVariantList binds;
 };
 DeviceSearch deviceSearch(const QString& typed);

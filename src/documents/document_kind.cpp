@@ -187,7 +187,8 @@ void fillPartyNames(DocumentKind& k) {
 const std::array<DocumentKind, 4>& kinds() {
     static const std::array<DocumentKind, 4> all = [] {
         std::array<DocumentKind, 4> a{purchase(), purchaseReturn(), saleInvoice(), saleReturn()};
-        for (DocumentKind& k : a) fillPartyNames(k);
+        for (DocumentKind& k : a)
+            fillPartyNames(k);
         return a;
     }();
     return all;
@@ -195,11 +196,14 @@ const std::array<DocumentKind, 4>& kinds() {
 
 } // namespace
 
-const DocumentKind& documentKind(DocumentType type) { return kinds()[size_t(type)]; }
+const DocumentKind& documentKind(DocumentType type) {
+    return kinds()[size_t(type)];
+}
 
 const DocumentKind* documentKindForWindow(const QString& windowName) {
     for (const DocumentKind& k : kinds())
-        if (k.windowName == windowName) return &k;
+        if (k.windowName == windowName)
+            return &k;
     return nullptr;
 }
 

@@ -16,16 +16,16 @@ struct DocumentKind {
     DocumentType type;
 
     // Window
-    QString windowName;      // frmStockIn ...
+    QString windowName; // frmStockIn ...
     QString caption;
-    QString title;           // shown in the header
-    QString numberLabel;     // "P.No:" ...
-    QString partyCodeLabel;  // "Supplier:" ...
-    QString priceLabel;      // label of Text16
+    QString title;          // shown in the header
+    QString numberLabel;    // "P.No:" ...
+    QString partyCodeLabel; // "Supplier:" ...
+    QString priceLabel;     // label of Text16
     QString viewButtonCaption;
-    QString viewWindow;      // the window that browses saved documents of the kind
+    QString viewWindow; // the window that browses saved documents of the kind
     int rightsSection;
-    int headingRow;          // Info row holding the print-heading flag
+    int headingRow; // Info row holding the print-heading flag
     bool hasClock;
     bool showsCostTotal;            // LbCost under the grid
     bool clearResetsPartyType;      // the hidden party-type label goes back to "-99"
@@ -37,43 +37,43 @@ struct DocumentKind {
     QString masterTable;
     QString lineTable;
     QString pendingTable;
-    QString numberColumn;    // as the tables spell it
+    QString numberColumn; // as the tables spell it
     PartySide side;
     QString partyTable;
-    QString partyCode;       // CID / SID
-    QString partyName;       // CName / SName
-    QString partyWord;       // "Customer" / "Supplier", in messages
+    QString partyCode; // CID / SID
+    QString partyName; // CName / SName
+    QString partyWord; // "Customer" / "Supplier", in messages
     QString balanceView;
     QString ledgerTable;
-    int ledgerLoc;           // 1 sales and purchases, 2 returns
+    int ledgerLoc; // 1 sales and purchases, 2 returns
 
     // Line entry
-    bool fromStock;          // lines come from existing stock (not the Purchase)
-    bool pendingMatchesSno;  // a pending line is found by code and line number
-    bool writesItm;          // the pending line's ITM is written by line entry
-    bool pricesSwapped;      // Purchase Return: the line price is the device's cost
-    int stockRefusal;        // handset refused when in stock (1: q >= 1) or out of it (-1: q <= 0)
+    bool fromStock;         // lines come from existing stock (not the Purchase)
+    bool pendingMatchesSno; // a pending line is found by code and line number
+    bool writesItm;         // the pending line's ITM is written by line entry
+    bool pricesSwapped;     // Purchase Return: the line price is the device's cost
+    int stockRefusal;       // handset refused when in stock (1: q >= 1) or out of it (-1: q <= 0)
     QString searchRefusalText, searchRefusalCaption;
     QString listRefusalText, listRefusalCaption;
-    bool checksInHand;       // quantity tested against Devices.Qty
-    bool asksLoss;           // sale below cost asks first
+    bool checksInHand; // quantity tested against Devices.Qty
+    bool asksLoss;     // sale below cost asks first
 
     // Posting
     QString saveQuestion;
     PartyRowRule partyRowRule;
     bool partyInsertSetsTyp;
-    bool repostDeletesLedgerEntry;  // Sale Invoice writes a new entry; the others rewrite theirs
-    QString ledgerDetails;          // followed by the number
-    bool netIsDue;                  // the net total goes to AmtDue, else to AmtRec/AmtPaid
+    bool repostDeletesLedgerEntry; // Sale Invoice writes a new entry; the others rewrite theirs
+    QString ledgerDetails;         // followed by the number
+    bool netIsDue;                 // the net total goes to AmtDue, else to AmtRec/AmtPaid
     bool lineHasProfit;
     bool lineHasItm;
 
     // Reopening and printing
-    QString reopenView;      // QInvoice, QInvoiceR, QStockIn, QStockRet
-    QString reopenFocus;     // Text18, in the Purchase Text17
+    QString reopenView;  // QInvoice, QInvoiceR, QStockIn, QStockRet
+    QString reopenFocus; // Text18, in the Purchase Text17
     QString printNotSavedText;
     QString printLayout;
-    QString printPriceColumn;  // Sale or Cost
+    QString printPriceColumn; // Sale or Cost
 };
 
 const DocumentKind& documentKind(DocumentType type);

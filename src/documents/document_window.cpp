@@ -27,7 +27,8 @@ namespace {
 
 QLabel* caption(const QString& text, QWidget* parent, const QString& name = {}) {
     auto* l = new QLabel(text, parent);
-    if (!name.isEmpty()) l->setObjectName(name);
+    if (!name.isEmpty())
+        l->setObjectName(name);
     return l;
 }
 
@@ -47,7 +48,8 @@ DocumentWindow::DocumentWindow(AppContext& ctx, DocumentType type, QWidget* pare
     connect(timer_, &QTimer::timeout, this, [this] { clock_->setText(QTime::currentTime().toString()); });
 
     guarded(ctx_, this, [this] { clearDocument(); });
-    if (kind_.hasClock) clock_->setText(QTime::currentTime().toString());
+    if (kind_.hasClock)
+        clock_->setText(QTime::currentTime().toString());
 }
 
 void DocumentWindow::buildFields() {
@@ -69,7 +71,8 @@ void DocumentWindow::buildFields() {
     date_label_ = caption({}, this, QStringLiteral("Label5"));
     balance_ = caption(QStringLiteral("0"), this, QStringLiteral("Label6"));
     balanceCaption_ = caption(QStringLiteral("Balance"), this, kind_.balanceCaptionLabel);
-    if (kind_.hasClock) clock_ = caption({}, this, QStringLiteral("Label13"));
+    if (kind_.hasClock)
+        clock_ = caption({}, this, QStringLiteral("Label13"));
     partyTypeLabel_ = caption(QStringLiteral("-99"), this, kind_.partyTypeLabel);
     partyTypeLabel_->hide();
 
@@ -103,16 +106,28 @@ void DocumentWindow::buildFields() {
 
     auto* entry = new QGridLayout;
     const bool purchase = !kind_.fromStock;
-    struct Cell { const char* label; int box; };
+    struct Cell {
+        const char* label;
+        int box;
+    };
     const Cell cells[] = {
-        {"S.No", 10}, {"Code", 17}, {purchase ? "Item Name" : "Search by IME,Code,Name", 18},
-        {"Company Name", 6}, {"", 7}, {"Device Model", 8}, {"", 9}, {"Qty", 19},
-        {"Cost Pr", 15}, {"", 16}, {"Amount", 20},
+        {"S.No", 10},
+        {"Code", 17},
+        {purchase ? "Item Name" : "Search by IME,Code,Name", 18},
+        {"Company Name", 6},
+        {"", 7},
+        {"Device Model", 8},
+        {"", 9},
+        {"Qty", 19},
+        {"Cost Pr", 15},
+        {"", 16},
+        {"Amount", 20},
     };
     int col = 0;
     for (const Cell& c : cells) {
         QString label = QString::fromLatin1(c.label);
-        if (c.box == 16) label = kind_.priceLabel;
+        if (c.box == 16)
+            label = kind_.priceLabel;
         auto* l = caption(label, this);
         entry->addWidget(l, 0, col);
         entry->addWidget(box(c.box), 1, col);
@@ -135,7 +150,8 @@ void DocumentWindow::buildFields() {
     connect(lookup_, &Grid::keyPressed, this, [this](int key) { guarded(ctx_, this, [&] { onLookupKey(key); }); });
     connect(lookup_, &Grid::focusLost, this, [this] {
         QWidget* now = QApplication::focusWidget();
-        if (now && now != lookup_ && isAncestorOf(now)) hideLookup();
+        if (now && now != lookup_ && isAncestorOf(now))
+            hideLookup();
     });
     if (purchase) {
         modelList_ = new Grid(this);
@@ -146,7 +162,8 @@ void DocumentWindow::buildFields() {
                 [this](int key) { guarded(ctx_, this, [&] { onModelListKey(key); }); });
         connect(modelList_, &Grid::focusLost, this, [this] {
             QWidget* now = QApplication::focusWidget();
-            if (now && now != modelList_ && isAncestorOf(now)) modelList_->hide();
+            if (now && now != modelList_ && isAncestorOf(now))
+                modelList_->hide();
         });
     }
 
@@ -192,21 +209,26 @@ void DocumentWindow::buildFields() {
     connect(viewButton_, &QPushButton::clicked, this, [this] { openView(); });
 
     // Read-only at first; the entry logic opens them.
-    for (int n : {2, 3, 4, 5, 10, 17, 20}) box(n)->setReadOnly(true);
+    for (int n : {2, 3, 4, 5, 10, 17, 20})
+        box(n)->setReadOnly(true);
     if (kind_.fromStock) {
-        for (int n : {6, 7, 8, 9, 11, 12, 13, 14}) box(n)->setReadOnly(true);
+        for (int n : {6, 7, 8, 9, 11, 12, 13, 14})
+            box(n)->setReadOnly(true);
     } else {
-        for (int n : {7, 9, 12, 13, 14, 19}) box(n)->setReadOnly(true);
+        for (int n : {7, 9, 12, 13, 14, 19})
+            box(n)->setReadOnly(true);
         for (int n : {11, 12, 13, 14})
             connect(box(n), &QLineEdit::textEdited, this, [this, n](const QString& t) {
                 const QString upper = t.toUpper();
-                if (upper == t) return;
+                if (upper == t)
+                    return;
                 const int pos = box(n)->cursorPosition();
                 box(n)->setText(upper);
                 box(n)->setCursorPosition(pos);
             });
     }
-    for (int n : {15, 16, 19}) digitsOnly(box(n));
+    for (int n : {15, 16, 19})
+        digitsOnly(box(n));
     const int priceBox = kind_.fromStock ? 16 : 15;
     for (int n : {priceBox, 19})
         connect(box(n), &QLineEdit::textChanged, this, [this] { computeLineAmount(); });
@@ -214,32 +236,42 @@ void DocumentWindow::buildFields() {
 
 int DocumentWindow::boxNumber(QObject* o) const {
     for (int n = 1; n <= 20; ++n)
-        if (text_[size_t(n)] == o) return n;
+        if (text_[size_t(n)] == o)
+            return n;
     return 0;
 }
 
-QString DocumentWindow::tag() const { return ctx_.session.computerTag; }
+QString DocumentWindow::tag() const {
+    return ctx_.session.computerTag;
+}
 
-void DocumentWindow::setEditable(int n, bool editable) { box(n)->setReadOnly(!editable); }
+void DocumentWindow::setEditable(int n, bool editable) {
+    box(n)->setReadOnly(!editable);
+}
 
-void DocumentWindow::focusBox(int n) { box(n)->setFocus(Qt::OtherFocusReason); }
+void DocumentWindow::focusBox(int n) {
+    box(n)->setFocus(Qt::OtherFocusReason);
+}
 
 void DocumentWindow::clearDocument() {
-    for (int n = 1; n <= 20; ++n) box(n)->clear();
+    for (int n = 1; n <= 20; ++n)
+        box(n)->clear();
     box(19)->setText(QStringLiteral("1"));
     clearPendingLines(ctx_.db, kind_.type, tag());
     nextLine_ = 1;
     date_label_->setText(QDate::currentDate().toString(QStringLiteral("dd-MMM-yyyy")));
     balance_->setText(QStringLiteral("0"));
     box(10)->setText(QStringLiteral("1"));
-    if (kind_.hasClock) timer_->start();
+    if (kind_.hasClock)
+        timer_->start();
     refreshPendingLines();
     if (!kind_.fromStock) {
         box(17)->setText(randomDeviceCode(ctx_.db));
         box(18)->setText(QStringLiteral("Mobile Device"));
         setEditable(19, false);
     }
-    if (kind_.clearResetsPartyType) setPartyType(QStringLiteral("-99"));
+    if (kind_.clearResetsPartyType)
+        setPartyType(QStringLiteral("-99"));
     editing_ = false;
     recalled_ = false;
     state_ = Untouched;
@@ -248,19 +280,23 @@ void DocumentWindow::clearDocument() {
     headingFlag_ = leadingNumber(lookupValue(ctx_.db, QStringLiteral("Info"), QStringLiteral("Vallu2"),
                                              QStringLiteral("nbr = ?"), {kind_.headingRow})
                                      .toString()) != 0;
-    if (kind_.clearResetsBalanceCaption) balanceCaption_->setText(QStringLiteral("Balance"));
+    if (kind_.clearResetsBalanceCaption)
+        balanceCaption_->setText(QStringLiteral("Balance"));
     number_ = nextNumber(ctx_.db, kind_.masterTable, kind_.numberColumn);
     number_label_->setText(QString::number(number_));
     saveButton_->setEnabled(ctx_.session.can(kind_.rightsSection, Right::Save));
     printButton_->setEnabled(ctx_.session.can(kind_.rightsSection, Right::Reports));
     viewButton_->setEnabled(ctx_.session.can(kind_.rightsSection, Right::Reports));
     hideLookup();
-    if (modelList_) modelList_->hide();
+    if (modelList_)
+        modelList_->hide();
 }
 
 bool DocumentWindow::requireText(int n) {
-    if (!box(n)->text().trimmed().isEmpty()) return true;
-    ctx_.prompter.inform(this, QStringLiteral("Complete the entry please."), QStringLiteral("Incomplete"), Icon::Critical);
+    if (!box(n)->text().trimmed().isEmpty())
+        return true;
+    ctx_.prompter.inform(this, QStringLiteral("Complete the entry please."), QStringLiteral("Incomplete"),
+                         Icon::Critical);
     focusBox(n);
     return false;
 }
@@ -282,29 +318,34 @@ void DocumentWindow::showRecallColour() {
 void DocumentWindow::refreshPendingLines() {
     lines_->fill(ctx_.db, pendingGridStatement(kind_.type), {tag()});
     for (int c = 1; c < lines_->cols(); ++c)
-        if (!pendingColumnShown(kind_.type, c)) lines_->setColWidth(c, 0);
+        if (!pendingColumnShown(kind_.type, c))
+            lines_->setColWidth(c, 0);
     const PendingTotals t = pendingTotals(ctx_.db, kind_.type, tag());
     count_->setText(QString::number(lines_->rows() - 1));
-    if (costTotal_) costTotal_->setText(plainNumber(t.cost));
+    if (costTotal_)
+        costTotal_->setText(plainNumber(t.cost));
     saleTotal_->setText(plainNumber(t.sale));
     netTotal_->setText(plainNumber(t.net));
 }
 
 bool DocumentWindow::confirmDiscard(const QString& text, const QString& caption, bool critical) {
-    if (state_ != Changed) return true;
+    if (state_ != Changed)
+        return true;
     return ctx_.prompter.ask(this, text, caption, critical ? Icon::Critical : Icon::Question,
                              critical ? Answer::Yes : Answer::No);
 }
 
 void DocumentWindow::onClear() {
-    if (!confirmDiscard(QStringLiteral("This record is not saved. Do you want to clear it?"), QStringLiteral("Clear"), true))
+    if (!confirmDiscard(QStringLiteral("This record is not saved. Do you want to clear it?"), QStringLiteral("Clear"),
+                        true))
         return;
     clearDocument();
     focusBox(1);
 }
 
 void DocumentWindow::onClose() {
-    if (!confirmDiscard(QStringLiteral("This record is not saved. Do you want to close it?"), QStringLiteral("Close"), false))
+    if (!confirmDiscard(QStringLiteral("This record is not saved. Do you want to close it?"), QStringLiteral("Close"),
+                        false))
         return;
     close();
 }
@@ -315,10 +356,13 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void DocumentWindow::openView() { ctx_.host.open(kind_.viewWindow); }
+void DocumentWindow::openView() {
+    ctx_.host.open(kind_.viewWindow);
+}
 
 void DocumentWindow::deleteCurrentLine() {
-    if (lines_->rows() <= 1) return;
+    if (lines_->rows() <= 1)
+        return;
     if (!ctx_.prompter.ask(this, QStringLiteral("Do you want to delete the selected record?"), QStringLiteral("Delete"),
                            Icon::Question, Answer::No))
         return;
@@ -328,14 +372,17 @@ void DocumentWindow::deleteCurrentLine() {
 }
 
 void DocumentWindow::recallLine(int row) {
-    if (row < 1 || lines_->textMatrix(row, 1).trimmed().isEmpty()) return;
-    const int map[][2] = {{10, 1}, {17, 2}, {18, 3}, {6, 4}, {7, 5}, {8, 6}, {9, 7}, {19, 8},
+    if (row < 1 || lines_->textMatrix(row, 1).trimmed().isEmpty())
+        return;
+    const int map[][2] = {{10, 1}, {17, 2},  {18, 3},  {6, 4},   {7, 5},   {8, 6},   {9, 7},  {19, 8},
                           {15, 9}, {16, 10}, {11, 11}, {12, 12}, {13, 13}, {14, 14}, {20, 15}};
-    for (const auto& m : map) box(m[0])->setText(lines_->textMatrix(row, m[1]));
+    for (const auto& m : map)
+        box(m[0])->setText(lines_->textMatrix(row, m[1]));
     recalled_ = true;
     showRecallColour();
     if (leadingNumber(lines_->textMatrix(row, 16)) != 0) {
-        if (!kind_.fromStock) itemMode_ = true;
+        if (!kind_.fromStock)
+            itemMode_ = true;
         setEditable(18, true);
         focusBox(18);
     } else if (kind_.fromStock) {
@@ -355,7 +402,8 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const int n = boxNumber(watched);
-    if (n == 0) return false;
+    if (n == 0)
+        return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
         bool consumed = false;
@@ -363,17 +411,20 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event) {
         return consumed;
     }
     case QEvent::FocusIn:
-        if (n == 17) setEditable(17, true);
+        if (n == 17)
+            setEditable(17, true);
         break;
     case QEvent::FocusOut:
-        if (n == 17) setEditable(17, false);
-        if (n == 18 && box(18)->text().trimmed().isEmpty()) box(18)->setText(QStringLiteral("Mobile Device"));
+        if (n == 17)
+            setEditable(17, false);
+        if (n == 18 && box(18)->text().trimmed().isEmpty())
+            box(18)->setText(QStringLiteral("Mobile Device"));
         break;
     case QEvent::MouseButtonDblClick:
-        if (n == 17) setEditable(17, true);
+        if (n == 17)
+            setEditable(17, true);
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -438,13 +489,40 @@ void DocumentWindow::onEnter(int n) {
     case 3: focusBox(4); break;
     case 4: focusBox(5); break;
     case 5: focusBox(kind_.fromStock ? 18 : (itemMode_ ? 17 : 6)); break;
-    case 6: if (purchase) companyLookup(); break;
-    case 8: if (purchase) modelLookup(); break;
-    case 11: case 12: case 13: if (purchase) imeiStep(n - 10); break;
-    case 15: if (purchase) focusBox(16); break;
-    case 16: if (purchase) focusBox(11); else addLineFromStock(); break;
-    case 17: if (purchase) codeStep(); break;
-    case 18: if (purchase) nameStep(); else deviceSearch(); break;
+    case 6:
+        if (purchase)
+            companyLookup();
+        break;
+    case 8:
+        if (purchase)
+            modelLookup();
+        break;
+    case 11:
+    case 12:
+    case 13:
+        if (purchase)
+            imeiStep(n - 10);
+        break;
+    case 15:
+        if (purchase)
+            focusBox(16);
+        break;
+    case 16:
+        if (purchase)
+            focusBox(11);
+        else
+            addLineFromStock();
+        break;
+    case 17:
+        if (purchase)
+            codeStep();
+        break;
+    case 18:
+        if (purchase)
+            nameStep();
+        else
+            deviceSearch();
+        break;
     case 19: focusBox(purchase ? 15 : 16); break;
     default: break;
     }

@@ -111,9 +111,9 @@ private:
     const DocumentKind& kind_;
 
     std::array<QLineEdit*, 21> text_{};
-    QLabel* number_label_ = nullptr;   // Label4
-    QLabel* date_label_ = nullptr;     // Label5
-    QLabel* balance_ = nullptr;        // Label6
+    QLabel* number_label_ = nullptr; // Label4
+    QLabel* date_label_ = nullptr;   // Label5
+    QLabel* balance_ = nullptr;      // Label6
     QLabel* balanceCaption_ = nullptr;
     QLabel* clock_ = nullptr;          // Label13 (not in the Purchase)
     QLabel* partyTypeLabel_ = nullptr; // Label14, in the Purchase Label13
@@ -121,9 +121,9 @@ private:
     QLabel* costTotal_ = nullptr;
     QLabel* saleTotal_ = nullptr;
     QLabel* netTotal_ = nullptr;
-    Grid* lookup_ = nullptr;           // MSS
-    Grid* modelList_ = nullptr;        // MSSr, Purchase only
-    Grid* lines_ = nullptr;            // MSM
+    Grid* lookup_ = nullptr;    // MSS
+    Grid* modelList_ = nullptr; // MSSr, Purchase only
+    Grid* lines_ = nullptr;     // MSM
     QPushButton* saveButton_ = nullptr;
     QPushButton* printButton_ = nullptr;
     QPushButton* clearButton_ = nullptr;

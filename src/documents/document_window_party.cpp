@@ -19,14 +19,19 @@ namespace {
 // A typed code as the key it names; text that is not a whole number names no party.
 QVariant codeKey(const QString& text) {
     const double v = leadingNumber(text);
-    if (v != std::floor(v) || std::abs(v) > 1e15) return std::numeric_limits<qint64>::min();
+    if (v != std::floor(v) || std::abs(v) > 1e15)
+        return std::numeric_limits<qint64>::min();
     return qint64(v);
 }
 
 } // namespace
 
-QString DocumentWindow::partyType() const { return partyTypeLabel_->text(); }
-void DocumentWindow::setPartyType(const QString& t) { partyTypeLabel_->setText(t); }
+QString DocumentWindow::partyType() const {
+    return partyTypeLabel_->text();
+}
+void DocumentWindow::setPartyType(const QString& t) {
+    partyTypeLabel_->setText(t);
+}
 
 void DocumentWindow::showBalance() {
     if (leadingNumber(partyType()) == 1) {
@@ -50,14 +55,18 @@ void DocumentWindow::fillParty(const QString& code, const QString& name, const Q
 }
 
 void DocumentWindow::lockPartyFields() {
-    for (int n = 2; n <= 5; ++n) setEditable(n, box(n)->text().trimmed().isEmpty());
+    for (int n = 2; n <= 5; ++n)
+        setEditable(n, box(n)->text().trimmed().isEmpty());
 }
 
 void DocumentWindow::applyPartyLocks() {
     lockPartyFields();
-    if (leadingNumber(partyType()) > 0) focusBox(2);
-    else if (itemMode_) focusBox(19);
-    else focusBox(6);
+    if (leadingNumber(partyType()) > 0)
+        focusBox(2);
+    else if (itemMode_)
+        focusBox(19);
+    else
+        focusBox(6);
 }
 
 void DocumentWindow::partyLookup() {
@@ -70,7 +79,8 @@ void DocumentWindow::partyLookup() {
                          .arg(kind_.partyCode, kind_.partyName, kind_.partyTable, where),
                      binds);
     if (rows.isEmpty()) {
-        for (int n = 2; n <= 5; ++n) box(n)->clear();
+        for (int n = 2; n <= 5; ++n)
+            box(n)->clear();
         balance_->setText(QStringLiteral("0"));
         hideLookup();
         return;
@@ -94,9 +104,10 @@ void DocumentWindow::partyLookup() {
         }
         return;
     }
-    const QString list = kind_.fromStock
-        ? QStringLiteral("SELECT 1 AS Ty, %1, %2 AS \"Name\", Address, CNIC, Contact, Balance, Typ FROM %3 WHERE %4 ORDER BY %2")
-        : QStringLiteral("SELECT %1, %2 AS \"Name\", Address, CNIC, Contact, Balance, 1 AS PN, Typ FROM %3 WHERE %4 ORDER BY %2");
+    const QString list = kind_.fromStock ? QStringLiteral("SELECT 1 AS Ty, %1, %2 AS \"Name\", Address, CNIC, Contact, "
+                                                          "Balance, Typ FROM %3 WHERE %4 ORDER BY %2")
+                                         : QStringLiteral("SELECT %1, %2 AS \"Name\", Address, CNIC, Contact, Balance, "
+                                                          "1 AS PN, Typ FROM %3 WHERE %4 ORDER BY %2");
     lookup_->fill(ctx_.db, list.arg(kind_.partyCode, kind_.partyName, kind_.partyTable, where), binds);
     lookup_->setColWidth(kind_.fromStock ? 1 : 7, 0);
     lookup_->show();
@@ -108,7 +119,7 @@ void DocumentWindow::pickParty(int row) {
     // Columns after the marker: code, name, address, CNIC, contact, balance, type.
     const int c = kind_.fromStock ? 2 : 1;
     auto cell = [&](int i) { return lookup_->textMatrix(row, i); };
-    const QString type = cell(8);   // Typ is the last column in both lists
+    const QString type = cell(8); // Typ is the last column in both lists
     fillParty(cell(c), cell(c + 1), cell(c + 2), cell(c + 3), cell(c + 4), type);
     const bool counter = leadingNumber(type) == 1;
     if (counter) {
@@ -128,7 +139,9 @@ void DocumentWindow::pickParty(int row) {
     focusBox(counter ? 2 : (kind_.fromStock ? 18 : 6));
 }
 
-void DocumentWindow::hideLookup() { lookup_->hide(); }
+void DocumentWindow::hideLookup() {
+    lookup_->hide();
+}
 
 void DocumentWindow::onLookupKey(int key) {
     if (key == 27) {
@@ -136,12 +149,16 @@ void DocumentWindow::onLookupKey(int key) {
         focusBox(1);
         return;
     }
-    if (key != 13 || lookup_->rows() <= 1) return;
+    if (key != 13 || lookup_->rows() <= 1)
+        return;
     const int row = std::max(1, lookup_->row());
     const int marker = kind_.fromStock ? 1 : 7;
-    if (leadingNumber(lookup_->textMatrix(row, marker)) == 1) pickParty(row);
-    else if (kind_.fromStock) pickStockDevice(row);
-    else pickPurchaseDevice(row);
+    if (leadingNumber(lookup_->textMatrix(row, marker)) == 1)
+        pickParty(row);
+    else if (kind_.fromStock)
+        pickStockDevice(row);
+    else
+        pickPurchaseDevice(row);
 }
 
 } // namespace velkor

@@ -20,7 +20,8 @@ const QString kMobileDevice = QStringLiteral("Mobile Device");
 
 QVariant numberKey(const QString& text) {
     const double v = leadingNumber(text);
-    if (v != std::floor(v) || std::abs(v) > 1e15) return std::numeric_limits<qint64>::min();
+    if (v != std::floor(v) || std::abs(v) > 1e15)
+        return std::numeric_limits<qint64>::min();
     return qint64(v);
 }
 
@@ -57,7 +58,8 @@ void DocumentWindow::nameStep() {
     if (itemMode_ && !name.isEmpty()) {
         const QList<QSqlRecord> rows = ctx_.db.rows(
             QStringLiteral("SELECT RNDT, PName, CMP, MDID, Cost, Sale, IME1, IME2, IME3, IME4 FROM Devices "
-                           "WHERE RNDT = ? OR %1 ORDER BY PName").arg(Dialect::like(QStringLiteral("PName"))),
+                           "WHERE RNDT = ? OR %1 ORDER BY PName")
+                .arg(Dialect::like(QStringLiteral("PName"))),
             {name, Dialect::containsPattern(name)});
         if (rows.size() == 1) {
             const QSqlRecord& r = rows.first();
@@ -71,7 +73,8 @@ void DocumentWindow::nameStep() {
             box(16)->setText(cellText(r.value(5)));
             box(19)->setText(QStringLiteral("0"));
             setEditable(19, true);
-            for (int i = 0; i < 4; ++i) box(11 + i)->setText(r.value(6 + i).toString());
+            for (int i = 0; i < 4; ++i)
+                box(11 + i)->setText(r.value(6 + i).toString());
             focusBox(19);
             applyPartyLocks();
         } else if (rows.isEmpty()) {
@@ -80,7 +83,8 @@ void DocumentWindow::nameStep() {
         } else {
             lookup_->fill(ctx_.db,
                           QStringLiteral("SELECT RNDT, PName, CMP, MDID, Cost, Sale, 2 AS Ty, IME1, IME2, IME3, IME4 "
-                                         "FROM Devices WHERE %1 ORDER BY PName").arg(Dialect::like(QStringLiteral("PName"))),
+                                         "FROM Devices WHERE %1 ORDER BY PName")
+                              .arg(Dialect::like(QStringLiteral("PName"))),
                           {Dialect::containsPattern(name)});
             lookup_->setColWidth(7, 0);
             lookup_->setColWidth(8, 0);
@@ -99,7 +103,8 @@ void DocumentWindow::nameStep() {
         focusBox(6);
         return;
     }
-    if (box(17)->text().trimmed().isEmpty()) box(17)->setText(randomDeviceCode(ctx_.db));
+    if (box(17)->text().trimmed().isEmpty())
+        box(17)->setText(randomDeviceCode(ctx_.db));
     closingNameSteps();
 }
 
@@ -114,7 +119,8 @@ void DocumentWindow::pickPurchaseDevice(int row) {
     box(15)->setText(cell(5));
     box(16)->setText(cell(6));
     box(19)->setText(QStringLiteral("0"));
-    for (int i = 0; i < 4; ++i) box(11 + i)->setText(cell(8 + i));
+    for (int i = 0; i < 4; ++i)
+        box(11 + i)->setText(cell(8 + i));
     setEditable(19, true);
     lookup_->clearAll();
     lookup_->hide();
@@ -136,7 +142,8 @@ void DocumentWindow::companyLookup() {
     } else if (rows.isEmpty()) {
         modelList_->hide();
     } else {
-        modelList_->fill(ctx_.db, QStringLiteral("SELECT CMP, CName, 1 AS Ty FROM Company WHERE %1 ORDER BY CName").arg(where),
+        modelList_->fill(ctx_.db,
+                         QStringLiteral("SELECT CMP, CName, 1 AS Ty FROM Company WHERE %1 ORDER BY CName").arg(where),
                          binds);
         modelList_->setColWidth(3, 0);
         modelList_->show();
@@ -150,7 +157,8 @@ void DocumentWindow::modelLookup() {
     const QVariant company = numberKey(box(6)->text());
     const QList<QSqlRecord> rows = ctx_.db.rows(
         QStringLiteral("SELECT MdID AS \"ID\", MdName AS \"Model\" FROM DevModels WHERE (MdID = ? OR %1) AND Cmp = ? "
-                       "ORDER BY MdName").arg(Dialect::like(QStringLiteral("MdName"))),
+                       "ORDER BY MdName")
+            .arg(Dialect::like(QStringLiteral("MdName"))),
         {numberKey(box(8)->text()), Dialect::containsPattern(typed), company});
     if (rows.size() == 1) {
         box(8)->setText(cellText(rows.first().value(0)));
@@ -168,7 +176,8 @@ void DocumentWindow::modelLookup() {
     } else {
         modelList_->fill(ctx_.db,
                          QStringLiteral("SELECT MdID AS \"ID\", MdName AS \"Model\", 2 AS Ty FROM DevModels "
-                                        "WHERE (%1) AND Cmp = ? ORDER BY MdName").arg(Dialect::like(QStringLiteral("MdName"))),
+                                        "WHERE (%1) AND Cmp = ? ORDER BY MdName")
+                             .arg(Dialect::like(QStringLiteral("MdName"))),
                          {Dialect::containsPattern(typed), company});
         modelList_->setColWidth(3, 0);
         modelList_->show();
@@ -178,7 +187,8 @@ void DocumentWindow::modelLookup() {
 }
 
 void DocumentWindow::onModelListKey(int key) {
-    if (key != 13 && key != 27) return;
+    if (key != 13 && key != 27)
+        return;
     const int row = std::max(1, modelList_->row());
     const bool modelRow = modelList_->rows() > 1 && leadingNumber(modelList_->textMatrix(row, 3)) != 1;
     if (key == 27) {
@@ -212,9 +222,11 @@ void DocumentWindow::onModelListKey(int key) {
 }
 
 bool DocumentWindow::imeiAlreadyEntered(const QString& imei, int position) {
-    if (itemMode_ || imei.isEmpty()) return false;
+    if (itemMode_ || imei.isEmpty())
+        return false;
     for (int p = 1; p <= 4; ++p)
-        if (p != position && box(10 + p)->text() == imei) return true;
+        if (p != position && box(10 + p)->text() == imei)
+            return true;
     return imeiOnPendingPurchase(ctx_.db, imei, tag(), box(17)->text().trimmed());
 }
 
@@ -224,16 +236,18 @@ bool DocumentWindow::imeiRefused(int position) {
     const int self = 10 + position;
     const QString imei = box(self)->text().trimmed();
     // A blank IMEI is no code: it is neither in stock nor entered twice.
-    if (imei.isEmpty()) return false;
+    if (imei.isEmpty())
+        return false;
     if (box(18)->text().trimmed() == kMobileDevice && imeiInStock(ctx_.db, imei, box(17)->text().trimmed())) {
-        ctx_.prompter.inform(this, QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."),
-                             QStringLiteral("Present"), Icon::Critical);
+        ctx_.prompter.inform(
+            this, QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."),
+            QStringLiteral("Present"), Icon::Critical);
         focusBox(self);
         return true;
     }
     if (imeiAlreadyEntered(imei, position)) {
-        ctx_.prompter.inform(this, QStringLiteral("IMEI already entered. Try another please."), QStringLiteral("Double"),
-                             Icon::Critical);
+        ctx_.prompter.inform(this, QStringLiteral("IMEI already entered. Try another please."),
+                             QStringLiteral("Double"), Icon::Critical);
         focusBox(self);
         return true;
     }
@@ -260,43 +274,55 @@ void DocumentWindow::imeiStep(int position) {
 void DocumentWindow::plusAddsLine() {
     if (!itemMode_)
         for (int p = 1; p <= 4; ++p)
-            if (imeiRefused(p)) return;
+            if (imeiRefused(p))
+                return;
     addPurchaseLine();
 }
 
-void DocumentWindow::lastImeiStep() { plusAddsLine(); }
+void DocumentWindow::lastImeiStep() {
+    plusAddsLine();
+}
 
 void DocumentWindow::addPurchaseLine() {
     auto refuse = [&](const char* text, const char* caption, int focus) {
         ctx_.prompter.inform(this, QString::fromLatin1(text), QString::fromLatin1(caption), Icon::Critical);
         focusBox(focus);
     };
-    if (!itemMode_ && box(11)->text().trimmed().isEmpty()) return refuse("Enter IMEI1 code please.", "IMEI1", 11);
+    if (!itemMode_ && box(11)->text().trimmed().isEmpty())
+        return refuse("Enter IMEI1 code please.", "IMEI1", 11);
     for (int n : {6, 7, 8, 9, 15, 16})
-        if (!requireText(n)) return;
+        if (!requireText(n))
+            return;
     if (box(17)->text().trimmed().isEmpty()) {
-        if (itemMode_) return refuse("Enter Itemcode Please.", "Code", 17);
+        if (itemMode_)
+            return refuse("Enter Itemcode Please.", "Code", 17);
         box(17)->setText(randomDeviceCode(ctx_.db));
     }
     if (box(18)->text().trimmed().isEmpty()) {
-        if (itemMode_) return refuse("Enter Item Name Please.", "Name", 18);
+        if (itemMode_)
+            return refuse("Enter Item Name Please.", "Name", 18);
         box(18)->setText(kMobileDevice);
     }
     if (leadingNumber(box(19)->text()) == 0) {
-        if (itemMode_) return refuse("Enter Quantity Please.", "Quantity", 19);
+        if (itemMode_)
+            return refuse("Enter Quantity Please.", "Quantity", 19);
         box(19)->setText(QStringLiteral("1"));
     }
     const double cost = leadingNumber(box(15)->text()), sale = leadingNumber(box(16)->text());
-    if (cost == 0) return refuse("Enter cost price, please.", "Cost", 15);
-    if (sale == 0) return refuse("Enter Sale price, please.", "Sale", 16);
-    if (sale < cost) return refuse("Cost price should not be greater than sale price, please.", "Invalid Price", 15);
+    if (cost == 0)
+        return refuse("Enter cost price, please.", "Cost", 15);
+    if (sale == 0)
+        return refuse("Enter Sale price, please.", "Sale", 16);
+    if (sale < cost)
+        return refuse("Cost price should not be greater than sale price, please.", "Invalid Price", 15);
     computeLineAmount();
 
     savePendingLine(ctx_.db, kind_.type, tag(), lineFromFields());
     nextLine_ = nextPendingLineNumber(ctx_.db, kind_.type);
     box(10)->setText(QString::number(nextLine_));
     if (itemMode_) {
-        for (int n : {6, 7, 8, 9, 17, 18}) box(n)->clear();
+        for (int n : {6, 7, 8, 9, 17, 18})
+            box(n)->clear();
         box(19)->setText(QStringLiteral("0"));
         setEditable(17, true);
         focusBox(17);
@@ -306,7 +332,8 @@ void DocumentWindow::addPurchaseLine() {
         box(17)->setText(randomDeviceCode(ctx_.db));
         focusBox(15);
     }
-    for (int n : {15, 16, 11, 12, 13, 14}) box(n)->clear();
+    for (int n : {15, 16, 11, 12, 13, 14})
+        box(n)->clear();
     box(20)->setText(QStringLiteral("0"));
     recalled_ = false;
     state_ = Changed;

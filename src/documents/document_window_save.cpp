@@ -44,13 +44,15 @@ void DocumentWindow::save() {
     lockPartyFields();
     const char* what[] = {"Name", "Address", "CNIC", "Contact"};
     for (int n = 2; n <= 5; ++n) {
-        if (!box(n)->text().trimmed().isEmpty()) continue;
+        if (!box(n)->text().trimmed().isEmpty())
+            continue;
         ctx_.prompter.inform(this, QStringLiteral("Enter %1 %2, please.").arg(party, QLatin1String(what[n - 2])), party,
                              Icon::Critical);
         focusBox(n);
         return;
     }
-    if (!ctx_.prompter.ask(this, kind_.saveQuestion, QStringLiteral("Save"), Icon::Question, Answer::No)) return;
+    if (!ctx_.prompter.ask(this, kind_.saveQuestion, QStringLiteral("Save"), Icon::Question, Answer::No))
+        return;
 
     PostingInput in;
     in.type = kind_.type;
@@ -69,7 +71,8 @@ void DocumentWindow::save() {
 
     number_ = r.number;
     number_label_->setText(QString::number(number_));
-    if (kind_.hasClock) timer_->stop();
+    if (kind_.hasClock)
+        timer_->stop();
     balance_->setText(plainNumber(r.newBalance));
     balanceCaption_->setText(QStringLiteral("New Balance"));
     state_ = Saved;
@@ -80,7 +83,8 @@ void DocumentWindow::reopenDocument(qint64 number) {
     guarded(ctx_, this, [&] {
         clearDocument();
         const std::optional<ReopenedHeader> h = reopenDocumentLines(ctx_.db, kind_.type, number, tag());
-        if (!h) return;
+        if (!h)
+            return;
         box(1)->setText(QString::number(h->partyCode));
         box(2)->setText(h->name);
         box(3)->setText(h->address);
@@ -92,7 +96,8 @@ void DocumentWindow::reopenDocument(qint64 number) {
             timer_->stop();
             clock_->setText(h->time.toString());
         }
-        if (kind_.clearResetsPartyType) setPartyType(h->partyType);
+        if (kind_.clearResetsPartyType)
+            setPartyType(h->partyType);
         balance_->setText(plainNumber(h->balance));
         refreshPendingLines();
         nextLine_ = nextPendingLineNumber(ctx_.db, kind_.type);
@@ -108,8 +113,9 @@ void DocumentWindow::print() {
         ctx_.prompter.inform(this, kind_.printNotSavedText, QStringLiteral("Print"), Icon::Critical);
         return;
     }
-    if (lines_->rows() <= 1) return;
-    const DocumentPrintHeader header{box(2)->text(), box(3)->text(),          box(4)->text(),
+    if (lines_->rows() <= 1)
+        return;
+    const DocumentPrintHeader header{box(2)->text(), box(3)->text(),        box(4)->text(),
                                      box(5)->text(), number_label_->text(), date_label_->text()};
     showReport(ctx_, this, documentReport(ctx_.db, kind_.type, number_, header, headingFlag_));
 }

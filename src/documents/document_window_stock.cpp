@@ -17,7 +17,6 @@ namespace {
 // QDevDetail columns after the marker of the list (list column = index + 2).
 enum DevCol { RNDT = 0, PName, CMP, CName, MDid, MdName, IME1, IME2, IME3, IME4, Qty, Cost, Sale, ITM };
 
-
 } // namespace
 
 bool DocumentWindow::stockRefused(const QString& code, bool fromList) {
@@ -31,7 +30,9 @@ bool DocumentWindow::stockRefused(const QString& code, bool fromList) {
 }
 
 // On a pending line of any workstation: a handset is refused, an item asks.
-bool DocumentWindow::onPendingLine(const QString& code) { return pendingLinesWithDevice(ctx_.db, kind_.type, code) > 0; }
+bool DocumentWindow::onPendingLine(const QString& code) {
+    return pendingLinesWithDevice(ctx_.db, kind_.type, code) > 0;
+}
 
 void DocumentWindow::fillStockPrices(double cost, double sale) {
     box(16)->setText(plainNumber(kind_.pricesSwapped ? cost : sale));
@@ -41,7 +42,8 @@ void DocumentWindow::fillStockPrices(double cost, double sale) {
 void DocumentWindow::deviceSearch() {
     // One query serves both the single device and the pick list.
     const GridData found = findDevices(ctx_.db, box(18)->text().trimmed());
-    if (found.failed) throw DbError(found.error.toStdString());
+    if (found.failed)
+        throw DbError(found.error.toStdString());
     if (found.rows.empty()) {
         hideLookup();
         focusBox(6);
@@ -52,7 +54,8 @@ void DocumentWindow::deviceSearch() {
         const int price = kind_.pricesSwapped ? 13 : 14;
         for (int c = 1; c < lookup_->cols(); ++c) {
             const bool shown = c == 2 || c == 3 || c == 5 || c == 7 || c == 8 || c == 9 || c == 12 || c == price;
-            if (!shown) lookup_->setColWidth(c, 0);
+            if (!shown)
+                lookup_->setColWidth(c, 0);
         }
         lookup_->show();
         lookup_->setRow(1);
@@ -90,8 +93,10 @@ void DocumentWindow::deviceSearch() {
     box(8)->setText(cellText(r.value(MDid)));
     box(9)->setText(r.value(MdName).toString());
     fillStockPrices(r.value(Cost).toDouble(), r.value(Sale).toDouble());
-    if (box(19)->text().trimmed().isEmpty()) box(19)->setText(QStringLiteral("0"));
-    for (int i = 0; i < 4; ++i) box(11 + i)->setText(r.value(IME1 + i).toString());
+    if (box(19)->text().trimmed().isEmpty())
+        box(19)->setText(QStringLiteral("0"));
+    for (int i = 0; i < 4; ++i)
+        box(11 + i)->setText(r.value(IME1 + i).toString());
     if (handset) {
         box(19)->setText(QStringLiteral("1"));
         setEditable(19, false);
@@ -129,7 +134,8 @@ void DocumentWindow::pickStockDevice(int row) {
     box(7)->setText(cell(CName + 2));
     box(8)->setText(cell(MDid + 2));
     box(9)->setText(cell(MdName + 2));
-    for (int i = 0; i < 4; ++i) box(11 + i)->setText(cell(IME1 + 2 + i));
+    for (int i = 0; i < 4; ++i)
+        box(11 + i)->setText(cell(IME1 + 2 + i));
     fillStockPrices(leadingNumber(cell(Cost + 2)), leadingNumber(cell(Sale + 2)));
     lookup_->clearAll();
     lookup_->hide();
@@ -149,23 +155,31 @@ void DocumentWindow::addLineFromStock() {
         focusBox(focus);
     };
     for (int n : {6, 7, 8, 9, 16})
-        if (!requireText(n)) return;
-    if (box(18)->text().trimmed().isEmpty()) return refuse(QStringLiteral("Enter Item Name Please."), "Name", 18);
-    if (box(17)->text().trimmed().isEmpty()) return refuse(QStringLiteral("Enter Itemcode Please."), "Code", 17);
+        if (!requireText(n))
+            return;
+    if (box(18)->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Enter Item Name Please."), "Name", 18);
+    if (box(17)->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Enter Itemcode Please."), "Code", 17);
     const double qty = leadingNumber(box(19)->text());
-    if (qty == 0) return refuse(QStringLiteral("Enter Quantity Please."), "Quantity", 19);
+    if (qty == 0)
+        return refuse(QStringLiteral("Enter Quantity Please."), "Quantity", 19);
     if (kind_.checksInHand) {
-        const qint64 inHand = qint64(leadingNumber(cellText(lookupValue(
-            ctx_.db, QStringLiteral("Devices"), QStringLiteral("Qty"), QStringLiteral("RNDT = ?"), {box(17)->text().trimmed()}))));
-        if (qty > double(inHand)) return refuse(QStringLiteral("Inhand quantity is : %1").arg(inHand), "Qty??", 19);
+        const qint64 inHand =
+            qint64(leadingNumber(cellText(lookupValue(ctx_.db, QStringLiteral("Devices"), QStringLiteral("Qty"),
+                                                      QStringLiteral("RNDT = ?"), {box(17)->text().trimmed()}))));
+        if (qty > double(inHand))
+            return refuse(QStringLiteral("Inhand quantity is : %1").arg(inHand), "Qty??", 19);
     }
     const double price = leadingNumber(box(16)->text());
-    if (price == 0) return refuse(QStringLiteral("Enter Sale price, please."), "Sale", 16);
+    if (price == 0)
+        return refuse(QStringLiteral("Enter Sale price, please."), "Sale", 16);
     const double cost = leadingNumber(box(15)->text());
     if (kind_.asksLoss && price < cost &&
-        !ctx_.prompter.ask(this,
-                           QStringLiteral("You have loss of Rs. %1. Do you want to proceed?").arg(plainNumber(qty * (cost - price))),
-                           QStringLiteral("Loss in Item"), Icon::Question, Answer::No)) {
+        !ctx_.prompter.ask(
+            this,
+            QStringLiteral("You have loss of Rs. %1. Do you want to proceed?").arg(plainNumber(qty * (cost - price))),
+            QStringLiteral("Loss in Item"), Icon::Question, Answer::No)) {
         focusBox(16);
         return;
     }
@@ -173,10 +187,12 @@ void DocumentWindow::addLineFromStock() {
     savePendingLine(ctx_.db, kind_.type, tag(), lineFromFields());
     nextLine_ = nextPendingLineNumber(ctx_.db, kind_.type);
     box(10)->setText(QString::number(nextLine_));
-    for (int n : {6, 7, 8, 9, 17, 18}) box(n)->clear();
+    for (int n : {6, 7, 8, 9, 17, 18})
+        box(n)->clear();
     box(19)->setText(QStringLiteral("0"));
     focusBox(18);
-    for (int n : {15, 16, 11, 12, 13, 14}) box(n)->clear();
+    for (int n : {15, 16, 11, 12, 13, 14})
+        box(n)->clear();
     box(20)->setText(QStringLiteral("0"));
     recalled_ = false;
     state_ = Changed;

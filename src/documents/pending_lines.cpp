@@ -12,10 +12,14 @@ namespace velkor {
 
 namespace {
 
-const QString& table(DocumentType type) { return documentKind(type).pendingTable; }
+const QString& table(DocumentType type) {
+    return documentKind(type).pendingTable;
+}
 
 // A null text binds as NULL, which compares as unknown: bind an empty text instead.
-QString nonNull(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+QString nonNull(const QString& s) {
+    return s.isNull() ? QStringLiteral("") : s;
+}
 
 PendingLine readLine(const QSqlQuery& q) {
     PendingLine l;
@@ -58,12 +62,24 @@ void savePendingLine(Database& db, DocumentType type, const QString& tag, const 
         const qint64 sno = std::max(l.sno, nextNumber(db, table(type), QStringLiteral("SNO")));
         db.exec(QStringLiteral("INSERT INTO %1 (CompN, SNO, RNDT) VALUES (?, ?, ?)").arg(table(type)),
                 {tag, sno, l.rndt});
-        if (k.pendingMatchesSno) key.last() = sno;
+        if (k.pendingMatchesSno)
+            key.last() = sno;
     }
     QString set = QStringLiteral("CMP = ?, CName = ?, MDID = ?, MDName = ?, Cost = ?, Sale = ?, IME1 = ?, IME2 = ?, "
                                  "IME3 = ?, IME4 = ?, PName = ?, Qty = ?, Net = ?");
-    QVariantList binds{l.cmp, l.cname.trimmed(), l.mdid, l.mdname.trimmed(), l.cost, l.sale, l.ime1.trimmed(),
-                       l.ime2, l.ime3, l.ime4, l.pname, l.qty, l.net};
+    QVariantList binds{l.cmp,
+                       l.cname.trimmed(),
+                       l.mdid,
+                       l.mdname.trimmed(),
+                       l.cost,
+                       l.sale,
+                       l.ime1.trimmed(),
+                       l.ime2,
+                       l.ime3,
+                       l.ime4,
+                       l.pname,
+                       l.qty,
+                       l.net};
     if (k.writesItm) {
         set += QStringLiteral(", ITM = ?");
         binds << l.itm;
@@ -85,7 +101,8 @@ std::vector<PendingLine> pendingLines(Database& db, DocumentType type, const QSt
                               .arg(table(type)),
                           {tag});
     std::vector<PendingLine> out;
-    while (q.next()) out.push_back(readLine(q));
+    while (q.next())
+        out.push_back(readLine(q));
     return out;
 }
 
@@ -115,13 +132,16 @@ QString pendingGridStatement(DocumentType type) {
 bool pendingColumnShown(DocumentType type, int column) {
     static const bool purchase[17] = {false, true, true, true, false, true, false, true, true,
                                       true,  true, true, true, true,  true, true,  true};
-    static const bool fromStock[17] = {false, true, true, true, false, true, false, true, true,
-                                       false, true, true, true, false, false, true, false};
-    if (column < 0 || column > 16) return false;
+    static const bool fromStock[17] = {false, true, true, true, false, true,  false, true, true,
+                                       false, true, true, true, false, false, true,  false};
+    if (column < 0 || column > 16)
+        return false;
     return type == DocumentType::Purchase ? purchase[column] : fromStock[column];
 }
 
-qint64 nextPendingLineNumber(Database& db, DocumentType type) { return nextNumber(db, table(type), QStringLiteral("SNO")); }
+qint64 nextPendingLineNumber(Database& db, DocumentType type) {
+    return nextNumber(db, table(type), QStringLiteral("SNO"));
+}
 
 int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code) {
     return rowCount(db, table(type), QStringLiteral("RNDT = ?"), {code});
@@ -147,10 +167,13 @@ QString randomDeviceCode(Database& db) {
         QString code;
         code += letters.at(rng->bounded(26));
         while (code.size() < 20) {
-            if (rng->bounded(2) == 0) code += digits.at(rng->bounded(10));
-            else code += letters.at(rng->bounded(26));
+            if (rng->bounded(2) == 0)
+                code += digits.at(rng->bounded(10));
+            else
+                code += letters.at(rng->bounded(26));
         }
-        if (rowCount(db, QStringLiteral("Devices"), QStringLiteral("RNDT = ?"), {code}) == 0) return code;
+        if (rowCount(db, QStringLiteral("Devices"), QStringLiteral("RNDT = ?"), {code}) == 0)
+            return code;
     }
 }
 

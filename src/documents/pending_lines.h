@@ -32,9 +32,9 @@ struct PendingLine {
 // Totals under the grid of one workstation's pending lines.
 struct PendingTotals {
     int count = 0;
-    double cost = 0;   // unit prices added, one per line
+    double cost = 0; // unit prices added, one per line
     double sale = 0;
-    double net = 0;    // the document total
+    double net = 0; // the document total
 };
 
 // Drops this workstation's pending lines of the kind.
@@ -55,7 +55,7 @@ PendingTotals pendingTotals(Database& db, DocumentType type, const QString& tag)
 
 // The grid statement (newest first) with its binds, and which columns it shows.
 QString pendingGridStatement(DocumentType type);
-bool pendingColumnShown(DocumentType type, int column);   // 1-based query column
+bool pendingColumnShown(DocumentType type, int column); // 1-based query column
 
 // The number the next line gets: taken over every workstation's pending lines.
 qint64 nextPendingLineNumber(Database& db, DocumentType type);

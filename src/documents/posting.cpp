@@ -28,7 +28,8 @@ void writePartyRow(Database& db, const DocumentKind& k, const PostingInput& in) 
                   contact = in.contact.trimmed();
     if (rowCount(db, k.partyTable, k.partyCode + QStringLiteral(" = ?"), {in.partyCode}) == 0) {
         if (k.partyInsertSetsTyp)
-            db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, Address, CNIC, Contact, Balance, Typ) VALUES (?, ?, ?, ?, ?, 0, 0)")
+            db.exec(QStringLiteral(
+                        "INSERT INTO %1 (%2, %3, Address, CNIC, Contact, Balance, Typ) VALUES (?, ?, ?, ?, ?, 0, 0)")
                         .arg(k.partyTable, k.partyCode, k.partyName),
                     {in.partyCode, name, address, cnic, contact});
         else
@@ -49,9 +50,10 @@ void saveDevice(Database& db, const DocumentKind& k, const PendingLine& l) {
     const double cost = double(roundHalfEven(k.pricesSwapped ? l.sale : l.cost));
     const double sale = double(roundHalfEven(k.pricesSwapped ? l.cost : l.sale));
     if (rowCount(db, QStringLiteral("Devices"), QStringLiteral("RNDT = ?"), {l.rndt}) > 0) {
-        db.exec(QStringLiteral("UPDATE Devices SET PName = ?, CMP = ?, MDID = ?, IME1 = ?, IME2 = ?, IME3 = ?, IME4 = ?, "
-                               "Cost = ?, Sale = ? WHERE RNDT = ?"),
-                {l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale, l.rndt});
+        db.exec(
+            QStringLiteral("UPDATE Devices SET PName = ?, CMP = ?, MDID = ?, IME1 = ?, IME2 = ?, IME3 = ?, IME4 = ?, "
+                           "Cost = ?, Sale = ? WHERE RNDT = ?"),
+            {l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale, l.rndt});
         return;
     }
     const QVariant itm = k.lineHasItm ? QVariant(l.itm) : QVariant(QMetaType(QMetaType::LongLong));
@@ -81,8 +83,8 @@ void writeLedgerEntry(Database& db, const DocumentKind& k, const PostingInput& i
     const LedgerNames& n = ledgerNames(k.side);
     const QString find = QStringLiteral("RefNo = ? AND LOC = ?");
     if (rowCount(db, k.ledgerTable, find, {number, k.ledgerLoc}) == 0) {
-        const qint64 serial = nextNumberWhere(db, k.ledgerTable, QStringLiteral("SNO"), n.code + QStringLiteral(" = ?"),
-                                              {in.partyCode});
+        const qint64 serial =
+            nextNumberWhere(db, k.ledgerTable, QStringLiteral("SNO"), n.code + QStringLiteral(" = ?"), {in.partyCode});
         db.exec(QStringLiteral("INSERT INTO %1 (SNO, RefNo, LOC) VALUES (?, ?, ?)").arg(k.ledgerTable),
                 {serial, number, k.ledgerLoc});
     }
@@ -101,7 +103,8 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     PostingResult result;
     Transaction tx(db);
 
-    if (writesPartyRow(k, in.partyCode)) writePartyRow(db, k, in);
+    if (writesPartyRow(k, in.partyCode))
+        writePartyRow(db, k, in);
 
     const qint64 number = in.editing ? in.number : nextNumber(db, k.masterTable, k.numberColumn);
     const QString byNumber = k.numberColumn + QStringLiteral(" = ?");
@@ -114,12 +117,14 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     const LedgerKey oldKey = ledgerKeyOfDocument(db, k.side, number, k.ledgerLoc);
     if (in.editing) {
         QSqlQuery old = db.exec(QStringLiteral("SELECT Rndt FROM %1 WHERE %2").arg(k.lineTable, byNumber), {number});
-        while (old.next()) codes << old.value(0).toString();
-        previousParty = db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(k.partyCode, k.masterTable, byNumber),
-                                  {number});
+        while (old.next())
+            codes << old.value(0).toString();
+        previousParty =
+            db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(k.partyCode, k.masterTable, byNumber), {number});
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.lineTable, byNumber), {number});
         if (k.repostDeletesLedgerEntry)
-            db.exec(QStringLiteral("DELETE FROM %1 WHERE RefNo = ? AND LOC = ?").arg(k.ledgerTable), {number, k.ledgerLoc});
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE RefNo = ? AND LOC = ?").arg(k.ledgerTable),
+                    {number, k.ledgerLoc});
     }
 
     const QVariantList party{in.partyCode, in.name.trimmed(), in.address.trimmed(), in.cnic.trimmed(),
@@ -150,15 +155,18 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     // Only the entries from the first one this save moved are rebuilt, so a Save costs the
     // same however long the party's ledger has grown.
     const LedgerKey newKey = ledgerKeyOfDocument(db, k.side, number, k.ledgerLoc);
-    const bool partyMoved = previousParty.isValid() && !previousParty.isNull() && previousParty.toLongLong() != in.partyCode;
+    const bool partyMoved =
+        previousParty.isValid() && !previousParty.isNull() && previousParty.toLongLong() != in.partyCode;
     const bool sameParty = oldKey.dat.isValid() && !partyMoved;
     rebuildLedgerFrom(db, k.side, in.partyCode, sameParty ? std::min(oldKey, newKey) : newKey);
-    if (partyMoved) rebuildLedgerFrom(db, k.side, previousParty.toLongLong(), oldKey);
+    if (partyMoved)
+        rebuildLedgerFrom(db, k.side, previousParty.toLongLong(), oldKey);
 
     result.number = number;
     result.netTotal = net;
     result.newBalance =
-        lookupValue(db, k.balanceView, QStringLiteral("Bal"), k.partyCode + QStringLiteral(" = ?"), {in.partyCode}).toDouble();
+        lookupValue(db, k.balanceView, QStringLiteral("Bal"), k.partyCode + QStringLiteral(" = ?"), {in.partyCode})
+            .toDouble();
     tx.commit();
     return result;
 }

@@ -13,19 +13,19 @@ class Database;
 // What posting takes from the document on screen.
 struct PostingInput {
     DocumentType type = DocumentType::SaleInvoice;
-    QString tag;              // this workstation's pending lines are the document
+    QString tag; // this workstation's pending lines are the document
     qint64 partyCode = 0;
-    QString name, address, cnic, contact;   // stored trimmed
-    bool editing = false;     // a reopened document: re-post under `number`
-    qint64 number = 0;        // used only when editing
-    QDate ledgerDate;         // the date the window shows; today when invalid
+    QString name, address, cnic, contact; // stored trimmed
+    bool editing = false;                 // a reopened document: re-post under `number`
+    qint64 number = 0;                    // used only when editing
+    QDate ledgerDate;                     // the date the window shows; today when invalid
     qint64 userId = 0;
 };
 
 struct PostingResult {
     qint64 number = 0;
     double netTotal = 0;
-    double newBalance = 0;    // the party's balance after the rebuild
+    double newBalance = 0; // the party's balance after the rebuild
 };
 
 // Posts the document: party row (by the kind's rule), master row (date and time kept

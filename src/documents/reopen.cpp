@@ -13,8 +13,8 @@ std::optional<ReopenedHeader> reopenDocumentLines(Database& db, DocumentType typ
     const DocumentKind& k = documentKind(type);
     Transaction tx(db);
     clearPendingLines(db, type, tag);
-    const QList<QSqlRecord> rows =
-        db.rows(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY SNO").arg(k.reopenView, k.numberColumn), {number});
+    const QList<QSqlRecord> rows = db.rows(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY SNO").arg(k.reopenView, k.numberColumn), {number});
     if (rows.isEmpty()) {
         tx.commit();
         return std::nullopt;
@@ -28,7 +28,8 @@ std::optional<ReopenedHeader> reopenDocumentLines(Database& db, DocumentType typ
     h.cnic = first.value(QStringLiteral("CNIC")).toString();
     h.contact = first.value(QStringLiteral("Contact")).toString();
     h.date = Dialect::readDate(first.value(QStringLiteral("Dat")));
-    if (k.hasClock) h.time = Dialect::readTime(first.value(QStringLiteral("STime")));
+    if (k.hasClock)
+        h.time = Dialect::readTime(first.value(QStringLiteral("STime")));
     const QString byCode = k.partyCode + QStringLiteral(" = ?");
     if (k.clearResetsPartyType)
         h.partyType = cellText(lookupValue(db, k.partyTable, QStringLiteral("Typ"), byCode, {h.partyCode}));
@@ -40,8 +41,9 @@ std::optional<ReopenedHeader> reopenDocumentLines(Database& db, DocumentType typ
             const QString s = r.value(QLatin1String(c)).toString();
             return s.isNull() ? QStringLiteral("") : s;
         };
-        db.exec(QStringLiteral("INSERT INTO %1 (CompN, SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, "
-                               "IME1, IME2, IME3, IME4, Net, ITM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        db.exec(QStringLiteral(
+                    "INSERT INTO %1 (CompN, SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, "
+                    "IME1, IME2, IME3, IME4, Net, ITM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                     .arg(k.pendingTable),
                 {tag, qint64(num("SNO")), text("Rndt"), text("PName"), qint64(num("CMP")), text("CmpName"),
                  qint64(num("MDid")), text("MdName"), num("Qty"), num("Cost"), num("Sale"), text("IME1"), text("IME2"),

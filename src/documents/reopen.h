@@ -17,9 +17,9 @@ struct ReopenedHeader {
     qint64 partyCode = 0;
     QString name, address, cnic, contact;
     QDate date;
-    QTime time;            // null for the Purchase, which keeps no clock
-    QString partyType;     // the party's Typ as text; empty when the kind does not read it
-    double balance = 0;    // the party row's stored balance
+    QTime time;         // null for the Purchase, which keeps no clock
+    QString partyType;  // the party's Typ as text; empty when the kind does not read it
+    double balance = 0; // the party row's stored balance
 };
 
 // Replaces this workstation's pending lines of the kind with the stored lines of the

@@ -24,10 +24,12 @@ void recountStock(Database& db, const QStringList& deviceCodes) {
     Transaction tx(db);
     QSet<QString> seen;
     for (const QString& code : deviceCodes) {
-        if (seen.contains(code.toLower())) continue;
+        if (seen.contains(code.toLower()))
+            continue;
         seen.insert(code.toLower());
         QSqlQuery q = db.exec(net, {code, code, code, code});
-        if (!q.next() || q.value(0).toLongLong() == 0) continue;   // on no posted document: keep
+        if (!q.next() || q.value(0).toLongLong() == 0)
+            continue; // on no posted document: keep
         db.exec(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {q.value(1).toLongLong(), code});
     }
     tx.commit();

@@ -20,38 +20,49 @@ struct Reference {
 struct PageDef {
     const char* table;
     const char* code;
-    const char* list;                 // one '?' for the name pattern
-    std::vector<Reference> usedBy;    // tested in this order
+    const char* list;              // one '?' for the name pattern
+    std::vector<Reference> usedBy; // tested in this order
     const char* layout;
     const char* report;
 };
 
 const PageDef& pageDef(MasterPage page) {
     static const std::array<PageDef, 4> defs{{
-        {"Company", "CMP", "SELECT Cmp, CName FROM Company WHERE CName LIKE ? ESCAPE '\\' ORDER BY CMP",
-         {{"DevModels", "CMP"}, {"Devices", "CMP"}}, "rptCompany",
+        {"Company",
+         "CMP",
+         "SELECT Cmp, CName FROM Company WHERE CName LIKE ? ESCAPE '\\' ORDER BY CMP",
+         {{"DevModels", "CMP"}, {"Devices", "CMP"}},
+         "rptCompany",
          "SELECT CMP, CName FROM Company ORDER BY CMP"},
-        {"DevModels", "MdID",
+        {"DevModels",
+         "MdID",
          "SELECT DevModels.MdID, DevModels.MdName, DevModels.Cmp, Company.CName FROM Company INNER JOIN DevModels "
          "ON Company.CMP = DevModels.Cmp WHERE MdName LIKE ? ESCAPE '\\' ORDER BY MdName",
-         {{"Devices", "MDID"}}, "rptModels",
+         {{"Devices", "MDID"}},
+         "rptModels",
          "SELECT DevModels.MdID, DevModels.MdName, DevModels.Cmp, Company.CName FROM Company INNER JOIN DevModels "
          "ON Company.CMP = DevModels.Cmp ORDER BY MdName"},
-        {"Supplier", "SID",
+        {"Supplier",
+         "SID",
          "SELECT SID, SName, Address, Contact, CNIC, Balance, Typ FROM Supplier WHERE SName LIKE ? ESCAPE '\\' "
          "ORDER BY SName",
-         {{"PurchM", "SID"}, {"PRetM", "SID"}, {"SuppAcc", "SID"}}, "rptSupplier",
+         {{"PurchM", "SID"}, {"PRetM", "SID"}, {"SuppAcc", "SID"}},
+         "rptSupplier",
          "SELECT SID, SName, Address, Contact, CNIC, Balance FROM Supplier ORDER BY SID"},
-        {"Customer", "CID",
+        {"Customer",
+         "CID",
          "SELECT CID, CName, Address, Contact, CNIC, Balance FROM Customer WHERE CName LIKE ? ESCAPE '\\' "
          "ORDER BY CName",
-         {{"InvM", "CID"}, {"InvR", "CID"}, {"CustAcc", "CID"}}, "rptCustomer",
+         {{"InvM", "CID"}, {"InvR", "CID"}, {"CustAcc", "CID"}},
+         "rptCustomer",
          "SELECT CID, CName, Address, Contact, CNIC, Balance FROM Customer ORDER BY CID"},
     }};
     return defs[size_t(page)];
 }
 
-QString str(const char* s) { return QString::fromLatin1(s); }
+QString str(const char* s) {
+    return QString::fromLatin1(s);
+}
 
 bool rowExists(Database& db, const PageDef& d, qint64 code) {
     return rowCount(db, str(d.table), str(d.code) + QStringLiteral(" = ?"), {code}) > 0;
@@ -64,9 +75,13 @@ qint64 nextMasterCode(Database& db, MasterPage page) {
     return nextNumber(db, str(d.table), str(d.code));
 }
 
-QString masterListStatement(MasterPage page) { return str(pageDef(page).list); }
+QString masterListStatement(MasterPage page) {
+    return str(pageDef(page).list);
+}
 
-QVariantList masterListBinds(const QString& filter) { return {Dialect::containsPattern(filter)}; }
+QVariantList masterListBinds(const QString& filter) {
+    return {Dialect::containsPattern(filter)};
+}
 
 QString companyChoiceStatement() {
     return QStringLiteral("SELECT CMP, CName FROM Company WHERE CName LIKE ? ESCAPE '\\' ORDER BY CName");
@@ -108,7 +123,8 @@ void saveParty(Database& db, MasterPage page, qint64 code, const PartyDetails& p
 
 bool isMasterReferenced(Database& db, MasterPage page, qint64 code) {
     for (const Reference& r : pageDef(page).usedBy)
-        if (rowCount(db, str(r.table), str(r.column) + QStringLiteral(" = ?"), {code}) > 0) return true;
+        if (rowCount(db, str(r.table), str(r.column) + QStringLiteral(" = ?"), {code}) > 0)
+            return true;
     return false;
 }
 
@@ -116,15 +132,20 @@ bool deleteMaster(Database& db, MasterPage page, qint64 code) {
     const PageDef& d = pageDef(page);
     Transaction tx(db);
     // Checked again under the write lock: another workstation may have used the row meanwhile.
-    if (isMasterReferenced(db, page, code)) return false;
+    if (isMasterReferenced(db, page, code))
+        return false;
     db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(str(d.table), str(d.code)), {code});
     tx.commit();
     return true;
 }
 
-qint64 companyCodeOfChoice(const QString& shown) { return qint64(leadingNumber(shown.left(4))); }
+qint64 companyCodeOfChoice(const QString& shown) {
+    return qint64(leadingNumber(shown.left(4)));
+}
 
-int partyTypeOfChoice(const QString& shown) { return int(leadingNumber(shown.left(1))); }
+int partyTypeOfChoice(const QString& shown) {
+    return int(leadingNumber(shown.left(1)));
+}
 
 MasterReport masterReport(MasterPage page) {
     const PageDef& d = pageDef(page);

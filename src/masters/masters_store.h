@@ -15,7 +15,7 @@ struct PartyDetails {
     QString address;
     QString contact;
     QString cnic;
-    int type = 0;   // 0 regular, 1 counter
+    int type = 0; // 0 regular, 1 counter
 };
 
 // The code a new row of the page's table would get.

@@ -17,16 +17,21 @@ namespace velkor {
 
 namespace {
 
-qint64 codeOf(const QLineEdit* box) { return qint64(leadingNumber(box->text())); }
+qint64 codeOf(const QLineEdit* box) {
+    return qint64(leadingNumber(box->text()));
+}
 
 // The row of a list the commands act on: its current data row, or 0.
-int chosenRow(const Grid* list) { return list->rows() < 2 ? 0 : list->row(); }
+int chosenRow(const Grid* list) {
+    return list->rows() < 2 ? 0 : list->row();
+}
 
 } // namespace
 
 bool ParticularsWindow::refuseEmpty(QWidget* field, const QString& text, const QString& message,
                                     const QString& caption) {
-    if (!text.trimmed().isEmpty()) return false;
+    if (!text.trimmed().isEmpty())
+        return false;
     ctx_.prompter.inform(this, message, caption, Icon::Exclamation);
     field->setFocus();
     return true;
@@ -59,7 +64,8 @@ void ParticularsWindow::saveModelPage() {
     if (refuseEmpty(modelCompany_, modelCompany_->currentText(), QStringLiteral("Enter Company Name please."),
                     QStringLiteral("Company")))
         return;
-    if (refuseEmpty(modelName_, modelName_->text(), QStringLiteral("Enter Model Name please."), QStringLiteral("Model")))
+    if (refuseEmpty(modelName_, modelName_->text(), QStringLiteral("Enter Model Name please."),
+                    QStringLiteral("Model")))
         return;
     saveModel(ctx_.db, codeOf(modelCode_), companyCodeOfChoice(modelCompany_->currentText()),
               modelName_->text().trimmed());
@@ -68,7 +74,8 @@ void ParticularsWindow::saveModelPage() {
 
 void ParticularsWindow::savePartyPage(MasterPage which) {
     PartyPage& p = partyPage(which);
-    if (p.code->text().trimmed().isEmpty()) p.code->setText(QString::number(nextMasterCode(ctx_.db, which)));
+    if (p.code->text().trimmed().isEmpty())
+        p.code->setText(QString::number(nextMasterCode(ctx_.db, which)));
     const struct {
         QLineEdit* box;
         const char* message;
@@ -80,7 +87,8 @@ void ParticularsWindow::savePartyPage(MasterPage which) {
         {p.cnic, "Enter CNIC please.", "CNIC"},
     };
     for (const auto& c : checks)
-        if (refuseEmpty(c.box, c.box->text(), QString::fromLatin1(c.message), QString::fromLatin1(c.caption))) return;
+        if (refuseEmpty(c.box, c.box->text(), QString::fromLatin1(c.message), QString::fromLatin1(c.caption)))
+            return;
     PartyDetails details;
     details.name = p.name->text().trimmed();
     details.address = p.address->text().trimmed();
@@ -95,7 +103,8 @@ void ParticularsWindow::editSelected() {
     const MasterPage p = page();
     const Grid* list = listOf(p);
     const int r = chosenRow(list);
-    if (r < 1) return;
+    if (r < 1)
+        return;
     auto cell = [&](int c) { return list->textMatrix(r, c); };
     switch (p) {
     case MasterPage::Company:
@@ -110,7 +119,8 @@ void ParticularsWindow::editSelected() {
         const qint64 company = qint64(leadingNumber(cell(3)));
         int index = -1;
         for (int i = 0; i < modelCompany_->count(); ++i)
-            if (companyCodeOfChoice(modelCompany_->itemText(i)) == company && index < 0) index = i;
+            if (companyCodeOfChoice(modelCompany_->itemText(i)) == company && index < 0)
+                index = i;
         if (index < 0) {
             modelCompany_->addItem(cell(3) + QStringLiteral("     ") + cell(4));
             index = modelCompany_->count() - 1;
@@ -133,8 +143,8 @@ void ParticularsWindow::editSelected() {
             type = int(leadingNumber(cell(7)));
         } else {
             guarded(ctx_, this, [&] {
-                type = lookupValue(ctx_.db, QStringLiteral("Customer"), QStringLiteral("Typ"), QStringLiteral("CID = ?"),
-                                   {qint64(leadingNumber(cell(1)))})
+                type = lookupValue(ctx_.db, QStringLiteral("Customer"), QStringLiteral("Typ"),
+                                   QStringLiteral("CID = ?"), {qint64(leadingNumber(cell(1)))})
                            .toInt();
             });
         }
@@ -149,10 +159,12 @@ void ParticularsWindow::deleteSelected() {
     const MasterPage p = page();
     const Grid* list = listOf(p);
     const int r = chosenRow(list);
-    if (r < 1) return;
+    if (r < 1)
+        return;
     const qint64 code = qint64(leadingNumber(list->textMatrix(r, 1)));
     guarded(ctx_, this, [&] {
-        if (isMasterReferenced(ctx_.db, p, code)) return;
+        if (isMasterReferenced(ctx_.db, p, code))
+            return;
         if (!ctx_.prompter.ask(this, QStringLiteral("Do you want to delete this record?"), QStringLiteral("Delete"),
                                Icon::Question, Answer::No))
             return;

@@ -32,7 +32,8 @@ class DiscardTypedKeys final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress) return false;
+        if (ev->type() != QEvent::KeyPress)
+            return false;
         const auto* k = static_cast<QKeyEvent*>(ev);
         const QString text = k->text();
         return !text.isEmpty() && text.at(0).isPrint();
@@ -46,7 +47,10 @@ public:
     bool eventFilter(QObject* obj, QEvent* ev) override {
         if (ev->type() == QEvent::FocusIn)
             if (auto* box = qobject_cast<QLineEdit*>(obj))
-                QTimer::singleShot(0, box, [box] { if (box->hasFocus()) box->selectAll(); });
+                QTimer::singleShot(0, box, [box] {
+                    if (box->hasFocus())
+                        box->selectAll();
+                });
         return false;
     }
 };
@@ -63,7 +67,8 @@ QLineEdit* makeBox(QWidget* parent, const char* name, bool locked = false) {
     box->setObjectName(QString::fromLatin1(name));
     box->setReadOnly(locked);
     box->installEventFilter(new SelectOnFocus(box));
-    if (locked) box->setFocusPolicy(Qt::NoFocus);
+    if (locked)
+        box->setFocusPolicy(Qt::NoFocus);
     return box;
 }
 
@@ -112,13 +117,15 @@ ParticularsWindow::ParticularsWindow(AppContext& ctx, QWidget* parent) : QWidget
 
     applyKeyConventions(this);
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
-        if (QWidget* f = firstField(page())) f->setFocus();
+        if (QWidget* f = firstField(page()))
+            f->setFocus();
     });
 
     clearStep();
     // Opening lists every row and every company, whatever the search boxes held.
     guarded(ctx_, this, [&] {
-        for (int p = 0; p < 4; ++p) fillList(MasterPage(p), QString());
+        for (int p = 0; p < 4; ++p)
+            fillList(MasterPage(p), QString());
         fillCompanyChoice(QString());
     });
 }
@@ -145,9 +152,8 @@ QWidget* ParticularsWindow::buildModelPage() {
     form->addRow(QStringLiteral("Company:"), modelCompany_);
     form->addRow(QStringLiteral("Model:"), modelName_);
     modelList_ = makeList(this, "MSDT");
-    connect(companySearch_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        guarded(ctx_, this, [&] { fillCompanyChoice(text.trimmed()); });
-    });
+    connect(companySearch_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { guarded(ctx_, this, [&] { fillCompanyChoice(text.trimmed()); }); });
     connect(modelList_, &Grid::rowDoubleClicked, this, [this] { editSelected(); });
     return pageWith(form, modelList_);
 }
@@ -171,9 +177,8 @@ QWidget* ParticularsWindow::buildPartyPage(PartyPage& p, const PartyNames& n) {
     form->addRow(QStringLiteral("Search by Name:"), p.search);
     p.list = makeList(this, n.list);
     const MasterPage which = &p == &supplier_ ? MasterPage::Supplier : MasterPage::Customer;
-    connect(p.search, &QLineEdit::textChanged, this, [this, which](const QString& text) {
-        guarded(ctx_, this, [&] { fillList(which, text.trimmed()); });
-    });
+    connect(p.search, &QLineEdit::textChanged, this,
+            [this, which](const QString& text) { guarded(ctx_, this, [&] { fillList(which, text.trimmed()); }); });
     connect(p.list, &Grid::rowDoubleClicked, this, [this] { editSelected(); });
     return pageWith(form, p.list);
 }
@@ -206,9 +211,11 @@ QWidget* ParticularsWindow::buildButtons() {
 }
 
 void ParticularsWindow::showPage(int tab) {
-    if (tab < 0 || tab >= tabs_->count()) return;
+    if (tab < 0 || tab >= tabs_->count())
+        return;
     if (tabs_->currentIndex() == tab) {
-        if (QWidget* f = firstField(page())) f->setFocus();
+        if (QWidget* f = firstField(page()))
+            f->setFocus();
     } else {
         tabs_->setCurrentIndex(tab);
     }
@@ -216,7 +223,8 @@ void ParticularsWindow::showPage(int tab) {
 
 void ParticularsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (centred_ || parentWidget()) return;
+    if (centred_ || parentWidget())
+        return;
     centred_ = true;
     if (QScreen* s = screen()) {
         QRect frame = frameGeometry();
@@ -225,7 +233,9 @@ void ParticularsWindow::showEvent(QShowEvent* event) {
     }
 }
 
-MasterPage ParticularsWindow::page() const { return MasterPage(tabs_->currentIndex()); }
+MasterPage ParticularsWindow::page() const {
+    return MasterPage(tabs_->currentIndex());
+}
 
 Grid* ParticularsWindow::listOf(MasterPage p) const {
     switch (p) {
@@ -255,7 +265,8 @@ void ParticularsWindow::clearStep() {
     // A failing step here leaves the rest of the window usable.
     try {
         for (QLineEdit* box : findChildren<QLineEdit*>())
-            if (!qobject_cast<QComboBox*>(box->parentWidget())) box->clear();
+            if (!qobject_cast<QComboBox*>(box->parentWidget()))
+                box->clear();
         // A new party is a regular one unless chosen otherwise.
         supplier_.type->setCurrentIndex(0);
         customer_.type->setCurrentIndex(0);
@@ -266,7 +277,8 @@ void ParticularsWindow::clearStep() {
         heading_ = headingFlag(ctx_.db, 1);
     } catch (const DbError&) {
     }
-    if (QWidget* f = firstField(page())) f->setFocus();
+    if (QWidget* f = firstField(page()))
+        f->setFocus();
     applyRights();
 }
 
@@ -281,8 +293,10 @@ void ParticularsWindow::applyRights() {
 void ParticularsWindow::fillList(MasterPage p, const QString& filter) {
     Grid* list = listOf(p);
     list->fill(ctx_.db, masterListStatement(p), masterListBinds(filter));
-    if (p == MasterPage::Supplier) list->setColWidth(7, 0);
-    if (list->rowCount() > 0) list->setCurrentCell(0, 1);
+    if (p == MasterPage::Supplier)
+        list->setColWidth(7, 0);
+    if (list->rowCount() > 0)
+        list->setCurrentCell(0, 1);
 }
 
 void ParticularsWindow::fillCompanyChoice(const QString& filter) {

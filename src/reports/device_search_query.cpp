@@ -11,7 +11,8 @@ namespace {
 
 const QString kImeiCondition = QStringLiteral("(IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?)");
 
-DeviceSearchTab makeTab(const char* caption, const char* grid, const char* view, bool purchaseSide, const char* status) {
+DeviceSearchTab makeTab(const char* caption, const char* grid, const char* view, bool purchaseSide,
+                        const char* status) {
     DeviceSearchTab t;
     t.caption = QString::fromLatin1(caption);
     t.gridName = QString::fromLatin1(grid);
@@ -37,9 +38,11 @@ const DeviceSearchTab& deviceSearchTab(int index) {
 }
 
 FoundDevice deviceWithImei(Database& db, const QString& typed) {
-    if (typed.trimmed().size() < kShortestImei) return {};
-    const RowBuffer row = fetchRow(db, QStringLiteral("SELECT PName, CName, MdName FROM QDevDetail WHERE ") + kImeiCondition,
-                                   3, {typed, typed, typed, typed});
+    if (typed.trimmed().size() < kShortestImei)
+        return {};
+    const RowBuffer row =
+        fetchRow(db, QStringLiteral("SELECT PName, CName, MdName FROM QDevDetail WHERE ") + kImeiCondition, 3,
+                 {typed, typed, typed, typed});
     return {row[0].toString(), row[1].toString(), row[2].toString()};
 }
 

@@ -13,14 +13,14 @@ class Database;
 
 // The four tabs of the device search, in their order on screen.
 struct DeviceSearchTab {
-    QString caption;       // tab caption
-    QString gridName;      // MSF1 ...
-    QString view;          // saved query searched
-    QString numberColumn;  // Crd / InvNo
-    QString partyCode;     // SID / CID
-    QString partyName;     // SName / CName
-    QString partyTitle;    // title of the party block on the card
-    QString status;        // what happened to the device in this document
+    QString caption;      // tab caption
+    QString gridName;     // MSF1 ...
+    QString view;         // saved query searched
+    QString numberColumn; // Crd / InvNo
+    QString partyCode;    // SID / CID
+    QString partyName;    // SName / CName
+    QString partyTitle;   // title of the party block on the card
+    QString status;       // what happened to the device in this document
 };
 
 constexpr int kDeviceSearchTabs = 4;

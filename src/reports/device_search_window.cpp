@@ -27,7 +27,8 @@ constexpr int kOtherReportsRow = 6;
 
 QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr) {
     auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(QString::fromLatin1(name));
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
     return l;
 }
 
@@ -122,7 +123,8 @@ void DeviceSearchWindow::buildUi() {
 void DeviceSearchWindow::clearWindow() {
     imei_->clear();
     heading_ = headingFlag(ctx_.db, kOtherReportsRow);
-    const bool allowed = ctx_.session.can(PurchaseSection, Right::Reports) && ctx_.session.can(SaleSection, Right::Reports);
+    const bool allowed =
+        ctx_.session.can(PurchaseSection, Right::Reports) && ctx_.session.can(SaleSection, Right::Reports);
     searchButton_->setEnabled(allowed);
     reportButton_->setEnabled(allowed);
 }
@@ -140,11 +142,13 @@ void DeviceSearchWindow::imeiChanged(const QString& text) {
 }
 
 void DeviceSearchWindow::search() {
-    for (Grid* g : grids_) g->clearAll();
+    for (Grid* g : grids_)
+        g->clearAll();
     searched_ = false;
     const QString imei = imei_->text().trimmed();
     if (imei.size() < kShortestImei) {
-        ctx_.prompter.inform(this, QStringLiteral("Enter a valid IME code please."), QStringLiteral("IME"), Icon::Critical);
+        ctx_.prompter.inform(this, QStringLiteral("Enter a valid IME code please."), QStringLiteral("IME"),
+                             Icon::Critical);
         imei_->setFocus();
         return;
     }
@@ -153,23 +157,27 @@ void DeviceSearchWindow::search() {
         for (int i = 0; i < kDeviceSearchTabs; ++i) {
             Grid* g = grids_[size_t(i)];
             const GridData data = openQuery(ctx_.db, deviceSearchStatement(deviceSearchTab(i)), binds, datesAt({0}));
-            if (data.failed) throw DbError(data.error.toStdString());
+            if (data.failed)
+                throw DbError(data.error.toStdString());
             g->fill(data);
             const int widths[] = {0, 960, 600, 375, 1290, 1380};
-            for (int c = 0; c < 6 && c < g->cols(); ++c) g->setColWidth(c, widths[c]);
+            for (int c = 0; c < 6 && c < g->cols(); ++c)
+                g->setColWidth(c, widths[c]);
         }
         searched_ = true;
     });
 }
 
 void DeviceSearchWindow::report() {
-    if (!searched_) return;
+    if (!searched_)
+        return;
     const int index = tabs_->currentIndex();
     const DeviceSearchTab& tab = deviceSearchTab(index);
     Grid* g = grids_[size_t(index)];
     std::optional<PickedDocument> picked;
     if (const int row = g->row(); row >= 1)
-        picked = PickedDocument{qint64(leadingNumber(g->textMatrix(row, 2))), qint64(leadingNumber(g->textMatrix(row, 3)))};
+        picked =
+            PickedDocument{qint64(leadingNumber(g->textMatrix(row, 2))), qint64(leadingNumber(g->textMatrix(row, 3)))};
     showReport(ctx_, this, deviceCardReport(tab, imei_->text().trimmed(), picked, heading_));
 }
 

@@ -12,8 +12,8 @@ struct DocumentPrint {
     const char* layout;
     const char* master;
     const char* numberColumn;
-    const char* lines;  // the stored lines' query
-    const char* price;  // the price column printed
+    const char* lines; // the stored lines' query
+    const char* price; // the price column printed
     int headingRow;
 };
 
@@ -33,17 +33,22 @@ const DocumentPrint& printOf(DocumentType type) {
 
 } // namespace
 
-QString documentLayoutName(DocumentType type) { return QString::fromLatin1(printOf(type).layout); }
+QString documentLayoutName(DocumentType type) {
+    return QString::fromLatin1(printOf(type).layout);
+}
 
-int documentHeadingRow(DocumentType type) { return printOf(type).headingRow; }
+int documentHeadingRow(DocumentType type) {
+    return printOf(type).headingRow;
+}
 
 ReportRequest documentReport(DocumentType type, qint64 number, const DocumentPrintHeader& h, bool heading,
                              const QString& time) {
     const DocumentPrint& p = printOf(type);
     ReportRequest r;
     r.layout = QString::fromLatin1(p.layout);
-    r.statement = QStringLiteral("SELECT SNO, PName, MdName, IME1, IME2, Qty, %1, Net FROM %2 WHERE %3 = ? ORDER BY SNO")
-                      .arg(QLatin1String(p.price), QLatin1String(p.lines), QLatin1String(p.numberColumn));
+    r.statement =
+        QStringLiteral("SELECT SNO, PName, MdName, IME1, IME2, Qty, %1, Net FROM %2 WHERE %3 = ? ORDER BY SNO")
+            .arg(QLatin1String(p.price), QLatin1String(p.lines), QLatin1String(p.numberColumn));
     r.binds = {number};
     r.heading = heading;
     r.labels = {{QStringLiteral("Label12"), h.partyName},

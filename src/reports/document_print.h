@@ -11,12 +11,12 @@ class Database;
 
 // The party block and number as the document window (or view) shows them; taken as they stand.
 struct DocumentPrintHeader {
-    QString partyName;  // Text2
-    QString address;    // Text3
-    QString cnic;       // Text4
-    QString contact;    // Text5
-    QString number;     // the number label
-    QString date;       // the date label, "dd-MMM-yyyy"
+    QString partyName; // Text2
+    QString address;   // Text3
+    QString cnic;      // Text4
+    QString contact;   // Text5
+    QString number;    // the number label
+    QString date;      // the date label, "dd-MMM-yyyy"
 };
 
 // The layout of each kind (rptInvoice, rptSaleRet, rptStockIn, rptPReturn).

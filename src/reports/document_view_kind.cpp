@@ -93,7 +93,8 @@ const DocumentViewKind& documentViewKind(DocumentType type) {
     static const DocumentViewKind kinds[] = {withDocumentFacts(purchase()), withDocumentFacts(purchaseReturn()),
                                              withDocumentFacts(saleInvoice()), withDocumentFacts(saleReturn())};
     for (const DocumentViewKind& k : kinds)
-        if (k.type == type) return k;
+        if (k.type == type)
+            return k;
     return kinds[0];
 }
 
@@ -106,7 +107,8 @@ std::optional<StoredDocumentHeader> storedDocumentHeader(Database& db, const Doc
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2, Address, CNIC, Contact, Dat, STime FROM %3 WHERE %4 = ?")
                               .arg(kind.partyCode, kind.partyName, kind.headerView, kind.numberColumn),
                           {number});
-    if (!q.next()) return std::nullopt;
+    if (!q.next())
+        return std::nullopt;
     StoredDocumentHeader h;
     h.partyCode = q.value(0).isNull() ? QString() : cellText(q.value(0));
     h.partyName = q.value(1).toString();

@@ -33,7 +33,8 @@ QLineEdit* readOnlyBox(QWidget* parent, const char* name) {
 
 QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr) {
     auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(QString::fromLatin1(name));
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
     return l;
 }
 
@@ -47,9 +48,11 @@ QPushButton* button(QWidget* parent, const QString& text, const char* name) {
 std::optional<qint64> wholeNumber(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
     const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch()) return std::nullopt;
+    if (!digits.match(t).hasMatch())
+        return std::nullopt;
     const qint64 n = t.toLongLong();
-    if (n > std::numeric_limits<qint32>::max()) return std::nullopt;
+    if (n > std::numeric_limits<qint32>::max())
+        return std::nullopt;
     return n;
 }
 
@@ -161,7 +164,8 @@ void DocumentView::buildUi() {
 }
 
 void DocumentView::clearView() {
-    for (QLineEdit* box : {partyCode_, address_, cnic_, contact_}) box->clear();
+    for (QLineEdit* box : {partyCode_, address_, cnic_, contact_})
+        box->clear();
     lines_->clearAll();
     heading_ = headingFlag(ctx_.db, kind_.headingRow);
     printButton_->setEnabled(ctx_.session.can(kind_.rightsSection, Right::Reports));
@@ -172,7 +176,8 @@ void DocumentView::showDocument(qint64 number) {
     clearView();
     const std::optional<StoredDocumentHeader> h = storedDocumentHeader(ctx_.db, kind_, number);
     // A number with no stored document keeps the previous number, date and time on show.
-    if (!h) return;
+    if (!h)
+        return;
     partyCode_->setText(h->partyCode);
     partyName_->setText(h->partyName);
     address_->setText(h->address);
@@ -184,9 +189,11 @@ void DocumentView::showDocument(qint64 number) {
 
     lines_->fill(ctx_.db, documentLinesStatement(kind_), {number});
     const int widths[] = {0, 600, 3000, 3000, 2575, 1500, 1500, 810, 1100, 1000};
-    for (int c = 0; c < 10 && c < lines_->cols(); ++c) lines_->setColWidth(c, widths[c]);
+    for (int c = 0; c < 10 && c < lines_->cols(); ++c)
+        lines_->setColWidth(c, widths[c]);
     lines_->setColAlignment(1, Qt::AlignHCenter);
-    for (int c : {2, 3, 4, 5, 6}) lines_->setColAlignment(c, Qt::AlignLeft);
+    for (int c : {2, 3, 4, 5, 6})
+        lines_->setColAlignment(c, Qt::AlignLeft);
     if (kind_.purchaseColumns) {
         lines_->setColWidth(3, 2500);
         lines_->setColWidth(4, 2500);
@@ -203,7 +210,8 @@ void DocumentView::showDocument(qint64 number) {
 }
 
 void DocumentView::previous() {
-    if (current_ < 2) return;
+    if (current_ < 2)
+        return;
     guarded(ctx_, this, [&] {
         --current_;
         partyName_->setText(QString::number(current_));
@@ -214,7 +222,8 @@ void DocumentView::previous() {
 void DocumentView::next() {
     guarded(ctx_, this, [&] {
         // Read when pressed: a document saved meanwhile on any workstation is reachable at once.
-        if (current_ >= highestDocumentNumber(ctx_.db, kind_)) return;
+        if (current_ >= highestDocumentNumber(ctx_.db, kind_))
+            return;
         ++current_;
         partyName_->setText(QString::number(current_));
         showDocument(current_);
@@ -222,9 +231,11 @@ void DocumentView::next() {
 }
 
 void DocumentView::showTypedNumber() {
-    if (partyName_->text().trimmed().isEmpty()) partyName_->setText(QString::number(current_));
+    if (partyName_->text().trimmed().isEmpty())
+        partyName_->setText(QString::number(current_));
     const std::optional<qint64> n = wholeNumber(partyName_->text());
-    if (!n) return;
+    if (!n)
+        return;
     guarded(ctx_, this, [&] {
         current_ = *n;
         showDocument(current_);
@@ -237,7 +248,8 @@ bool DocumentView::eventFilter(QObject* watched, QEvent* event) {
         switch (key->key()) {
         case Qt::Key_Up: next(); return true;
         case Qt::Key_Down: previous(); return true;
-        case Qt::Key_Return: case Qt::Key_Enter: showTypedNumber(); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: showTypedNumber(); return true;
         default:
             if (!key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
                 return digitsOnly(key->text().at(0).unicode()) == 0;
@@ -247,7 +259,8 @@ bool DocumentView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DocumentView::print() {
-    if (lines_->rows() <= 1) return;
+    if (lines_->rows() <= 1)
+        return;
     DocumentPrintHeader header;
     header.partyName = partyName_->text();
     header.address = address_->text();
@@ -262,10 +275,13 @@ void DocumentView::print() {
 void DocumentView::edit() {
     const qint64 number = qint64(leadingNumber(number_->text()));
     QWidget* entry = ctx_.host.open(kind_.entryWindow);
-    if (!entry) return;
+    if (!entry)
+        return;
     QMetaObject::invokeMethod(entry, "reopenDocument", Qt::DirectConnection, Q_ARG(qint64, number));
 }
 
-void DocumentView::showEntryWindow() { ctx_.host.open(kind_.entryWindow); }
+void DocumentView::showEntryWindow() {
+    ctx_.host.open(kind_.entryWindow);
+}
 
 } // namespace velkor

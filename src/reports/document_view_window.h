@@ -43,16 +43,16 @@ private:
     qint64 current_ = 0;
     bool heading_ = true;
 
-    QLineEdit* partyCode_ = nullptr;   // Text1
-    QLineEdit* partyName_ = nullptr;   // Text2, also where numbers are stepped
-    QLineEdit* address_ = nullptr;     // Text3
-    QLineEdit* cnic_ = nullptr;        // Text4
-    QLineEdit* contact_ = nullptr;     // Text5
-    QLabel* number_ = nullptr;         // Label4
-    QLabel* date_ = nullptr;           // Label5
-    QLabel* time_ = nullptr;           // Label6
-    QLabel* total_ = nullptr;          // LbTotal
-    Grid* lines_ = nullptr;            // MSM
+    QLineEdit* partyCode_ = nullptr; // Text1
+    QLineEdit* partyName_ = nullptr; // Text2, also where numbers are stepped
+    QLineEdit* address_ = nullptr;   // Text3
+    QLineEdit* cnic_ = nullptr;      // Text4
+    QLineEdit* contact_ = nullptr;   // Text5
+    QLabel* number_ = nullptr;       // Label4
+    QLabel* date_ = nullptr;         // Label5
+    QLabel* time_ = nullptr;         // Label6
+    QLabel* total_ = nullptr;        // LbTotal
+    Grid* lines_ = nullptr;          // MSM
     QPushButton* previousButton_ = nullptr;
     QPushButton* nextButton_ = nullptr;
     QPushButton* printButton_ = nullptr;

@@ -8,12 +8,13 @@
 namespace velkor {
 
 void registerInquiryWindows(WindowHost& host) {
-    for (DocumentType type : {DocumentType::SaleInvoice, DocumentType::SaleReturn, DocumentType::Purchase,
-                              DocumentType::PurchaseReturn})
+    for (DocumentType type :
+         {DocumentType::SaleInvoice, DocumentType::SaleReturn, DocumentType::Purchase, DocumentType::PurchaseReturn})
         host.registerWindow(documentViewKind(type).windowName,
                             [type](AppContext& c) { return new DocumentView(c, type); });
     host.registerWindow(QStringLiteral("frmSearch"), [](AppContext& c) { return new DeviceSearchWindow(c); });
-    host.registerWindow(QStringLiteral("frmSaleRep"), [](AppContext& c) { return new TradeReportWindow(c, TradeSide::Sale); });
+    host.registerWindow(QStringLiteral("frmSaleRep"),
+                        [](AppContext& c) { return new TradeReportWindow(c, TradeSide::Sale); });
     host.registerWindow(QStringLiteral("frmPurchRep"),
                         [](AppContext& c) { return new TradeReportWindow(c, TradeSide::Purchase); });
 }

@@ -13,6 +13,8 @@ ReportRequest presentStockReport() {
     return r;
 }
 
-ReportPreview* showPresentStock(AppContext& ctx, QWidget* parent) { return showReport(ctx, parent, presentStockReport()); }
+ReportPreview* showPresentStock(AppContext& ctx, QWidget* parent) {
+    return showReport(ctx, parent, presentStockReport());
+}
 
 } // namespace velkor

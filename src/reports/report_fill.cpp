@@ -17,15 +17,18 @@ namespace {
 QString grouped(double value) {
     const qint64 n = std::llround(value);
     QString digits = QString::number(n < 0 ? -n : n);
-    for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, u',');
+    for (int i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, u',');
     return n < 0 ? u'-' + digits : digits;
 }
 
 bool asNumber(const QVariant& value, double* out) {
     bool ok = false;
     const double d = value.toString().trimmed().toDouble(&ok);
-    if (value.typeId() == QMetaType::Bool) return false;
-    if (ok) *out = d;
+    if (value.typeId() == QMetaType::Bool)
+        return false;
+    if (ok)
+        *out = d;
     return ok;
 }
 
@@ -59,7 +62,8 @@ public:
 private:
     QString label(const QString& name) const {
         for (auto it = request_.labels.begin(); it != request_.labels.end(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return it.value();
         return layout_.labels.value(name);
     }
 
@@ -74,19 +78,19 @@ QString infoText(Database& db, int row) {
 
 } // namespace
 
-QString reportDateText(const QDate& day) { return QLocale::system().toString(day, QLocale::LongFormat); }
+QString reportDateText(const QDate& day) {
+    return QLocale::system().toString(day, QLocale::LongFormat);
+}
 
 QString formatReportValue(const QVariant& value, ReportFormat format) {
-    if (!value.isValid() || value.isNull()) return {};
+    if (!value.isValid() || value.isNull())
+        return {};
     double d = 0;
     switch (format) {
     case ReportFormat::Text:
-    case ReportFormat::Number:
-        return cellText(value);
-    case ReportFormat::Amount:
-        return asNumber(value, &d) ? QString::number(d, 'f', 2) : value.toString();
-    case ReportFormat::Grouped:
-        return asNumber(value, &d) ? grouped(d) : value.toString();
+    case ReportFormat::Number: return cellText(value);
+    case ReportFormat::Amount: return asNumber(value, &d) ? QString::number(d, 'f', 2) : value.toString();
+    case ReportFormat::Grouped: return asNumber(value, &d) ? grouped(d) : value.toString();
     case ReportFormat::Date: {
         const QDate day = Dialect::readDate(value);
         return day.isValid() ? day.toString(QStringLiteral("dd-MMM-yyyy")) : value.toString();
@@ -101,7 +105,8 @@ QString formatReportValue(const QVariant& value, ReportFormat format) {
 
 FilledReport fillReport(Database& db, const ReportRequest& request, const QDate& today) {
     const ReportLayout* layout = findLayout(request.layout);
-    if (!layout) throw ReportError(QStringLiteral("There is no report layout named \"%1\".").arg(request.layout).toStdString());
+    if (!layout)
+        throw ReportError(QStringLiteral("There is no report layout named \"%1\".").arg(request.layout).toStdString());
 
     FilledReport out;
     out.layout = layout;
@@ -113,19 +118,22 @@ FilledReport fillReport(Database& db, const ReportRequest& request, const QDate&
         out.address = infoText(db, 2);
         out.contacts = infoText(db, 3);
         const QString logo = logoFilePath();
-        if (QFileInfo::exists(logo)) out.logo.load(logo);  // an unreadable file prints no logo
+        if (QFileInfo::exists(logo))
+            out.logo.load(logo); // an unreadable file prints no logo
     }
     out.title = resolve(layout->title);
     out.dateLine = resolve(layout->dateLine);
     out.pageDateLine = resolve(layout->pageDateLine);
-    for (const HeaderLine& h : layout->headerLines) out.headerLines.append({resolve(h.left), resolve(h.right)});
-    for (const QString& f : layout->footerLines) out.footerLines << resolve(f);
+    for (const HeaderLine& h : layout->headerLines)
+        out.headerLines.append({resolve(h.left), resolve(h.right)});
+    for (const QString& f : layout->footerLines)
+        out.footerLines << resolve(f);
 
     const QList<QSqlRecord> records = db.rows(request.statement, request.binds);
     const int needed = layout->boxCount();
     // An empty result still tells its columns: check it the same way.
-    const int given = records.isEmpty() ? db.exec(request.statement, request.binds).record().count()
-                                        : records.first().count();
+    const int given =
+        records.isEmpty() ? db.exec(request.statement, request.binds).record().count() : records.first().count();
     if (given < needed)
         throw ReportError(QStringLiteral("The report \"%1\" prints %2 columns, but its statement gives only %3.")
                               .arg(layout->caption)
@@ -139,13 +147,15 @@ FilledReport fillReport(Database& db, const ReportRequest& request, const QDate&
             for (const CardSection& s : layout->card) {
                 FilledReport::Card::Section section{resolve(s.title), {}};
                 for (const CardField& f : s.fields)
-                    section.fields.append({f.caption, f.bind < 0 ? resolve(f.text) : formatReportValue(r.value(f.bind), f.format)});
+                    section.fields.append(
+                        {f.caption, f.bind < 0 ? resolve(f.text) : formatReportValue(r.value(f.bind), f.format)});
                 card.sections.append(section);
             }
             out.cards.append(card);
         } else {
             QStringList cells;
-            for (const ReportColumn& c : layout->columns) cells << formatReportValue(r.value(c.bind), c.format);
+            for (const ReportColumn& c : layout->columns)
+                cells << formatReportValue(r.value(c.bind), c.format);
             out.rows.append(cells);
         }
     }
@@ -153,15 +163,12 @@ FilledReport fillReport(Database& db, const ReportRequest& request, const QDate&
     for (const FooterCell& f : layout->footer) {
         FilledReport::FooterText t{f.column, f.span, {}, f.kind != FooterCell::Caption};
         switch (f.kind) {
-        case FooterCell::Caption:
-            t.text = f.text;
-            break;
-        case FooterCell::Count:
-            t.text = formatReportValue(records.size(), f.format);
-            break;
+        case FooterCell::Caption: t.text = f.text; break;
+        case FooterCell::Count: t.text = formatReportValue(records.size(), f.format); break;
         case FooterCell::Sum: {
             double total = 0;
-            for (const QSqlRecord& r : records) total += numberOf(r.value(f.bind));
+            for (const QSqlRecord& r : records)
+                total += numberOf(r.value(f.bind));
             t.text = formatReportValue(total, f.format);
             break;
         }

@@ -50,8 +50,8 @@ struct FilledReport {
     QString dateLine;
     QString pageDateLine;
     QList<Line> headerLines;
-    QList<QStringList> rows;   // page order
-    QList<FooterText> footer;  // one row under the details; empty when the layout has none
+    QList<QStringList> rows;  // page order
+    QList<FooterText> footer; // one row under the details; empty when the layout has none
     QStringList footerLines;
     QList<Card> cards;
 };

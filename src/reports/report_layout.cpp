@@ -13,7 +13,8 @@ const QString kReportingDate = QStringLiteral("Reporting Date :    %D");
 QList<ReportColumn> inOrder(std::initializer_list<std::pair<const char*, F>> cols) {
     QList<ReportColumn> out;
     int i = 0;
-    for (const auto& [caption, format] : cols) out.append({QString::fromUtf8(caption), i++, format});
+    for (const auto& [caption, format] : cols)
+        out.append({QString::fromUtf8(caption), i++, format});
     return out;
 }
 
@@ -58,8 +59,14 @@ ReportLayout documentLayout(const char* name, const char* previewCaption, const 
                      {QStringLiteral("{Label12}"), QStringLiteral("{Label19} {Label16}")},
                      {QStringLiteral("{Label13}"), QStringLiteral("{Label20} {Label17}")},
                      {QStringLiteral("{Label14}"), QString()}};
-    l.columns = inOrder({{"S.No", F::Number}, {"Device Name", F::Text}, {"Device Model", F::Text}, {"IME1", F::Text},
-                         {"IME2", F::Text}, {"Qty", F::Number}, {priceCaption, F::Amount}, {"Item Net", F::Amount}});
+    l.columns = inOrder({{"S.No", F::Number},
+                         {"Device Name", F::Text},
+                         {"Device Model", F::Text},
+                         {"IME1", F::Text},
+                         {"IME2", F::Text},
+                         {"Qty", F::Number},
+                         {priceCaption, F::Amount},
+                         {"Item Net", F::Amount}});
     l.footer = {caption(0, "TOTAL:            Items:", 2), count(2), sum(5, 5, F::Number), sum(7, 7, F::Amount)};
     return l;
 }
@@ -73,8 +80,14 @@ ReportLayout tradeReport(const char* name, const char* previewCaption, const cha
     l.dateLine = kReportingDate;
     l.labels = {{QStringLiteral("Label13"), QString::fromUtf8(title)}};
     l.headerLines = {{QStringLiteral("{Label6}"), {}}, {QStringLiteral("{Label11}"), {}}};
-    l.columns = inOrder({{"Date", F::Date}, {numberCaption, F::Number}, {"Company", F::Text}, {"Model", F::Text},
-                         {"Product Name", F::Text}, {priceCaption, F::Amount}, {"Qty", F::Number}, {"Total", F::Amount}});
+    l.columns = inOrder({{"Date", F::Date},
+                         {numberCaption, F::Number},
+                         {"Company", F::Text},
+                         {"Model", F::Text},
+                         {"Product Name", F::Text},
+                         {priceCaption, F::Amount},
+                         {"Qty", F::Number},
+                         {"Total", F::Amount}});
     l.footer = {caption(0, "TOTALS:"), sum(7, 7, F::Amount)};
     return l;
 }
@@ -86,8 +99,12 @@ ReportLayout partyList(const char* name, const char* previewCaption, const char*
     l.caption = QString::fromUtf8(previewCaption);
     l.title = QString::fromUtf8(title);
     l.dateLine = kReportingDate;
-    l.columns = inOrder({{codeCaption, F::Number}, {nameCaption, F::Text}, {"Address", F::Text},
-                         {"Contact #", F::Text}, {"CNIC #", F::Text}, {"Balance", F::Grouped}});
+    l.columns = inOrder({{codeCaption, F::Number},
+                         {nameCaption, F::Text},
+                         {"Address", F::Text},
+                         {"Contact #", F::Text},
+                         {"CNIC #", F::Text},
+                         {"Balance", F::Grouped}});
     l.footer = {caption(0, "Total:"), count(1, F::Grouped), sum(5, 5, F::Grouped)};
     return l;
 }
@@ -99,10 +116,16 @@ ReportLayout ledger(const char* name, const char* previewCaption, const char* ti
     l.caption = QString::fromUtf8(previewCaption);
     l.title = QString::fromUtf8(title);
     l.dateLine = kReportingDate;
-    l.headerLines = {{QStringLiteral("{Label11}"), {}}, {QStringLiteral("{Label15}"), {}},
+    l.headerLines = {{QStringLiteral("{Label11}"), {}},
+                     {QStringLiteral("{Label15}"), {}},
                      {QStringLiteral("Opening Bal =  0.00"), {}}};
-    l.columns = inOrder({{"Date", F::Date}, {"Entry #", F::Number}, {"Detail", F::Text}, {"Invoice Total", F::Amount},
-                         {dueCaption, F::Amount}, {lowerCaption, F::Amount}, {"Balance", F::Amount}});
+    l.columns = inOrder({{"Date", F::Date},
+                         {"Entry #", F::Number},
+                         {"Detail", F::Text},
+                         {"Invoice Total", F::Amount},
+                         {dueCaption, F::Amount},
+                         {lowerCaption, F::Amount},
+                         {"Balance", F::Amount}});
     l.footerLines = {QStringLiteral("Closing Balance {Label12}")};
     return l;
 }
@@ -112,7 +135,8 @@ std::vector<ReportLayout> buildLayouts() {
     all.push_back(documentLayout("rptInvoice", "Invoice", "SALE INVOICE", "Customer Details:", "Inv #", "Sale"));
     all.push_back(documentLayout("rptSaleRet", "Sale Return", "SALE RETURN", "CUSTOMER Details:", "SR.No:", "Sale"));
     all.push_back(documentLayout("rptStockIn", "Stock In", "STOCK IN", "Supplier Details:", "P.No:", "Cost"));
-    all.push_back(documentLayout("rptPReturn", "Purchase Return", "PURCHASE RETURN", "Supplier Details:", "PR #", "Cost"));
+    all.push_back(
+        documentLayout("rptPReturn", "Purchase Return", "PURCHASE RETURN", "Supplier Details:", "PR #", "Cost"));
     all.push_back(tradeReport("rptSaleRep", "Sale Stock Report", "Sale Report", "Inv#", "Sale"));
     all.push_back(tradeReport("rptPurchRep", "Purchase Stock Report", "Purchase Report", "CRD#", "Cost"));
 
@@ -122,8 +146,14 @@ std::vector<ReportLayout> buildLayouts() {
         l.caption = QStringLiteral("Present Stock Report");
         l.title = QStringLiteral("Prresent Stock Position");
         l.dateLine = kReportingDate;
-        l.columns = inOrder({{"Company", F::Text}, {"Model", F::Text}, {"Product Name", F::Text}, {"Qty", F::Number},
-                             {"Cost", F::Amount}, {"Sale", F::Amount}, {"C.Total", F::Amount}, {"S.Total", F::Amount}});
+        l.columns = inOrder({{"Company", F::Text},
+                             {"Model", F::Text},
+                             {"Product Name", F::Text},
+                             {"Qty", F::Number},
+                             {"Cost", F::Amount},
+                             {"Sale", F::Amount},
+                             {"C.Total", F::Amount},
+                             {"S.Total", F::Amount}});
         l.footer = {caption(0, "TOTALS:"), sum(6, 6, F::Amount), sum(7, 7, F::Amount)};
         all.push_back(l);
     }
@@ -133,7 +163,8 @@ std::vector<ReportLayout> buildLayouts() {
         l.caption = QStringLiteral("Device Search Report");
         l.title = QStringLiteral("Device Search ");
         l.dateLine = kReportingDate;
-        l.labels = {{QStringLiteral("Label8"), QStringLiteral("Party Details")}, {QStringLiteral("Label19"), QString()}};
+        l.labels = {{QStringLiteral("Label8"), QStringLiteral("Party Details")},
+                    {QStringLiteral("Label19"), QString()}};
         auto box = [](const char* c, int bind, F f = F::Text) { return CardField{QString::fromUtf8(c), bind, {}, f}; };
         l.card = {
             {QStringLiteral("Device Details:"),
@@ -162,7 +193,8 @@ std::vector<ReportLayout> buildLayouts() {
         l.caption = QStringLiteral("Models Report");
         l.title = QStringLiteral("Device Models Report");
         l.dateLine = kReportingDate;
-        l.columns = inOrder({{"MDID", F::Number}, {"Model Name", F::Text}, {"CMP", F::Number}, {"Company Name", F::Text}});
+        l.columns =
+            inOrder({{"MDID", F::Number}, {"Model Name", F::Text}, {"CMP", F::Number}, {"Company Name", F::Text}});
         l.footer = {caption(0, "Total:"), count(1, F::Grouped)};
         all.push_back(l);
     }
@@ -177,9 +209,9 @@ std::vector<ReportLayout> buildLayouts() {
         l.caption = QStringLiteral("Bank List");
         l.title = QStringLiteral("BANK  LIST");
         l.pageDateLine = QStringLiteral("Date: %D");
-        l.columns = {{QStringLiteral("Code"), 0, F::Number},         {QStringLiteral("Name"), 1, F::Text},
-                     {QStringLiteral("Account No."), 2, F::Text},    {QStringLiteral("Account Title"), 5, F::Text},
-                     {QStringLiteral("Contact"), 3, F::Text},        {QStringLiteral("Balance"), 4, F::Grouped}};
+        l.columns = {{QStringLiteral("Code"), 0, F::Number},      {QStringLiteral("Name"), 1, F::Text},
+                     {QStringLiteral("Account No."), 2, F::Text}, {QStringLiteral("Account Title"), 5, F::Text},
+                     {QStringLiteral("Contact"), 3, F::Text},     {QStringLiteral("Balance"), 4, F::Grouped}};
         l.footer = {sum(5, 4, F::Grouped)};
         all.push_back(l);
     }
@@ -190,10 +222,14 @@ std::vector<ReportLayout> buildLayouts() {
         l.title = QStringLiteral("Bank Account Details");
         l.dateLine = kReportingDate;
         l.labels = {{QStringLiteral("Label6"), QStringLiteral("Opening Bal =  0.00")}};
-        l.headerLines = {{QStringLiteral("{Label11}"), {}}, {QStringLiteral("{Label15}"), {}},
-                         {QStringLiteral("{Label6}"), {}}};
-        l.columns = inOrder({{"NBR", F::Number}, {"Date", F::Date}, {"Details", F::Text}, {"Deposite", F::Amount},
-                             {"Withdrawal", F::Amount}, {"Balance", F::Amount}});
+        l.headerLines = {
+            {QStringLiteral("{Label11}"), {}}, {QStringLiteral("{Label15}"), {}}, {QStringLiteral("{Label6}"), {}}};
+        l.columns = inOrder({{"NBR", F::Number},
+                             {"Date", F::Date},
+                             {"Details", F::Text},
+                             {"Deposite", F::Amount},
+                             {"Withdrawal", F::Amount},
+                             {"Balance", F::Amount}});
         all.push_back(l);
     }
     {
@@ -203,8 +239,12 @@ std::vector<ReportLayout> buildLayouts() {
         l.title = QStringLiteral("Expense Report");
         l.dateLine = kReportingDate;
         l.headerLines = {{QStringLiteral("{Label1}"), {}}, {QStringLiteral("{Label2}"), {}}};
-        l.columns = inOrder({{"SNO", F::Number}, {"Date", F::Date}, {"Head", F::Number}, {"Name", F::Text},
-                             {"Details", F::Text}, {"Amount", F::Amount}});
+        l.columns = inOrder({{"SNO", F::Number},
+                             {"Date", F::Date},
+                             {"Head", F::Number},
+                             {"Name", F::Text},
+                             {"Details", F::Text},
+                             {"Amount", F::Amount}});
         l.footer = {sum(5, 5, F::Amount)};
         all.push_back(l);
     }
@@ -220,21 +260,25 @@ const std::vector<ReportLayout>& layouts() {
 
 int ReportLayout::boxCount() const {
     int n = 0;
-    for (const ReportColumn& c : columns) n = std::max(n, c.bind + 1);
+    for (const ReportColumn& c : columns)
+        n = std::max(n, c.bind + 1);
     for (const CardSection& s : card)
-        for (const CardField& f : s.fields) n = std::max(n, f.bind + 1);
+        for (const CardField& f : s.fields)
+            n = std::max(n, f.bind + 1);
     return n;
 }
 
 const ReportLayout* findLayout(const QString& name) {
     for (const ReportLayout& l : layouts())
-        if (l.name.compare(name, Qt::CaseInsensitive) == 0) return &l;
+        if (l.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &l;
     return nullptr;
 }
 
 QStringList layoutNames() {
     QStringList names;
-    for (const ReportLayout& l : layouts()) names << l.name;
+    for (const ReportLayout& l : layouts())
+        names << l.name;
     return names;
 }
 

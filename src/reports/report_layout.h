@@ -9,12 +9,12 @@ namespace velkor {
 
 // How a printed value is shown. Numbers are right-aligned, text and dates left.
 enum class ReportFormat {
-    Text,     // as stored
-    Number,   // plain digits (serials, codes, quantities)
-    Amount,   // "0.00"
-    Grouped,  // "#,##0"
-    Date,     // "dd-MMM-yyyy"
-    Time,     // "hh:mm:ss AP"
+    Text,    // as stored
+    Number,  // plain digits (serials, codes, quantities)
+    Amount,  // "0.00"
+    Grouped, // "#,##0"
+    Date,    // "dd-MMM-yyyy"
+    Time,    // "hh:mm:ss AP"
 };
 
 inline bool isNumericFormat(ReportFormat f) {
@@ -34,8 +34,8 @@ struct FooterCell {
     Kind kind = Caption;
     int column = 0;
     int span = 1;
-    QString text;      // Caption
-    int bind = 0;      // Sum: the statement column summed
+    QString text; // Caption
+    int bind = 0; // Sum: the statement column summed
     ReportFormat format = ReportFormat::Number;
 };
 
@@ -43,12 +43,12 @@ struct FooterCell {
 struct CardField {
     QString caption;
     int bind = -1;
-    QString text;  // template used when bind < 0
+    QString text; // template used when bind < 0
     ReportFormat format = ReportFormat::Text;
 };
 
 struct CardSection {
-    QString title;  // template
+    QString title; // template
     QList<CardField> fields;
 };
 
@@ -62,16 +62,16 @@ struct HeaderLine {
 // (set by the printing window, else the layout's default), "%D" the printing date.
 struct ReportLayout {
     QString name;
-    QString caption;            // preview window caption
-    QString title;              // centred at the top
-    QString dateLine;           // report header, under the heading block
-    QString pageDateLine;       // repeated above the captions on every page
+    QString caption;      // preview window caption
+    QString title;        // centred at the top
+    QString dateLine;     // report header, under the heading block
+    QString pageDateLine; // repeated above the captions on every page
     QList<HeaderLine> headerLines;
     QHash<QString, QString> labels;
-    QList<ReportColumn> columns;  // in page order
-    QList<FooterCell> footer;     // one row under the last detail row
-    QStringList footerLines;      // after the table
-    QList<CardSection> card;      // card layouts: one card per row, no page header
+    QList<ReportColumn> columns; // in page order
+    QList<FooterCell> footer;    // one row under the last detail row
+    QStringList footerLines;     // after the table
+    QList<CardSection> card;     // card layouts: one card per row, no page header
 
     bool isCard() const { return !card.isEmpty(); }
     // How many detail boxes the statement must feed.

@@ -53,8 +53,10 @@ QList<QPointer<ReportPreview>>& openPreviews() {
 const char* const kHostProperty = "velkorReportHost";
 
 void closePreview(ReportPreview* preview) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget())) sub->close();
-    else preview->close();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget()))
+        sub->close();
+    else
+        preview->close();
 }
 
 } // namespace
@@ -82,9 +84,9 @@ ReportPreview::ReportPreview(const ReportRequest& request, QTextDocument* docume
     pageTotal_->setObjectName(QStringLiteral("lblPages"));
 
     auto* bar = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{printButton, pdfButton, zoomInButton, zoomOutButton, fitButton,
-                                                       firstButton, previousButton, pageBox_, pageTotal_, nextButton,
-                                                       lastButton})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{printButton, pdfButton, zoomInButton, zoomOutButton, fitButton, firstButton,
+                                         previousButton, pageBox_, pageTotal_, nextButton, lastButton})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(closeButton);
@@ -93,7 +95,8 @@ ReportPreview::ReportPreview(const ReportRequest& request, QTextDocument* docume
     pages_->setObjectName(QStringLiteral("pages"));
     pages_->setViewMode(QPrintPreviewWidget::SinglePageView);
     connect(pages_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        if (document_) printReport(*document_, *printer);
+        if (document_)
+            printReport(*document_, *printer);
     });
     connect(pages_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
 
@@ -111,7 +114,8 @@ ReportPreview::ReportPreview(const ReportRequest& request, QTextDocument* docume
     connect(nextButton, &QPushButton::clicked, this, [this] { showPage(currentPage() + 1); });
     connect(lastButton, &QPushButton::clicked, this, [this] { showPage(pageCount()); });
     connect(pageBox_, &QSpinBox::valueChanged, this, [this](int page) {
-        if (page != currentPage()) showPage(page);
+        if (page != currentPage())
+            showPage(page);
     });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
@@ -126,19 +130,25 @@ ReportPreview::ReportPreview(const ReportRequest& request, QTextDocument* docume
     resize(900, 700);
 }
 
-QString ReportPreview::plainText() const { return document_ ? document_->toPlainText() : QString(); }
+QString ReportPreview::plainText() const {
+    return document_ ? document_->toPlainText() : QString();
+}
 
 int ReportPreview::pageCount() const {
     // The pages are laid out when the preview is first painted; ask for them earlier if needed.
-    if (pages_->pageCount() == 0) pages_->updatePreview();
+    if (pages_->pageCount() == 0)
+        pages_->updatePreview();
     return pages_->pageCount();
 }
 
-int ReportPreview::currentPage() const { return pages_->currentPage(); }
+int ReportPreview::currentPage() const {
+    return pages_->currentPage();
+}
 
 void ReportPreview::showPage(int page) {
     const int count = pageCount();
-    if (count == 0) return;
+    if (count == 0)
+        return;
     pages_->setCurrentPage(std::clamp(page, 1, count));
     updatePageLabel();
 }
@@ -152,24 +162,35 @@ void ReportPreview::updatePageLabel() {
     pageTotal_->setText(QStringLiteral("of %1").arg(count));
 }
 
-void ReportPreview::zoomIn() { pages_->zoomIn(); }
-void ReportPreview::zoomOut() { pages_->zoomOut(); }
-void ReportPreview::fitWidth() { pages_->fitToWidth(); }
+void ReportPreview::zoomIn() {
+    pages_->zoomIn();
+}
+void ReportPreview::zoomOut() {
+    pages_->zoomOut();
+}
+void ReportPreview::fitWidth() {
+    pages_->fitToWidth();
+}
 
 void ReportPreview::print() {
-    if (!document_) return;
+    if (!document_)
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(windowTitle());
-    if (!choosePrinter || !choosePrinter(this, printer)) return;
+    if (!choosePrinter || !choosePrinter(this, printer))
+        return;
     printReport(*document_, printer);
 }
 
 bool ReportPreview::saveAsPdf() {
-    if (!document_ || !choosePdfPath) return false;
+    if (!document_ || !choosePdfPath)
+        return false;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path = choosePdfPath(this, QDir(documents).filePath(windowTitle() + QStringLiteral(".pdf")));
-    if (path.isEmpty()) return false;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    if (path.isEmpty())
+        return false;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
     QString error;
     if (!writeReportPdf(*document_, path, &error)) {
         prompter_.inform(this, QStringLiteral("The PDF file could not be written:\n%1\n%2").arg(path, error),
@@ -190,7 +211,8 @@ ReportPreview* showReport(AppContext& ctx, QWidget* parent, const ReportRequest&
             ctx.prompter.inform(parent, e.text(), QStringLiteral("Report"), Icon::Critical);
         }
     });
-    if (!ok || refused) return nullptr;
+    if (!ok || refused)
+        return nullptr;
 
     // Printing a layout again replaces its open preview, as the one report of that layout is refilled.
     auto& open = openPreviews();

@@ -20,16 +20,20 @@ const QString kLogoResource = QStringLiteral("velkor-report://logo");
 
 QTextCharFormat charFormat(qreal pointSize = 0, bool bold = false) {
     QTextCharFormat f;
-    if (pointSize > 0) f.setFontPointSize(pointSize);
+    if (pointSize > 0)
+        f.setFontPointSize(pointSize);
     f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     return f;
 }
 
-void paragraph(QTextCursor& c, const QString& text, Qt::Alignment align, const QTextCharFormat& format, bool first = false) {
+void paragraph(QTextCursor& c, const QString& text, Qt::Alignment align, const QTextCharFormat& format,
+               bool first = false) {
     QTextBlockFormat b;
     b.setAlignment(align);
-    if (first) c.setBlockFormat(b);
-    else c.insertBlock(b);
+    if (first)
+        c.setBlockFormat(b);
+    else
+        c.insertBlock(b);
     c.setBlockCharFormat(format);
     c.insertText(text, format);
 }
@@ -78,9 +82,11 @@ void headingBlock(QTextCursor& c, QTextDocument* doc, const FilledReport& r) {
 
 void headerLines(QTextCursor& c, const FilledReport& r) {
     bool twoSided = false;
-    for (const auto& l : r.headerLines) twoSided = twoSided || !l.right.isEmpty();
+    for (const auto& l : r.headerLines)
+        twoSided = twoSided || !l.right.isEmpty();
     if (!twoSided) {
-        for (const auto& l : r.headerLines) paragraph(c, l.left, Qt::AlignLeft, charFormat());
+        for (const auto& l : r.headerLines)
+            paragraph(c, l.left, Qt::AlignLeft, charFormat());
         return;
     }
     c.insertBlock();
@@ -101,15 +107,20 @@ void detailTable(QTextCursor& c, const FilledReport& r) {
     format.setHeaderRowCount(headerRows);
     // Share the width by the longest text of each column, so short columns do not wrap long ones.
     QList<int> widest(cols, 0);
-    for (int i = 0; i < cols; ++i) widest[i] = int(columns[i].caption.size());
+    for (int i = 0; i < cols; ++i)
+        widest[i] = int(columns[i].caption.size());
     for (const QStringList& cells : r.rows)
-        for (int i = 0; i < cols; ++i) widest[i] = std::max(widest[i], int(cells.value(i).size()));
+        for (int i = 0; i < cols; ++i)
+            widest[i] = std::max(widest[i], int(cells.value(i).size()));
     for (const auto& f : r.footer)
-        if (f.span == 1 && f.column < cols) widest[f.column] = std::max(widest[f.column], int(f.text.size()) + 1);
+        if (f.span == 1 && f.column < cols)
+            widest[f.column] = std::max(widest[f.column], int(f.text.size()) + 1);
     int total = 0;
-    for (int& w : widest) total += (w = std::clamp(w, 6, 40));
+    for (int& w : widest)
+        total += (w = std::clamp(w, 6, 40));
     QList<QTextLength> widths;
-    for (int w : widest) widths << QTextLength(QTextLength::PercentageLength, 100.0 * w / total);
+    for (int w : widest)
+        widths << QTextLength(QTextLength::PercentageLength, 100.0 * w / total);
     format.setColumnWidthConstraints(widths);
     c.insertBlock();
     QTextTable* t = c.insertTable(rows, cols, format);
@@ -121,16 +132,19 @@ void detailTable(QTextCursor& c, const FilledReport& r) {
     }
     const QTextCharFormat bold = charFormat(0, true);
     auto alignOf = [&](int col) { return isNumericFormat(columns[col].format) ? Qt::AlignRight : Qt::AlignLeft; };
-    for (int i = 0; i < cols; ++i) setCell(t, row, i, columns[i].caption, alignOf(i), bold);
+    for (int i = 0; i < cols; ++i)
+        setCell(t, row, i, columns[i].caption, alignOf(i), bold);
     ++row;
     const QTextCharFormat plain = charFormat();
     for (const QStringList& cells : r.rows) {
-        for (int i = 0; i < cols; ++i) setCell(t, row, i, cells.value(i), alignOf(i), plain);
+        for (int i = 0; i < cols; ++i)
+            setCell(t, row, i, cells.value(i), alignOf(i), plain);
         ++row;
     }
     if (!r.footer.isEmpty()) {
         for (const auto& f : r.footer) {
-            if (f.span > 1) t->mergeCells(row, f.column, 1, f.span);
+            if (f.span > 1)
+                t->mergeCells(row, f.column, 1, f.span);
             setCell(t, row, f.column, f.text, f.numeric ? Qt::AlignRight : Qt::AlignLeft, bold);
         }
     }
@@ -140,7 +154,8 @@ void detailTable(QTextCursor& c, const FilledReport& r) {
 void cards(QTextCursor& c, const FilledReport& r) {
     for (int i = 0; i < r.cards.size(); ++i) {
         QTextBlockFormat b;
-        if (i > 0) b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (i > 0)
+            b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         c.insertBlock(b);
         for (const auto& s : r.cards[i].sections) {
             paragraph(c, s.title, Qt::AlignLeft, charFormat(11, true));
@@ -168,11 +183,15 @@ QTextDocument* renderReport(const FilledReport& r) {
 
     paragraph(c, r.title, Qt::AlignHCenter, charFormat(16, true), true);
     headingBlock(c, doc, r);
-    if (!r.dateLine.isEmpty()) paragraph(c, r.dateLine, Qt::AlignLeft, charFormat());
+    if (!r.dateLine.isEmpty())
+        paragraph(c, r.dateLine, Qt::AlignLeft, charFormat());
     headerLines(c, r);
-    if (r.layout->isCard()) cards(c, r);
-    else detailTable(c, r);
-    for (const QString& line : r.footerLines) paragraph(c, line, Qt::AlignLeft, charFormat(0, true));
+    if (r.layout->isCard())
+        cards(c, r);
+    else
+        detailTable(c, r);
+    for (const QString& line : r.footerLines)
+        paragraph(c, line, Qt::AlignLeft, charFormat(0, true));
     return doc;
 }
 
@@ -187,7 +206,8 @@ void printReport(QTextDocument& document, QPagedPaintDevice& device) {
 bool writeReportPdf(QTextDocument& document, const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error) *error = file.errorString();
+        if (error)
+            *error = file.errorString();
         return false;
     }
     {
@@ -199,7 +219,8 @@ bool writeReportPdf(QTextDocument& document, const QString& path, QString* error
     }
     file.close();
     if (file.error() != QFileDevice::NoError) {
-        if (error) *error = file.errorString();
+        if (error)
+            *error = file.errorString();
         return false;
     }
     return true;

@@ -78,7 +78,9 @@ const TradeReportSide& tradeReportSide(TradeSide side) {
     return side == TradeSide::Sale ? sale : purchase;
 }
 
-qint64 listItemCode(const QString& item) { return wholeValue(item.left(4)); }
+qint64 listItemCode(const QString& item) {
+    return wholeValue(item.left(4));
+}
 
 TradeReportQuery buildTradeReport(const TradeReportSide& side, const TradeReportCriteria& c) {
     const TradeKind& kind = side.kinds[size_t(std::clamp(c.kind, 0, 1))];

@@ -15,10 +15,10 @@ enum class TradeSide { Sale, Purchase };
 
 // One of the two kinds a trade report window lists (sales or sale returns, ...).
 struct TradeKind {
-    QString option;         // caption of the kind's option button
-    QString masterTable;    // where the highest number is read
-    QString view;           // saved query listed
-    QString title;          // title printed in the report
+    QString option;      // caption of the kind's option button
+    QString masterTable; // where the highest number is read
+    QString view;        // saved query listed
+    QString title;       // title printed in the report
 };
 
 // What differs between the sale and the purchase report windows.
@@ -27,12 +27,12 @@ struct TradeReportSide {
     QString windowName;
     QString caption;
     std::array<TradeKind, 2> kinds;
-    QString partyCheck;          // caption of the party filter box
-    QString partyListStatement;  // items of the party list
-    QString partyColumn;         // CID / SID
-    QString numberCheck;         // caption of the number filter box
-    QString numberColumn;        // InvNo / Crd
-    QString priceColumn;         // Sale / Cost
+    QString partyCheck;         // caption of the party filter box
+    QString partyListStatement; // items of the party list
+    QString partyColumn;        // CID / SID
+    QString numberCheck;        // caption of the number filter box
+    QString numberColumn;       // InvNo / Crd
+    QString priceColumn;        // Sale / Cost
     int headingRow;
     int rightsSection;
     QString partyAll, partyPrefix;
@@ -44,15 +44,15 @@ const TradeReportSide& tradeReportSide(TradeSide side);
 
 // The filters as the window holds them; unticked filters are ignored.
 struct TradeReportCriteria {
-    int kind = 0;  // 0 the first option, 1 the second
+    int kind = 0; // 0 the first option, 1 the second
     bool byDate = false;
     QDate from, to;
     bool byCompany = false;
-    QString companyItem;   // "code     name"
+    QString companyItem; // "code     name"
     bool byParty = false;
     QString partyItem;
     bool byNumber = false;
-    QString fromNumber, toNumber;  // as typed; empty counts as 0
+    QString fromNumber, toNumber; // as typed; empty counts as 0
 };
 
 struct TradeReportQuery {

@@ -133,11 +133,14 @@ void TradeReportWindow::buildUi() {
     resize(1000, 600);
 }
 
-int TradeReportWindow::kind() const { return secondKind_->isChecked() ? 1 : 0; }
+int TradeReportWindow::kind() const {
+    return secondKind_->isChecked() ? 1 : 0;
+}
 
 void TradeReportWindow::clearWindow() {
     fromNumber_->clear();
-    setListItems(companies_, listItems(ctx_.db, QStringLiteral("SELECT CMP, CName FROM Company ORDER BY CName"), true, false));
+    setListItems(companies_,
+                 listItems(ctx_.db, QStringLiteral("SELECT CMP, CName FROM Company ORDER BY CName"), true, false));
     setListItems(parties_, listItems(ctx_.db, side_.partyListStatement, true, false));
     const QDate today = QDate::currentDate();
     from_->setDate(today.addDays(1 - today.day()));
@@ -152,7 +155,8 @@ void TradeReportWindow::clearWindow() {
 }
 
 void TradeReportWindow::followChecks() {
-    for (QWidget* w : std::initializer_list<QWidget*>{from_, to_, fromLabel_, toLabel_}) w->setEnabled(byDate_->isChecked());
+    for (QWidget* w : std::initializer_list<QWidget*>{from_, to_, fromLabel_, toLabel_})
+        w->setEnabled(byDate_->isChecked());
     companies_->setEnabled(byCompany_->isChecked());
     parties_->setEnabled(byParty_->isChecked());
     for (QWidget* w : std::initializer_list<QWidget*>{fromNumber_, toNumber_, fromNumberLabel_, toNumberLabel_})
@@ -171,8 +175,10 @@ bool TradeReportWindow::eventFilter(QObject* watched, QEvent* event) {
 
 TradeReportQuery TradeReportWindow::buildQuery() {
     // A ticked list that shows nothing filters nothing.
-    if (byCompany_->isChecked() && companies_->currentText().trimmed().isEmpty()) byCompany_->setChecked(false);
-    if (byParty_->isChecked() && parties_->currentText().trimmed().isEmpty()) byParty_->setChecked(false);
+    if (byCompany_->isChecked() && companies_->currentText().trimmed().isEmpty())
+        byCompany_->setChecked(false);
+    if (byParty_->isChecked() && parties_->currentText().trimmed().isEmpty())
+        byParty_->setChecked(false);
     TradeReportCriteria c;
     c.kind = kind();
     c.byDate = byDate_->isChecked();
@@ -192,10 +198,12 @@ void TradeReportWindow::showList() {
     const TradeReportQuery q = buildQuery();
     guarded(ctx_, this, [&] {
         const GridData data = openQuery(ctx_.db, q.statement, q.binds, datesAt({0}));
-        if (data.failed) throw DbError(data.error.toStdString());
+        if (data.failed)
+            throw DbError(data.error.toStdString());
         list_->fill(data);
         const int widths[] = {500, 1100, 525, 2300, 1800, 2280, 660, 615, 750};
-        for (int c = 0; c < 9 && c < list_->cols(); ++c) list_->setColWidth(c, widths[c]);
+        for (int c = 0; c < 9 && c < list_->cols(); ++c)
+            list_->setColWidth(c, widths[c]);
     });
 }
 

@@ -40,26 +40,26 @@ private:
     const TradeReportSide& side_;
     bool heading_ = true;
 
-    QRadioButton* firstKind_ = nullptr;    // Option1
-    QRadioButton* secondKind_ = nullptr;   // Option2
-    QCheckBox* byDate_ = nullptr;          // Check1
-    QCheckBox* byCompany_ = nullptr;       // Check2
-    QCheckBox* byParty_ = nullptr;         // Check3
-    QCheckBox* byNumber_ = nullptr;        // Check4
-    QDateEdit* from_ = nullptr;            // DTP1
-    QDateEdit* to_ = nullptr;              // DTP2
+    QRadioButton* firstKind_ = nullptr;  // Option1
+    QRadioButton* secondKind_ = nullptr; // Option2
+    QCheckBox* byDate_ = nullptr;        // Check1
+    QCheckBox* byCompany_ = nullptr;     // Check2
+    QCheckBox* byParty_ = nullptr;       // Check3
+    QCheckBox* byNumber_ = nullptr;      // Check4
+    QDateEdit* from_ = nullptr;          // DTP1
+    QDateEdit* to_ = nullptr;            // DTP2
     QLabel* fromLabel_ = nullptr;
     QLabel* toLabel_ = nullptr;
-    QComboBox* companies_ = nullptr;       // Combo1
-    QComboBox* parties_ = nullptr;         // Combo2
-    QLineEdit* fromNumber_ = nullptr;      // Text1
-    QLineEdit* toNumber_ = nullptr;        // Text2
+    QComboBox* companies_ = nullptr;  // Combo1
+    QComboBox* parties_ = nullptr;    // Combo2
+    QLineEdit* fromNumber_ = nullptr; // Text1
+    QLineEdit* toNumber_ = nullptr;   // Text2
     QLabel* fromNumberLabel_ = nullptr;
     QLabel* toNumberLabel_ = nullptr;
     QPushButton* showListButton_ = nullptr;
     QPushButton* reportButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
-    Grid* list_ = nullptr;                 // MSF
+    Grid* list_ = nullptr; // MSF
 };
 
 } // namespace velkor

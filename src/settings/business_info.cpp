@@ -16,7 +16,8 @@ namespace {
 QString textOrDots(Database& db, int nbr) {
     const QVariant v = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = ?"), {nbr});
     // An empty business text shows as "..." so that a heading is never blank.
-    if (v.isNull() || v.toString().isEmpty()) return QStringLiteral("...");
+    if (v.isNull() || v.toString().isEmpty())
+        return QStringLiteral("...");
     return v.toString();
 }
 
@@ -25,7 +26,8 @@ QString textOrDots(Database& db, int nbr) {
 void normalizeHeadingFlags(Database& db) {
     Transaction tx(db);
     for (int nbr = 1; nbr <= 6; ++nbr)
-        db.exec(QStringLiteral("UPDATE Info SET Vallu2 = '1' WHERE nbr = ? AND (Vallu2 < '0' OR Vallu2 IS NULL)"), {nbr});
+        db.exec(QStringLiteral("UPDATE Info SET Vallu2 = '1' WHERE nbr = ? AND (Vallu2 < '0' OR Vallu2 IS NULL)"),
+                {nbr});
     tx.commit();
 }
 
@@ -59,10 +61,13 @@ void setHeadingFlag(Database& db, int row, bool on) {
 bool takeLogo(Database& db, const QString& pictureFile) {
     QFile source(pictureFile);
     if (!source.open(QIODevice::ReadOnly))
-        throw LogoError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(pictureFile), source.errorString()).toStdString());
+        throw LogoError(QStringLiteral("Cannot read %1: %2")
+                            .arg(QDir::toNativeSeparators(pictureFile), source.errorString())
+                            .toStdString());
     const QByteArray bytes = source.readAll();
     source.close();
-    if (bytes.isEmpty()) return false;
+    if (bytes.isEmpty())
+        return false;
 
     const QString folder = QFileInfo(logoFilePath()).absolutePath();
     const QString folderShown = QDir::toNativeSeparators(folder);
@@ -79,7 +84,8 @@ bool takeLogo(Database& db, const QString& pictureFile) {
             const QString why = out.errorString();
             out.close();
             QFile::remove(staged);
-            throw LogoError(QStringLiteral("Cannot write the logo in the folder %1: %2").arg(folderShown, why).toStdString());
+            throw LogoError(
+                QStringLiteral("Cannot write the logo in the folder %1: %2").arg(folderShown, why).toStdString());
         }
     }
 
@@ -98,7 +104,8 @@ bool takeLogo(Database& db, const QString& pictureFile) {
     renameFiles(folder, token, QStringLiteral("VelkorMono"));
     if (QFileInfo(logoFilePath()).size() != bytes.size() || QFileInfo::exists(staged)) {
         QFile::remove(staged);
-        throw LogoError(QStringLiteral("Cannot replace the logo file in the folder %1.").arg(folderShown).toStdString());
+        throw LogoError(
+            QStringLiteral("Cannot replace the logo file in the folder %1.").arg(folderShown).toStdString());
     }
     return true;
 }

@@ -25,10 +25,10 @@ struct MainGroup {
     int details[3];
 };
 constexpr MainGroup kMainGroups[] = {
-    {1, {4, 6, 0}},    // Customer: Sale Record, Customer Accounts
-    {2, {5, 7, 0}},    // Supplier: Purchase Record, Supplier Accounts
-    {3, {4, 5, 0}},    // Devices: Sale Record, Purchase Record
-    {8, {9, 10, 11}},  // Other Tables: Bank Record, Expenses, Company
+    {1, {4, 6, 0}},   // Customer: Sale Record, Customer Accounts
+    {2, {5, 7, 0}},   // Supplier: Purchase Record, Supplier Accounts
+    {3, {4, 5, 0}},   // Devices: Sale Record, Purchase Record
+    {8, {9, 10, 11}}, // Other Tables: Bank Record, Expenses, Company
 };
 
 } // namespace
@@ -48,9 +48,9 @@ DataClearWindow::DataClearWindow(AppContext& ctx, QWidget* parent) : QWidget(par
 
     options_ = new QGroupBox(this);
     options_->setObjectName(QStringLiteral("Frame1"));
-    const char* captions[] = {"Customer",          "Supplier",          "Devices",     "Sale Record",
-                              "Purchase Record",   "Customer Accounts", "Supplier Accounts", "Other Tables",
-                              "Bank Record",       "Expenses",          "Company"};
+    const char* captions[] = {
+        "Customer",          "Supplier",     "Devices",     "Sale Record", "Purchase Record", "Customer Accounts",
+        "Supplier Accounts", "Other Tables", "Bank Record", "Expenses",    "Company"};
     for (int i = 0; i < 11; ++i) {
         auto* b = new QCheckBox(QString::fromLatin1(captions[i]), options_);
         b->setObjectName(QStringLiteral("Check%1").arg(i + 1));
@@ -60,8 +60,10 @@ DataClearWindow::DataClearWindow(AppContext& ctx, QWidget* parent) : QWidget(par
     // Main groups on the left, the details they govern on the right.
     const int mains[] = {1, 2, 3, 8};
     const int details[] = {4, 5, 6, 7, 9, 10, 11};
-    for (int r = 0; r < 4; ++r) grid->addWidget(box(mains[r]), r, 0);
-    for (int r = 0; r < 7; ++r) grid->addWidget(box(details[r]), r, 1);
+    for (int r = 0; r < 4; ++r)
+        grid->addWidget(box(mains[r]), r, 0);
+    for (int r = 0; r < 7; ++r)
+        grid->addWidget(box(details[r]), r, 1);
     for (const MainGroup& g : kMainGroups) {
         const int number = g.box;
         connect(box(number), &QCheckBox::clicked, this, [this, number](bool on) { mainBoxClicked(number, on); });
@@ -87,7 +89,8 @@ DataClearWindow::DataClearWindow(AppContext& ctx, QWidget* parent) : QWidget(par
 
     applyKeyConventions(this);
     lock();
-    for (QCheckBox* b : boxes_) b->setChecked(false);
+    for (QCheckBox* b : boxes_)
+        b->setChecked(false);
     password_->setFocus();
 }
 
@@ -112,9 +115,11 @@ void DataClearWindow::checkPassword() {
 
 void DataClearWindow::mainBoxClicked(int number, bool on) {
     for (const MainGroup& g : kMainGroups) {
-        if (g.box != number) continue;
+        if (g.box != number)
+            continue;
         for (int detail : g.details) {
-            if (detail == 0) continue;
+            if (detail == 0)
+                continue;
             box(detail)->setChecked(on);
             box(detail)->setEnabled(!on);
         }
@@ -134,7 +139,8 @@ void DataClearWindow::proceed() {
     c.bankRecord = box(9)->isChecked();
     c.expenses = box(10)->isChecked();
     c.company = box(11)->isChecked();
-    if (!guarded(ctx_, this, [&] { emptyDatabase(ctx_.db, c); })) return;
+    if (!guarded(ctx_, this, [&] { emptyDatabase(ctx_.db, c); }))
+        return;
     ctx_.prompter.inform(this, QStringLiteral("Database Emptified."), QStringLiteral("Database"), Icon::Information);
 }
 

@@ -29,7 +29,7 @@ private:
     QLineEdit* password_ = nullptr;
     QGroupBox* options_ = nullptr;
     QPushButton* proceed_ = nullptr;
-    std::array<QCheckBox*, 11> boxes_{};   // Check1 .. Check11
+    std::array<QCheckBox*, 11> boxes_{}; // Check1 .. Check11
 };
 
 } // namespace velkor

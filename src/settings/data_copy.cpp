@@ -25,15 +25,19 @@ namespace velkor {
 
 namespace {
 
-QString shown(const QString& folder) { return QDir::toNativeSeparators(folder); }
+QString shown(const QString& folder) {
+    return QDir::toNativeSeparators(folder);
+}
 
 [[noreturn]] void fail(const QString& folder, const QString& why) {
-    throw CopyError(QStringLiteral("The database could not be copied to the folder %1\n%2").arg(shown(folder), why).toStdString());
+    throw CopyError(
+        QStringLiteral("The database could not be copied to the folder %1\n%2").arg(shown(folder), why).toStdString());
 }
 
 bool syncFile(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadWrite)) return false;
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
 #ifdef Q_OS_WIN
     return _commit(f.handle()) == 0;
 #else
@@ -69,12 +73,15 @@ QString conninfoValue(const QString& value) {
 
 void dumpPostgres(const Database& db, const QString& folder, const QString& staged) {
     const QString exe = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
-    if (exe.isEmpty()) fail(folder, QStringLiteral("pg_dump is not installed on this computer."));
+    if (exe.isEmpty())
+        fail(folder, QStringLiteral("pg_dump is not installed on this computer."));
     const ConnectionTarget& t = db.target();
-    QString conninfo = QStringLiteral("dbname=") + conninfoValue(t.dbname) + QStringLiteral(" host=") + conninfoValue(t.host) +
-                       QStringLiteral(" port=") + QString::number(t.port);
-    if (!t.user.isEmpty()) conninfo += QStringLiteral(" user=") + conninfoValue(t.user);
-    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file=") + staged};
+    QString conninfo = QStringLiteral("dbname=") + conninfoValue(t.dbname) + QStringLiteral(" host=") +
+                       conninfoValue(t.host) + QStringLiteral(" port=") + QString::number(t.port);
+    if (!t.user.isEmpty())
+        conninfo += QStringLiteral(" user=") + conninfoValue(t.user);
+    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                     QStringLiteral("--file=") + staged};
     if (!t.schema.isEmpty()) {
         QString schema = t.schema;
         args << QStringLiteral("--schema=\"") + schema.replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -84,7 +91,8 @@ void dumpPostgres(const Database& db, const QString& folder, const QString& stag
     QProcess dump;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The password travels in the environment, never on a command line others can read.
-    if (!t.password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), t.password);
+    if (!t.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), t.password);
     dump.setProcessEnvironment(env);
     dump.setProcessChannelMode(QProcess::SeparateChannels);
 
@@ -92,12 +100,16 @@ void dumpPostgres(const Database& db, const QString& folder, const QString& stag
     QEventLoop loop;
     QObject::connect(&dump, &QProcess::finished, &loop, &QEventLoop::quit);
     dump.start(exe, args);
-    if (!dump.waitForStarted(-1)) fail(folder, QStringLiteral("pg_dump could not be started: ") + dump.errorString());
-    if (dump.state() != QProcess::NotRunning) loop.exec();
+    if (!dump.waitForStarted(-1))
+        fail(folder, QStringLiteral("pg_dump could not be started: ") + dump.errorString());
+    if (dump.state() != QProcess::NotRunning)
+        loop.exec();
     if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
         QString why = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
-        if (!t.password.isEmpty()) why.replace(t.password, QStringLiteral("****"));
-        if (why.isEmpty()) why = QStringLiteral("pg_dump ended with code %1.").arg(dump.exitCode());
+        if (!t.password.isEmpty())
+            why.replace(t.password, QStringLiteral("****"));
+        if (why.isEmpty())
+            why = QStringLiteral("pg_dump ended with code %1.").arg(dump.exitCode());
         fail(folder, why);
     }
 }
@@ -111,7 +123,8 @@ QString copyLocation(Database& db) {
 
 void setCopyLocation(Database& db, const QString& folder) {
     QString location = QDir::toNativeSeparators(QDir::cleanPath(folder));
-    if (!location.endsWith(QDir::separator())) location += QDir::separator();
+    if (!location.endsWith(QDir::separator()))
+        location += QDir::separator();
     Transaction tx(db);
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Info WHERE nbr = 18")).toInt() == 0)
         db.exec(QStringLiteral("INSERT INTO Info (nbr) VALUES (18)"));
@@ -128,13 +141,16 @@ QString copyFileName(const QDate& date, Engine engine) {
 }
 
 void purgeOldCopies(const QString& folder, const QDate& today) {
-    if (folder.trimmed().isEmpty()) return;
+    if (folder.trimmed().isEmpty())
+        return;
     const QDir dir(folder);
-    if (!dir.exists()) return;
+    if (!dir.exists())
+        return;
     for (int days = 7; days <= 60; ++days)
         for (Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
             const QString path = dir.filePath(copyFileName(today.addDays(-days), engine));
-            if (QFileInfo::exists(path)) removeForce(path);
+            if (QFileInfo::exists(path))
+                removeForce(path);
         }
 }
 
@@ -144,8 +160,10 @@ bool canCopyDatabase(const Database& db) {
 
 QString copyDatabase(Database& db, const QString& folder, const QDate& today) {
     const QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
-    if (path.isEmpty()) fail(folder, QStringLiteral("No copy location is set."));
-    if (!QDir().mkpath(path)) fail(folder, QStringLiteral("The folder cannot be created."));
+    if (path.isEmpty())
+        fail(folder, QStringLiteral("No copy location is set."));
+    if (!QDir().mkpath(path))
+        fail(folder, QStringLiteral("The folder cannot be created."));
     const QDir dir(path);
     const QString staged = dir.filePath(QStringLiteral(".velkor-copy-") + QUuid::createUuid().toString(QUuid::Id128) +
                                         QStringLiteral(".tmp"));
@@ -174,7 +192,8 @@ QString copyDatabase(Database& db, const QString& folder, const QDate& today) {
         QFile f(final);
         f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     }
-    std::filesystem::rename(std::filesystem::path(staged.toStdU16String()), std::filesystem::path(final.toStdU16String()), ec);
+    std::filesystem::rename(std::filesystem::path(staged.toStdU16String()),
+                            std::filesystem::path(final.toStdU16String()), ec);
     if (ec) {
         removeForce(staged);
         fail(folder, QString::fromLocal8Bit(ec.message()));

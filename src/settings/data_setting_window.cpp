@@ -102,10 +102,12 @@ void DataSettingWindow::load() {
 
 void DataSettingWindow::changeLocation() {
     QString current;
-    if (!guarded(ctx_, this, [&] { current = copyLocation(ctx_.db); })) return;
+    if (!guarded(ctx_, this, [&] { current = copyLocation(ctx_.db); }))
+        return;
     const QString start = current.trimmed().isEmpty() ? QDir::homePath() : current;
     const QString folder = chooseFolder ? chooseFolder(this, start) : QString();
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty())
+        return;
     guarded(ctx_, this, [&] {
         setCopyLocation(ctx_.db, folder);
         location_->setText(copyLocation(ctx_.db));
@@ -121,11 +123,12 @@ void DataSettingWindow::copyNow() {
                              QStringLiteral("Copy"), Icon::Information);
         return;
     }
-    if (!ctx_.prompter.ask(this, QStringLiteral("Do you want to Copy database?"), QStringLiteral("Copy"), Icon::Question,
-                           Answer::Yes))
+    if (!ctx_.prompter.ask(this, QStringLiteral("Do you want to Copy database?"), QStringLiteral("Copy"),
+                           Icon::Question, Answer::Yes))
         return;
     QString folder;
-    if (!guarded(ctx_, this, [&] { folder = copyLocation(ctx_.db); })) return;
+    if (!guarded(ctx_, this, [&] { folder = copyLocation(ctx_.db); }))
+        return;
     // The window waits for the copy; nothing in it may start a second one meanwhile.
     setEnabled(false);
     try {
@@ -141,7 +144,8 @@ void DataSettingWindow::copyNow() {
 
 void DataSettingWindow::execute() {
     const QString statement = statement_->toPlainText().trimmed();
-    if (statement.isEmpty()) return;
+    if (statement.isEmpty())
+        return;
     try {
         ctx_.db.exec(statement);
     } catch (const DbError& e) {

@@ -132,13 +132,15 @@ void InfoWindow::load() {
         name_->setText(info.name);
         address_->setText(info.address);
         contacts_->setText(info.contacts);
-        for (int i = 0; i < 6; ++i) headings_[i]->setChecked(info.headings[i]);
+        for (int i = 0; i < 6; ++i)
+            headings_[i]->setChecked(info.headings[i]);
     });
     showLogo();
     const bool canSave = ctx_.session.can(MasterTables, Right::Save);
     save_->setEnabled(canSave);
     browse_->setEnabled(canSave);
-    for (QCheckBox* box : headings_) box->setEnabled(canSave);
+    for (QCheckBox* box : headings_)
+        box->setEnabled(canSave);
 }
 
 void InfoWindow::showLogo() {
@@ -170,21 +172,23 @@ void InfoWindow::save() {
             return;
         }
     }
-    const bool saved = guarded(ctx_, this, [&] {
-        saveBusinessTexts(ctx_.db, name_->text(), address_->text(), contacts_->text());
-    });
-    if (!saved) return;
+    const bool saved =
+        guarded(ctx_, this, [&] { saveBusinessTexts(ctx_.db, name_->text(), address_->text(), contacts_->text()); });
+    if (!saved)
+        return;
     ctx_.host.notifyBusinessHeaderChanged();
     ctx_.prompter.inform(this, QStringLiteral("Record Saved"), QStringLiteral("Saved"), Icon::Information);
 }
 
 void InfoWindow::clearTexts() {
-    for (QLineEdit* box : findChildren<QLineEdit*>()) box->clear();
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        box->clear();
 }
 
 void InfoWindow::browse() {
     const QString file = choosePicture ? choosePicture(this) : QString();
-    if (file.isEmpty()) return;
+    if (file.isEmpty())
+        return;
     try {
         takeLogo(ctx_.db, file);
     } catch (const LogoError& e) {

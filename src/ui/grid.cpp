@@ -19,8 +19,12 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     setWordWrap(false);
 }
 
-void Grid::setRows(int rows) { setRowCount(std::max(0, rows - 1)); }
-void Grid::setCols(int cols) { setColumnCount(std::max(0, cols)); }
+void Grid::setRows(int rows) {
+    setRowCount(std::max(0, rows - 1));
+}
+void Grid::setCols(int cols) {
+    setColumnCount(std::max(0, cols));
+}
 
 QString Grid::textMatrix(int row, int col) const {
     if (row == 0) {
@@ -36,14 +40,19 @@ void Grid::setTextMatrix(int row, int col, const QString& text) {
         setHorizontalHeaderItem(col, new QTableWidgetItem(text));
         return;
     }
-    if (QTableWidgetItem* it = item(row - 1, col)) it->setText(text);
-    else setItem(row - 1, col, new QTableWidgetItem(text));
+    if (QTableWidgetItem* it = item(row - 1, col))
+        it->setText(text);
+    else
+        setItem(row - 1, col, new QTableWidgetItem(text));
 }
 
-int Grid::row() const { return currentRow() < 0 ? 0 : currentRow() + 1; }
+int Grid::row() const {
+    return currentRow() < 0 ? 0 : currentRow() + 1;
+}
 
 void Grid::setRow(int row) {
-    if (row >= 1 && row <= rowCount()) setCurrentCell(row - 1, std::max(0, currentColumn()));
+    if (row >= 1 && row <= rowCount())
+        setCurrentCell(row - 1, std::max(0, currentColumn()));
 }
 
 void Grid::setColWidth(int col, int twips) {
@@ -55,11 +64,14 @@ void Grid::setColWidth(int col, int twips) {
     setColumnWidth(col, twips / kTwipsPerPixel);
 }
 
-int Grid::colWidth(int col) const { return isColumnHidden(col) ? 0 : columnWidth(col) * kTwipsPerPixel; }
+int Grid::colWidth(int col) const {
+    return isColumnHidden(col) ? 0 : columnWidth(col) * kTwipsPerPixel;
+}
 
 void Grid::setCellBold(int row, int col, bool bold) {
     QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-    if (!it) return;
+    if (!it)
+        return;
     QFont f = it->font();
     f.setBold(bold);
     it->setFont(f);
@@ -67,7 +79,8 @@ void Grid::setCellBold(int row, int col, bool bold) {
 
 void Grid::setColAlignment(int col, Qt::Alignment alignment) {
     for (int r = 0; r < rowCount(); ++r)
-        if (QTableWidgetItem* it = item(r, col)) it->setTextAlignment(alignment | Qt::AlignVCenter);
+        if (QTableWidgetItem* it = item(r, col))
+            it->setTextAlignment(alignment | Qt::AlignVCenter);
 }
 
 void Grid::clearAll() {
@@ -90,10 +103,12 @@ void Grid::fill(const GridData& data) {
     for (int r = 0; r < int(data.rows.size()); ++r) {
         setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
         const QStringList& cells = data.rows[size_t(r)];
-        for (int c = 0; c < cells.size(); ++c) setItem(r, c + 1, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < cells.size(); ++c)
+            setItem(r, c + 1, new QTableWidgetItem(cells[c]));
     }
     setColWidth(0, 0);
-    if (cols > 1) setColWidth(1, 600);
+    if (cols > 1)
+        setColWidth(1, 600);
     setUpdatesEnabled(true);
 }
 
@@ -104,17 +119,20 @@ void Grid::fill(Database& db, const QString& statement, const QVariantList& bind
 void Grid::keyPressEvent(QKeyEvent* event) {
     int key = 0;
     switch (event->key()) {
-    case Qt::Key_Return: case Qt::Key_Enter: key = 13; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = 13; break;
     case Qt::Key_Escape: key = 27; break;
     default:
-        if (!event->text().isEmpty()) key = event->text().at(0).unicode();
+        if (!event->text().isEmpty())
+            key = event->text().at(0).unicode();
     }
     if (key == 13 || key == 27) {
         emit keyPressed(key);
         return;
     }
     QTableWidget::keyPressEvent(event);
-    if (key) emit keyPressed(key);
+    if (key)
+        emit keyPressed(key);
 }
 
 void Grid::focusOutEvent(QFocusEvent* event) {

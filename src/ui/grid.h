@@ -27,7 +27,7 @@ public:
     int row() const;
     void setRow(int row);
     void setColWidth(int col, int twips);
-    int colWidth(int col) const;   // in twips
+    int colWidth(int col) const; // in twips
     void setCellBold(int row, int col, bool bold);
     void setColAlignment(int col, Qt::Alignment alignment);
     void clearAll();
@@ -38,8 +38,8 @@ public:
     void fill(Database& db, const QString& statement, const QVariantList& binds = {}, const CellFormatter& format = {});
 
 signals:
-    void keyPressed(int key);          // Enter is 13, Escape 27, as the legacy key codes
-    void rowDoubleClicked(int row);    // 1-based data row
+    void keyPressed(int key);       // Enter is 13, Escape 27, as the legacy key codes
+    void rowDoubleClicked(int row); // 1-based data row
     void focusLost();
 
 protected:

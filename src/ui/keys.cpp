@@ -22,9 +22,11 @@ public:
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 if (auto* w = qobject_cast<QWidget*>(obj)) {
                     QWidget* next = w->nextInFocusChain();
-                    while (next && next != w && (!next->isVisible() || !next->isEnabled() || next->focusPolicy() == Qt::NoFocus))
+                    while (next && next != w &&
+                           (!next->isVisible() || !next->isEnabled() || next->focusPolicy() == Qt::NoFocus))
                         next = next->nextInFocusChain();
-                    if (next) next->setFocus(Qt::TabFocusReason);
+                    if (next)
+                        next->setFocus(Qt::TabFocusReason);
                 }
                 return true;
             }
@@ -40,7 +42,10 @@ public:
         if (ev->type() == QEvent::FocusIn)
             if (auto* box = qobject_cast<QLineEdit*>(obj))
                 // After the focus event, or a mouse click would undo the selection.
-                QTimer::singleShot(0, box, [box] { if (box->hasFocus()) box->selectAll(); });
+                QTimer::singleShot(0, box, [box] {
+                    if (box->hasFocus())
+                        box->selectAll();
+                });
         return false;
     }
 };
@@ -49,11 +54,14 @@ class DigitsOnlyFilter final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress) return false;
+        if (ev->type() != QEvent::KeyPress)
+            return false;
         const auto* k = static_cast<QKeyEvent*>(ev);
-        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
         const QString text = k->text();
-        if (text.isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
+        if (text.isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+            return false;
         return velkor::digitsOnly(text.at(0).unicode()) == 0;
     }
 };
@@ -65,7 +73,8 @@ public:
         if (ev->type() == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(ev);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                if (auto* b = qobject_cast<QAbstractButton*>(obj)) b->click();
+                if (auto* b = qobject_cast<QAbstractButton*>(obj))
+                    b->click();
                 return true;
             }
         }
@@ -75,24 +84,36 @@ public:
 
 template <typename Filter>
 void install(QObject* target) {
-    if (!target) return;
+    if (!target)
+        return;
     // The filters carry no meta-object of their own, so findChild would match any child.
     for (QObject* child : target->children())
-        if (dynamic_cast<Filter*>(child)) return;
+        if (dynamic_cast<Filter*>(child))
+            return;
     target->installEventFilter(new Filter(target));
 }
 
 } // namespace
 
-void enterMovesOn(QWidget* field) { install<EnterMovesOn>(field); }
-void selectAllOnFocus(QLineEdit* box) { install<SelectAllOnFocus>(box); }
-void digitsOnly(QLineEdit* box) { install<DigitsOnlyFilter>(box); }
-void actOnEnter(QAbstractButton* button) { install<ActOnEnter>(button); }
+void enterMovesOn(QWidget* field) {
+    install<EnterMovesOn>(field);
+}
+void selectAllOnFocus(QLineEdit* box) {
+    install<SelectAllOnFocus>(box);
+}
+void digitsOnly(QLineEdit* box) {
+    install<DigitsOnlyFilter>(box);
+}
+void actOnEnter(QAbstractButton* button) {
+    install<ActOnEnter>(button);
+}
 
 void applyKeyConventions(QWidget* window, const QStringList& noSelectAll) {
-    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) actOnEnter(b);
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        actOnEnter(b);
     for (QLineEdit* e : window->findChildren<QLineEdit*>())
-        if (!noSelectAll.contains(e->objectName())) selectAllOnFocus(e);
+        if (!noSelectAll.contains(e->objectName()))
+            selectAllOnFocus(e);
 }
 
 void setListItems(QComboBox* combo, const QStringList& items) {
@@ -101,7 +122,8 @@ void setListItems(QComboBox* combo, const QStringList& items) {
     combo->addItems(items);
     combo->setCurrentIndex(-1);
     combo->blockSignals(false);
-    if (!items.isEmpty()) combo->setCurrentIndex(0);
+    if (!items.isEmpty())
+        combo->setCurrentIndex(0);
 }
 
 void setListItems(QListWidget* list, const QStringList& items) {
@@ -110,9 +132,12 @@ void setListItems(QListWidget* list, const QStringList& items) {
     list->addItems(items);
     list->setCurrentRow(-1);
     list->blockSignals(false);
-    if (!items.isEmpty()) list->setCurrentRow(0);
+    if (!items.isEmpty())
+        list->setCurrentRow(0);
 }
 
-QString leadingCode(const QString& item, int digits) { return item.left(digits).trimmed(); }
+QString leadingCode(const QString& item, int digits) {
+    return item.left(digits).trimmed();
+}
 
 } // namespace velkor

@@ -34,7 +34,8 @@ QWidget* WindowHost::open(const QString& name) {
     if (QWidget* w = find(name)) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
             sub->show();
-            if (area_) area_->setActiveSubWindow(sub);
+            if (area_)
+                area_->setActiveSubWindow(sub);
             sub->raise();
         } else {
             w->show();
@@ -44,11 +45,14 @@ QWidget* WindowHost::open(const QString& name) {
         return w;
     }
     const auto it = factories_.constFind(name);
-    if (it == factories_.constEnd() || !ctx_) return nullptr;
+    if (it == factories_.constEnd() || !ctx_)
+        return nullptr;
     QWidget* w = it->factory(*ctx_);
-    if (!w) return nullptr;
+    if (!w)
+        return nullptr;
     w->setAttribute(Qt::WA_DeleteOnClose);
-    if (w->objectName().isEmpty()) w->setObjectName(name);
+    if (w->objectName().isEmpty())
+        w->setObjectName(name);
     open_.insert(name, w);
     if (area_ && !it->standalone) {
         QMdiSubWindow* sub = area_->addSubWindow(w);
@@ -56,8 +60,10 @@ QWidget* WindowHost::open(const QString& name) {
         // Closing the window from inside (its Close button) closes its frame too.
         connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
         // A window that asks to be maximised fills the main window.
-        if (w->windowState() & Qt::WindowMaximized) sub->showMaximized();
-        else sub->show();
+        if (w->windowState() & Qt::WindowMaximized)
+            sub->showMaximized();
+        else
+            sub->show();
         area_->setActiveSubWindow(sub);
     } else {
         if (standaloneParent_ && !w->parentWidget()) {
@@ -88,10 +94,13 @@ void WindowHost::closeAll() {
     const auto windows = open_.values() + adopted_;
     for (const QPointer<QWidget>& w : windows)
         if (w) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
-            else w->close();
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                sub->close();
+            else
+                w->close();
         }
-    if (area_) area_->closeAllSubWindows();
+    if (area_)
+        area_->closeAllSubWindows();
     open_.clear();
     adopted_.clear();
 }

@@ -33,7 +33,10 @@ public:
 
     // Shows the named window (creating it when it is not open) and raises it.
     QWidget* open(const QString& name);
-    template <typename W> W* open(const QString& name) { return qobject_cast<W*>(open(name)); }
+    template <typename W>
+    W* open(const QString& name) {
+        return qobject_cast<W*>(open(name));
+    }
     // The open window of that name, or null.
     QWidget* find(const QString& name) const;
     // Closes every open window (children and standalone ones).

@@ -23,17 +23,19 @@ QString storedAdminHash(Database& db) {
 } // namespace
 
 std::optional<FoundUser> checkUser(Database& db, const QString& typedName, const QString& typedPassword) {
-    const QList<QSqlRecord> candidates =
-        db.rows(QStringLiteral("SELECT UsrID, Login, PW FROM usr WHERE Login = ? ORDER BY UsrID"), {typedName.trimmed()});
+    const QList<QSqlRecord> candidates = db.rows(
+        QStringLiteral("SELECT UsrID, Login, PW FROM usr WHERE Login = ? ORDER BY UsrID"), {typedName.trimmed()});
     std::optional<FoundUser> found;
     int verified = 0;
     for (const QSqlRecord& r : candidates) {
-        if (!verifyPassword(r.value(2).toString(), typedPassword)) continue;
+        if (!verifyPassword(r.value(2).toString(), typedPassword))
+            continue;
         ++verified;
         found = FoundUser{r.value(0).toLongLong(), r.value(1).toString()};
     }
     // Two users sharing a name and password cannot be told apart: neither logs in.
-    if (verified != 1) return std::nullopt;
+    if (verified != 1)
+        return std::nullopt;
     return found;
 }
 
@@ -55,7 +57,8 @@ QString defaultAdminPassword() {
 }
 
 void ensureAdminPassword(Database& db, const QString& defaultPassword) {
-    if (!storedAdminHash(db).isEmpty()) return;
+    if (!storedAdminHash(db).isEmpty())
+        return;
     const QString hash = hashPassword(defaultPassword);
     Transaction tx(db);
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Info WHERE nbr = ?"), {9}).toInt() == 0)
@@ -65,7 +68,9 @@ void ensureAdminPassword(Database& db, const QString& defaultPassword) {
     tx.commit();
 }
 
-bool adminPasswordMatches(Database& db, const QString& typed) { return verifyPassword(storedAdminHash(db), typed); }
+bool adminPasswordMatches(Database& db, const QString& typed) {
+    return verifyPassword(storedAdminHash(db), typed);
+}
 
 bool adminPasswordAccepts(Database& db, const QString& typed) {
     const QString hash = storedAdminHash(db);
@@ -84,7 +89,8 @@ void setAdminPassword(Database& db, const QString& newPassword) {
 void addRights(Database& db, qint64 userId) {
     Transaction tx(db);
     for (int sect = 1; sect <= 7; ++sect) {
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM UsrRight WHERE UsrID = ? AND Sect = ?"), {userId, sect}).toInt() != 0)
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM UsrRight WHERE UsrID = ? AND Sect = ?"), {userId, sect})
+                .toInt() != 0)
             continue;
         db.exec(QStringLiteral("INSERT INTO UsrRight (UsrID, Sect, EDt, dlt, RPt, Sv) VALUES (?, ?, 0, 0, 0, 0)"),
                 {userId, sect});
@@ -98,8 +104,7 @@ bool saveUser(Database& db, qint64 userId, const QString& login, const QString& 
     Transaction tx(db);
     const bool isNew = db.scalar(QStringLiteral("SELECT COUNT(*) FROM usr WHERE UsrID = ?"), {userId}).toInt() == 0;
     if (isNew) {
-        db.exec(QStringLiteral("INSERT INTO usr (UsrID, Login, PW) VALUES (?, ?, ?)"),
-                {userId, login.trimmed(), hash});
+        db.exec(QStringLiteral("INSERT INTO usr (UsrID, Login, PW) VALUES (?, ?, ?)"), {userId, login.trimmed(), hash});
         addRights(db, userId);
     } else if (password.isEmpty()) {
         // The password is never shown, so an empty box means "keep it".
@@ -145,27 +150,36 @@ bool changeOwnPassword(Database& db, qint64 userId, const QString& previous, con
     const QString hash = hashPassword(newPassword);
     Transaction tx(db);
     const QVariant stored = db.scalar(QStringLiteral("SELECT PW FROM usr WHERE UsrID = ?"), {userId});
-    if (!stored.isValid() || !verifyPassword(stored.toString(), previous)) return false;
+    if (!stored.isValid() || !verifyPassword(stored.toString(), previous))
+        return false;
     db.exec(QStringLiteral("UPDATE usr SET PW = ? WHERE UsrID = ?"), {hash, userId});
     tx.commit();
     return true;
 }
 
 QString settingsFolder() {
-    if (!folderOverride().isEmpty()) return folderOverride();
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("Tarvo"));
+    if (!folderOverride().isEmpty())
+        return folderOverride();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Tarvo"));
 }
 
-void setSettingsFolder(const QString& folder) { folderOverride() = folder; }
+void setSettingsFolder(const QString& folder) {
+    folderOverride() = folder;
+}
 
-QString lastUserFilePath() { return QDir(settingsFolder()).filePath(QStringLiteral("UserN.sys")); }
+QString lastUserFilePath() {
+    return QDir(settingsFolder()).filePath(QStringLiteral("UserN.sys"));
+}
 
 QString readLastUser() {
     QDir().mkpath(settingsFolder());
     const QString path = lastUserFilePath();
-    if (!QFile::exists(path)) writeLastUser(QStringLiteral("Quill"));
+    if (!QFile::exists(path))
+        writeLastUser(QStringLiteral("Quill"));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
     QTextStream in(&file);
     return in.readLine();
 }
@@ -173,7 +187,8 @@ QString readLastUser() {
 void writeLastUser(const QString& login) {
     QDir().mkpath(settingsFolder());
     QSaveFile file(lastUserFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
     QTextStream out(&file);
     out << login << '\n';
     out.flush();

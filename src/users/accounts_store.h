@@ -15,7 +15,7 @@ struct Session;
 
 struct FoundUser {
     qint64 userId = 0;
-    QString login;   // as stored
+    QString login; // as stored
 };
 
 // CheckUser: the users whose login matches the trimmed name (capitals ignored) and whose
@@ -57,7 +57,7 @@ bool changeOwnPassword(Database& db, qint64 userId, const QString& previous, con
 
 // The settings folder "<config dir>/Tarvo" (tests point it elsewhere) and the last-user file in it.
 QString settingsFolder();
-void setSettingsFolder(const QString& folder);   // empty restores the default
+void setSettingsFolder(const QString& folder); // empty restores the default
 QString lastUserFilePath();
 // Creates the folder and the file (holding "Quill") on a first start; returns the file's
 // first line, or empty text when it has none.

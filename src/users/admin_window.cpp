@@ -23,16 +23,19 @@
 namespace velkor {
 
 namespace {
-const char* const kSections[7] = {"Master Tables",     "Purchase / P. Return", "Sale / S. Return", "Supplier Accounts",
-                                  "Customer Accounts", "Bank",                 "Expenses"};
+const char* const kSections[7] = {"Master Tables",     "Purchase / P. Return", "Sale / S. Return",
+                                  "Supplier Accounts", "Customer Accounts",    "Bank",
+                                  "Expenses"};
 // Columns of the rights table as shown, with the right each one sets.
 struct RightColumn {
     const char* caption;
     const char* prefix;
     Right right;
 };
-const RightColumn kRightColumns[4] = {
-    {"Save", "Sch", Right::Save}, {"Delete", "DCh", Right::Delete}, {"Reports", "RcH", Right::Reports}, {"Edit", "EcH", Right::Edit}};
+const RightColumn kRightColumns[4] = {{"Save", "Sch", Right::Save},
+                                      {"Delete", "DCh", Right::Delete},
+                                      {"Reports", "RcH", Right::Reports},
+                                      {"Edit", "EcH", Right::Edit}};
 
 // Passwords are never selected for the grid: the column stays, empty.
 const QString kUsersStatement = QStringLiteral("SELECT UsrID, Login, '' AS PW FROM usr ORDER BY UsrID");
@@ -49,7 +52,8 @@ class IgnoreTyping final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress) return false;
+        if (ev->type() != QEvent::KeyPress)
+            return false;
         const auto* k = static_cast<QKeyEvent*>(ev);
         return !k->text().isEmpty() && k->text().at(0).isPrint();
     }
@@ -162,7 +166,8 @@ AdminWindow::AdminWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     infoLayout->addStretch();
     auto* table = new QGridLayout;
     for (int c = 0; c < 4; ++c)
-        table->addWidget(new QLabel(QString::fromLatin1(kRightColumns[c].caption), rightsTab), 0, c + 1, Qt::AlignHCenter);
+        table->addWidget(new QLabel(QString::fromLatin1(kRightColumns[c].caption), rightsTab), 0, c + 1,
+                         Qt::AlignHCenter);
     for (int s = 0; s < 7; ++s) {
         table->addWidget(new QLabel(QString::fromLatin1(kSections[s]), rightsTab), s + 1, 0);
         for (int c = 0; c < 4; ++c) {
@@ -216,9 +221,11 @@ AdminWindow::AdminWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
 
 void AdminWindow::unlock() {
     bool ok = false;
-    if (!guarded(ctx_, this, [&] { ok = adminPasswordAccepts(ctx_.db, adminBox_->text()); })) return;
+    if (!guarded(ctx_, this, [&] { ok = adminPasswordAccepts(ctx_.db, adminBox_->text()); }))
+        return;
     if (!ok) {
-        ctx_.prompter.inform(this, QStringLiteral("Password Invalid. Can not login"), QStringLiteral("Login"), Icon::Critical);
+        ctx_.prompter.inform(this, QStringLiteral("Password Invalid. Can not login"), QStringLiteral("Login"),
+                             Icon::Critical);
         adminBox_->setFocus();
         return;
     }
@@ -226,23 +233,29 @@ void AdminWindow::unlock() {
 }
 
 void AdminWindow::clearUserFields() {
-    for (QLineEdit* box : findChildren<QLineEdit*>()) box->clear();
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        box->clear();
     guarded(ctx_, this, [&] {
         userNumber_->setText(QString::number(nextNumber(ctx_.db, QStringLiteral("usr"), QStringLiteral("UsrID"))));
-        setListItems(userList_, listItems(ctx_.db, QStringLiteral("SELECT UsrID, Login FROM usr ORDER BY UsrID"), true, false));
+        setListItems(userList_,
+                     listItems(ctx_.db, QStringLiteral("SELECT UsrID, Login FROM usr ORDER BY UsrID"), true, false));
     });
-    if (userList_->count() == 0) chooseUser(-1);
+    if (userList_->count() == 0)
+        chooseUser(-1);
 }
 
 void AdminWindow::fillUsersGrid(bool loadWidths) {
     guarded(ctx_, this, [&] { usersGrid_->fill(ctx_.db, kUsersStatement); });
-    if (!loadWidths) return;
+    if (!loadWidths)
+        return;
     const int widths[4] = {0, 500, 3000, 3000};
-    for (int c = 0; c < 4 && c < usersGrid_->cols(); ++c) usersGrid_->setColWidth(c, widths[c]);
+    for (int c = 0; c < 4 && c < usersGrid_->cols(); ++c)
+        usersGrid_->setColWidth(c, widths[c]);
 }
 
 void AdminWindow::editUser(int row) {
-    if (row < 1) return;
+    if (row < 1)
+        return;
     userNumber_->setText(usersGrid_->textMatrix(row, 1));
     loginBox_->setText(usersGrid_->textMatrix(row, 2));
     // The stored password is never shown: an empty box keeps it on save.
@@ -254,7 +267,8 @@ void AdminWindow::saveUser() {
         if (userNumber_->text().trimmed().isEmpty())
             userNumber_->setText(QString::number(nextNumber(ctx_.db, QStringLiteral("usr"), QStringLiteral("UsrID"))));
         if (loginBox_->text().trimmed().isEmpty()) {
-            ctx_.prompter.inform(this, QStringLiteral("Enter User Name Please"), QStringLiteral("Name"), Icon::Critical);
+            ctx_.prompter.inform(this, QStringLiteral("Enter User Name Please"), QStringLiteral("Name"),
+                                 Icon::Critical);
             loginBox_->setFocus();
             return;
         }
@@ -281,19 +295,22 @@ void AdminWindow::loadRights() {
     if (!chosenUser_->text().isEmpty())
         guarded(ctx_, this, [&] { rights = readRights(ctx_.db, qint64(leadingNumber(chosenUser_->text()))); });
     for (int s = 0; s < 7; ++s)
-        for (int r = 0; r < 4; ++r) rightBoxes_[s][r]->setChecked(rights[size_t(s)][size_t(r)]);
+        for (int r = 0; r < 4; ++r)
+            rightBoxes_[s][r]->setChecked(rights[size_t(s)][size_t(r)]);
 }
 
 void AdminWindow::saveRights() {
     // With no user chosen there is nobody to give the rights to.
     if (chosenUser_->text().isEmpty()) {
-        ctx_.prompter.inform(this, QStringLiteral("Select a user first."), QStringLiteral("User Rights"), Icon::Critical);
+        ctx_.prompter.inform(this, QStringLiteral("Select a user first."), QStringLiteral("User Rights"),
+                             Icon::Critical);
         userList_->setFocus();
         return;
     }
     RightsTable rights{};
     for (int s = 0; s < 7; ++s)
-        for (int r = 0; r < 4; ++r) rights[size_t(s)][size_t(r)] = rightBoxes_[s][r]->isChecked();
+        for (int r = 0; r < 4; ++r)
+            rights[size_t(s)][size_t(r)] = rightBoxes_[s][r]->isChecked();
     if (!guarded(ctx_, this, [&] { velkor::saveRights(ctx_.db, qint64(leadingNumber(chosenUser_->text())), rights); }))
         return;
     ctx_.prompter.inform(this, QStringLiteral("Record saved"), QStringLiteral("Save"), Icon::Information);

@@ -32,17 +32,17 @@ private:
     void changeAdminPassword();
 
     AppContext& ctx_;
-    QLineEdit* adminBox_ = nullptr;       // Text1
-    QTabWidget* tabs_ = nullptr;          // SST
-    Grid* usersGrid_ = nullptr;           // GRD
-    QLineEdit* userNumber_ = nullptr;     // Text2
-    QLineEdit* loginBox_ = nullptr;       // Text3
-    QLineEdit* passwordBox_ = nullptr;    // Text6
-    QLineEdit* oldAdmin_ = nullptr;       // Text7
-    QLineEdit* newAdmin_ = nullptr;       // Text8
-    QLineEdit* confirmAdmin_ = nullptr;   // Text9
-    QComboBox* userList_ = nullptr;       // Combo1
-    QLabel* chosenUser_ = nullptr;        // Label7
+    QLineEdit* adminBox_ = nullptr;     // Text1
+    QTabWidget* tabs_ = nullptr;        // SST
+    Grid* usersGrid_ = nullptr;         // GRD
+    QLineEdit* userNumber_ = nullptr;   // Text2
+    QLineEdit* loginBox_ = nullptr;     // Text3
+    QLineEdit* passwordBox_ = nullptr;  // Text6
+    QLineEdit* oldAdmin_ = nullptr;     // Text7
+    QLineEdit* newAdmin_ = nullptr;     // Text8
+    QLineEdit* confirmAdmin_ = nullptr; // Text9
+    QComboBox* userList_ = nullptr;     // Combo1
+    QLabel* chosenUser_ = nullptr;      // Label7
     // [section 0..6][Save, Edit, Delete, Reports]
     QCheckBox* rightBoxes_[7][4] = {};
 };

@@ -25,7 +25,8 @@ QLineEdit* hiddenBox(const QString& name, QWidget* parent) {
 } // namespace
 
 ChangePasswordWindow::ChangePasswordWindow(AppContext& ctx, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ctx_(ctx) {
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ctx_(ctx) {
     setObjectName(QStringLiteral("frmChangePW"));
     setWindowTitle(QStringLiteral("Change User Password"));
 

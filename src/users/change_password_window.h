@@ -18,9 +18,9 @@ private:
     void save();
 
     AppContext& ctx_;
-    QLineEdit* previous_ = nullptr;   // Text3
-    QLineEdit* newBox_ = nullptr;     // Text1
-    QLineEdit* confirm_ = nullptr;    // Text2
+    QLineEdit* previous_ = nullptr; // Text3
+    QLineEdit* newBox_ = nullptr;   // Text1
+    QLineEdit* confirm_ = nullptr;  // Text2
 };
 
 } // namespace velkor

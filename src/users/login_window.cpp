@@ -106,7 +106,8 @@ void LoginWindow::load() {
 
 void LoginWindow::logIn() {
     bool ok = false;
-    if (!guarded(ctx_, this, [&] { ok = velkor::logIn(ctx_.db, ctx_.session, nameBox_->text(), passwordBox_->text()); }))
+    if (!guarded(ctx_, this,
+                 [&] { ok = velkor::logIn(ctx_.db, ctx_.session, nameBox_->text(), passwordBox_->text()); }))
         return;
     if (!ok) {
         ctx_.prompter.inform(this, QStringLiteral("User Name or Password is incorrect. Can not login."),

@@ -8,7 +8,8 @@ namespace velkor {
 namespace {
 void ensureSodium() {
     static const bool ready = sodium_init() >= 0;
-    if (!ready) throw std::runtime_error("libsodium could not start");
+    if (!ready)
+        throw std::runtime_error("libsodium could not start");
 }
 } // namespace
 
@@ -25,10 +26,12 @@ QString hashPassword(const QString& password) {
 
 bool verifyPassword(const QString& hash, const QString& password) {
     ensureSodium();
-    if (hash.isEmpty()) return false;
+    if (hash.isEmpty())
+        return false;
     const QByteArray h = hash.toLatin1();
     const QByteArray pw = password.toUtf8();
-    if (h.size() >= crypto_pwhash_STRBYTES) return false;
+    if (h.size() >= crypto_pwhash_STRBYTES)
+        return false;
     return crypto_pwhash_str_verify(h.constData(), pw.constData(), quint64(pw.size())) == 0;
 }
 

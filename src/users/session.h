@@ -25,7 +25,7 @@ enum Section : int {
 struct Session {
     qint64 userId = 0;
     QString login;
-    QString computerTag;   // "[ " + computer name + " ]": marks this workstation's pending lines
+    QString computerTag; // "[ " + computer name + " ]": marks this workstation's pending lines
     std::array<std::array<bool, 4>, 7> rights{};
 
     bool can(int section, Right right) const;

@@ -9,7 +9,8 @@ namespace velkor {
 void registerUserWindows(WindowHost& host) {
     host.registerWindow(QStringLiteral("frmLogin"), [](AppContext& c) { return new LoginWindow(c); });
     host.registerWindow(QStringLiteral("frmAdmin"), [](AppContext& c) { return new AdminWindow(c); });
-    host.registerWindow(QStringLiteral("frmChangePW"), [](AppContext& c) { return new ChangePasswordWindow(c); }, true);
+    host.registerWindow(
+        QStringLiteral("frmChangePW"), [](AppContext& c) { return new ChangePasswordWindow(c); }, true);
 }
 
 } // namespace velkor

@@ -34,7 +34,8 @@ QList<double> balances(Database& db, qint64 bid) {
 
 QList<qint64> numbers(Database& db, const BoundStatement& s) {
     QList<qint64> out;
-    for (const QSqlRecord& r : db.rows(s.sql, s.binds)) out << r.value(0).toLongLong();
+    for (const QSqlRecord& r : db.rows(s.sql, s.binds))
+        out << r.value(0).toLongLong();
     return out;
 }
 
@@ -87,9 +88,11 @@ void BankLedgerTest::correctionKeepsTheDateAndMovesLaterBalances() {
     addBank(db, 1);
     const qint64 first = deposit(db, 1, 1000, QDate(2026, 3, 5));
     deposit(db, 1, 500, QDate(2026, 3, 7));
-    saveBankEntry(db, EntryKind::Deposit, BankEntry{first, 1, QDate(2026, 4, 1), QStringLiteral("corrected"), 800}, false);
+    saveBankEntry(db, EntryKind::Deposit, BankEntry{first, 1, QDate(2026, 4, 1), QStringLiteral("corrected"), 800},
+                  false);
     QCOMPARE(balances(db, 1), (QList<double>{800, 1300}));
-    const QSqlRecord row = db.rows(QStringLiteral("SELECT Dat, Detail, Deposite FROM BStat WHERE Nbr = ?"), {first}).first();
+    const QSqlRecord row =
+        db.rows(QStringLiteral("SELECT Dat, Detail, Deposite FROM BStat WHERE Nbr = ?"), {first}).first();
     QCOMPARE(Dialect::readDate(row.value(0)), QDate(2026, 3, 5));
     QCOMPARE(row.value(1).toString(), QStringLiteral("corrected"));
     QCOMPARE(row.value(2).toDouble(), 800.0);
@@ -97,9 +100,10 @@ void BankLedgerTest::correctionKeepsTheDateAndMovesLaterBalances() {
 }
 
 void BankLedgerTest::rebuildIsExact_data() {
-    QTest::addColumn<QList<qint64>>("amounts");   // deposits positive, withdrawals negative
+    QTest::addColumn<QList<qint64>>("amounts"); // deposits positive, withdrawals negative
     QTest::addColumn<QList<qint64>>("expected");
-    QTest::newRow("past 2^24") << QList<qint64>{16777216, 1, 1, -1} << QList<qint64>{16777216, 16777217, 16777218, 16777217};
+    QTest::newRow("past 2^24") << QList<qint64>{16777216, 1, 1, -1}
+                               << QList<qint64>{16777216, 16777217, 16777218, 16777217};
     QTest::newRow("large amounts") << QList<qint64>{987654321, 123456789, -3}
                                    << QList<qint64>{987654321, 1111111110, 1111111107};
     QTest::newRow("past 2^40") << QList<qint64>{1099511627776LL, 3} << QList<qint64>{1099511627776LL, 1099511627779LL};
@@ -111,11 +115,13 @@ void BankLedgerTest::rebuildIsExact() {
     TestDatabase t;
     Database& db = t.db();
     addBank(db, 1);
-    for (qint64 a : amounts) a > 0 ? deposit(db, 1, double(a)) : withdraw(db, 1, double(-a));
+    for (qint64 a : amounts)
+        a > 0 ? deposit(db, 1, double(a)) : withdraw(db, 1, double(-a));
     db.exec(QStringLiteral("UPDATE BStat SET Bal = 0"));
     rebuildBankBalances(db);
     QList<double> want;
-    for (qint64 e : expected) want << double(e);
+    for (qint64 e : expected)
+        want << double(e);
     QCOMPARE(balances(db, 1), want);
 }
 
@@ -129,8 +135,10 @@ void BankLedgerTest::rebuildLeavesOtherBanksAlone() {
     deposit(db, 1, 5);
     withdraw(db, 2, 15);
     // Rows of a bank that no longer exists keep what they hold.
-    db.exec(QStringLiteral("INSERT INTO BStat (Nbr, BID, Dat, Detail, Deposite, Withdrawal, Bal) VALUES (99, 7, ?, 'x', 10, 0, 3)"),
-            {QDate(2026, 3, 1)});
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO BStat (Nbr, BID, Dat, Detail, Deposite, Withdrawal, Bal) VALUES (99, 7, ?, 'x', 10, 0, 3)"),
+        {QDate(2026, 3, 1)});
     db.exec(QStringLiteral("UPDATE BStat SET Bal = NULL WHERE BID <> 7"));
     db.exec(QStringLiteral("UPDATE BStat SET Deposite = NULL WHERE BID = 2 AND Withdrawal > 0"));
     rebuildBankBalances(db);
@@ -148,7 +156,8 @@ void BankLedgerTest::twoWorkstationsNeverShareABalance() {
         db.open(t.target());
         // Both show the same forecast number; each save takes its own.
         for (int i = 0; i < kEach; ++i)
-            saveBankEntry(db, EntryKind::Deposit, BankEntry{1, 1, QDate(2026, 3, 5), QStringLiteral("x"), amount}, true);
+            saveBankEntry(db, EntryKind::Deposit, BankEntry{1, 1, QDate(2026, 3, 5), QStringLiteral("x"), amount},
+                          true);
     };
     std::thread a(workstation, 1.0);
     std::thread b(workstation, 1000.0);
@@ -171,7 +180,8 @@ void BankLedgerTest::chosenNumberHeldByAnotherBankTakesTheNext() {
     addBank(db, 1);
     addBank(db, 2);
     const qint64 held = deposit(db, 1, 100);
-    const qint64 nbr = saveBankEntry(db, EntryKind::Deposit, BankEntry{held, 2, QDate(2026, 3, 5), QStringLiteral("x"), 50}, false);
+    const qint64 nbr =
+        saveBankEntry(db, EntryKind::Deposit, BankEntry{held, 2, QDate(2026, 3, 5), QStringLiteral("x"), 50}, false);
     QVERIFY(nbr != held);
     QCOMPARE(balances(db, 1), (QList<double>{100}));
     QCOMPARE(balances(db, 2), (QList<double>{50}));
@@ -186,8 +196,8 @@ void BankLedgerTest::deletedEntrySavedAgainReturnsToItsPlace() {
     withdraw(db, 1, 300);
     deleteBankEntry(db, 1, middle);
     // The window still shows the deleted entry; saving it again puts it back under its number.
-    const qint64 nbr =
-        saveBankEntry(db, EntryKind::Deposit, BankEntry{middle, 1, QDate(2026, 3, 5), QStringLiteral("again"), 500}, false);
+    const qint64 nbr = saveBankEntry(db, EntryKind::Deposit,
+                                     BankEntry{middle, 1, QDate(2026, 3, 5), QStringLiteral("again"), 500}, false);
     QCOMPARE(nbr, middle);
     QCOMPARE(balances(db, 1), (QList<double>{1000, 1500, 1200}));
 }
@@ -220,21 +230,22 @@ void BankLedgerTest::statementByPeriodAndType() {
     Database& db = t.db();
     addBank(db, 1);
     addBank(db, 2);
-    deposit(db, 1, 100, QDate(2026, 2, 28));     // 1
-    deposit(db, 1, 200, QDate(2026, 3, 1));      // 2
-    withdraw(db, 1, 50, QDate(2026, 3, 15));     // 3
-    deposit(db, 1, 10, QDate(2026, 3, 31));      // 4
-    deposit(db, 1, 70, QDate(2026, 3, 2));       // 5: entered late, listed by number
-    deposit(db, 2, 999, QDate(2026, 3, 10));     // 6: another bank
-    deposit(db, 1, 5, QDate(2026, 4, 1));        // 7
-    withdraw(db, 1, 1, QDate(2026, 3, 2));       // 8
+    deposit(db, 1, 100, QDate(2026, 2, 28)); // 1
+    deposit(db, 1, 200, QDate(2026, 3, 1));  // 2
+    withdraw(db, 1, 50, QDate(2026, 3, 15)); // 3
+    deposit(db, 1, 10, QDate(2026, 3, 31));  // 4
+    deposit(db, 1, 70, QDate(2026, 3, 2));   // 5: entered late, listed by number
+    deposit(db, 2, 999, QDate(2026, 3, 10)); // 6: another bank
+    deposit(db, 1, 5, QDate(2026, 4, 1));    // 7
+    withdraw(db, 1, 1, QDate(2026, 3, 2));   // 8
     const BoundStatement s = bankStatement(StatementType(type), 1, QDate(2026, 3, 1), QDate(2026, 3, 31));
     QCOMPARE(numbers(db, s), expected);
     const GridData grid = openQuery(db, s.sql, s.binds, datesAt({1}));
     const QStringList headers{"Nbr", "Dated", "Det", "Deposite", "withdrawal", "Balance"};
     QCOMPARE(grid.headers.join(',').toLower(), headers.join(',').toLower());
     if (t.engine() == Engine::PostgreSQL)
-        QEXPECT_FAIL("", "Database::columnName respells quoted aliases (Nbr as nbr, withdrawal as Withdrawal)", Continue);
+        QEXPECT_FAIL("", "Database::columnName respells quoted aliases (Nbr as nbr, withdrawal as Withdrawal)",
+                     Continue);
     QCOMPARE(grid.headers, headers);
     QCOMPARE(grid.rows.back()[1], QStringLiteral("02-Mar-2026"));
 }
@@ -245,7 +256,7 @@ void BankLedgerTest::openingBalance() {
     addBank(db, 1);
     QCOMPARE(openingBalanceText(db, 1, QDate(2026, 3, 1)), QStringLiteral("Opening Balance :  0"));
     deposit(db, 1, 1000, QDate(2026, 2, 10));
-    deposit(db, 1, 16777217, QDate(2026, 1, 5));   // numbered later, dated earlier
+    deposit(db, 1, 16777217, QDate(2026, 1, 5)); // numbered later, dated earlier
     deposit(db, 1, 300, QDate(2026, 3, 1));
     QCOMPARE(openingBalanceText(db, 1, QDate(2026, 3, 1)), QStringLiteral("Opening Balance : 16778217"));
     QCOMPARE(statementPeriodText(QDate(2026, 3, 1), QDate(2026, 3, 31), StatementType::All),

@@ -31,7 +31,8 @@ QList<double> balances(Database& db, qint64 bid) {
 }
 
 void addBank(Database& db, qint64 bid, const QString& name) {
-    saveBank(db, BankAccount{bid, name, QStringLiteral("AC-") + QString::number(bid), QStringLiteral("0300"), QStringLiteral("Shop")});
+    saveBank(db, BankAccount{bid, name, QStringLiteral("AC-") + QString::number(bid), QStringLiteral("0300"),
+                             QStringLiteral("Shop")});
 }
 
 // One open bank window on a workstation, driven through its controls.
@@ -43,9 +44,11 @@ struct BankDesk {
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
-    template <typename T> T* get(const char* name) {
+    template <typename T>
+    T* get(const char* name) {
         T* w = find<T>(window.get(), QString::fromLatin1(name));
-        if (!w) qFatal("no control %s", name);
+        if (!w)
+            qFatal("no control %s", name);
         return w;
     }
     void click(const char* name) { QTest::mouseClick(get<QPushButton>(name), Qt::LeftButton); }
@@ -76,11 +79,14 @@ struct BankDesk {
     std::unique_ptr<BankWindow> window;
 };
 
-ReportPreview* lastPreview() { return qobject_cast<ReportPreview*>(topLevel(QStringLiteral("ReportPreview"))); }
+ReportPreview* lastPreview() {
+    return qobject_cast<ReportPreview*>(topLevel(QStringLiteral("ReportPreview")));
+}
 
 void closePreviews() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("ReportPreview")) w->close();
+        if (w->objectName() == QLatin1String("ReportPreview"))
+            w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -137,10 +143,14 @@ void BankWindowTest::bankIsSavedAndListed() {
 void BankWindowTest::bankSaveRefusals_data() {
     QTest::addColumn<QString>("empty");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("name") << "Text2" << "Name";
-    QTest::newRow("account") << "Text3" << "Ac/No";
-    QTest::newRow("title") << "Text11" << "Title";
-    QTest::newRow("contact") << "Text4" << "Contact";
+    QTest::newRow("name") << "Text2"
+                          << "Name";
+    QTest::newRow("account") << "Text3"
+                             << "Ac/No";
+    QTest::newRow("title") << "Text11"
+                           << "Title";
+    QTest::newRow("contact") << "Text4"
+                             << "Contact";
 }
 
 void BankWindowTest::bankSaveRefusals() {
@@ -150,7 +160,8 @@ void BankWindowTest::bankSaveRefusals() {
     BankDesk d(t.db());
     d.open();
     for (const char* box : {"Text2", "Text3", "Text11", "Text4"})
-        if (empty != QLatin1String(box)) type(d.get<QLineEdit>(box), QStringLiteral("x"));
+        if (empty != QLatin1String(box))
+            type(d.get<QLineEdit>(box), QStringLiteral("x"));
     type(d.get<QLineEdit>(empty.toLatin1().constData()), QStringLiteral("   "));
     d.click("CmdSave");
     QCOMPARE(d.ws.prompter.texts(), QStringList{"Enter the Box please"});
@@ -238,13 +249,43 @@ void BankWindowTest::entryRefusals_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("focus");   // empty: the focus stays
-    QTest::newRow("deposit serial") << 1 << "" << "x" << "5" << "Fill the box Please" << "SNO" << "Text5";
-    QTest::newRow("withdrawal serial") << 2 << "" << "x" << "5" << "Fill the box Please" << "BID" << "";
-    QTest::newRow("deposit details") << 1 << "1" << "  " << "5" << "Fill the box Please" << "Details" << "Text6";
-    QTest::newRow("withdrawal details") << 2 << "1" << "" << "5" << "Fill the box Please" << "Details" << "Text9";
-    QTest::newRow("deposit amount") << 1 << "1" << "x" << "" << "Enter the Amount, please" << "Null Value" << "Text7";
-    QTest::newRow("withdrawal amount") << 2 << "1" << "x" << "0" << "Enter the Amount, please" << "Null Value" << "Text8";
+    QTest::addColumn<QString>("focus"); // empty: the focus stays
+    QTest::newRow("deposit serial") << 1 << ""
+                                    << "x"
+                                    << "5"
+                                    << "Fill the box Please"
+                                    << "SNO"
+                                    << "Text5";
+    QTest::newRow("withdrawal serial") << 2 << ""
+                                       << "x"
+                                       << "5"
+                                       << "Fill the box Please"
+                                       << "BID"
+                                       << "";
+    QTest::newRow("deposit details") << 1 << "1"
+                                     << "  "
+                                     << "5"
+                                     << "Fill the box Please"
+                                     << "Details"
+                                     << "Text6";
+    QTest::newRow("withdrawal details") << 2 << "1"
+                                        << ""
+                                        << "5"
+                                        << "Fill the box Please"
+                                        << "Details"
+                                        << "Text9";
+    QTest::newRow("deposit amount") << 1 << "1"
+                                    << "x"
+                                    << ""
+                                    << "Enter the Amount, please"
+                                    << "Null Value"
+                                    << "Text7";
+    QTest::newRow("withdrawal amount") << 2 << "1"
+                                       << "x"
+                                       << "0"
+                                       << "Enter the Amount, please"
+                                       << "Null Value"
+                                       << "Text8";
 }
 
 void BankWindowTest::entryRefusals() {
@@ -296,7 +337,7 @@ void BankWindowTest::deleteActsOnTheBankInTheCodeField() {
     saveBankEntry(t.db(), EntryKind::Deposit, BankEntry{0, 1, QDate(2026, 3, 5), QStringLiteral("x"), 10}, true);
     BankDesk d(t.db());
     d.open();
-    d.page(1);   // bank 1 is now the current bank
+    d.page(1); // bank 1 is now the current bank
     QCOMPARE(d.window->currentBank(), qint64(1));
     d.page(0);
     d.doubleClickRow("GRDS", 2);
@@ -337,12 +378,12 @@ void BankWindowTest::statementByPeriodAndType() {
     auto add = [&](qint64 bid, EntryKind kind, QDate date, double amount) {
         saveBankEntry(db, kind, BankEntry{0, bid, date, QStringLiteral("e"), amount}, true);
     };
-    add(1, EntryKind::Deposit, QDate(2026, 2, 20), 1000);      // 1: before the period
-    add(1, EntryKind::Deposit, QDate(2026, 3, 1), 200);        // 2
-    add(1, EntryKind::Withdrawal, QDate(2026, 3, 9), 50);      // 3
-    add(2, EntryKind::Deposit, QDate(2026, 3, 10), 70);        // 4: other bank
-    add(1, EntryKind::Deposit, QDate(2026, 3, 31), 30);        // 5
-    add(1, EntryKind::Deposit, QDate(2026, 4, 1), 5);          // 6: after
+    add(1, EntryKind::Deposit, QDate(2026, 2, 20), 1000); // 1: before the period
+    add(1, EntryKind::Deposit, QDate(2026, 3, 1), 200);   // 2
+    add(1, EntryKind::Withdrawal, QDate(2026, 3, 9), 50); // 3
+    add(2, EntryKind::Deposit, QDate(2026, 3, 10), 70);   // 4: other bank
+    add(1, EntryKind::Deposit, QDate(2026, 3, 31), 30);   // 5
+    add(1, EntryKind::Deposit, QDate(2026, 4, 1), 5);     // 6: after
     BankDesk d(db);
     d.open();
     d.page(3);
@@ -365,7 +406,8 @@ void BankWindowTest::statementByPeriodAndType() {
     for (const char* line : {"Bank : 1     City Bank", "From : 01/03/2026   To :31/03/2026,   Type : Deposite",
                              "Opening Balance : 1000\n"})
         QVERIFY2(text.contains(QString::fromLatin1(line)), qPrintable(text));
-    QVERIFY2(text.simplified().contains(QStringLiteral("2 01-Mar-2026 e 200.00 0.00 1200.00 5 31-Mar-2026 e 30.00 0.00 1180.00")),
+    QVERIFY2(text.simplified().contains(
+                 QStringLiteral("2 01-Mar-2026 e 200.00 0.00 1200.00 5 31-Mar-2026 e 30.00 0.00 1180.00")),
              qPrintable(text));
 
     // Another bank, from before its first entry: no opening balance.
@@ -376,7 +418,8 @@ void BankWindowTest::statementByPeriodAndType() {
     d.click("CmdReportS");
     const QString other = lastPreview()->plainText();
     QVERIFY2(other.contains(QStringLiteral("Opening Balance :  0\n")), qPrintable(other));
-    QVERIFY2(other.contains(QStringLiteral("From : 01/03/2026   To :31/03/2026,   Type : All Type Transactions")), qPrintable(other));
+    QVERIFY2(other.contains(QStringLiteral("From : 01/03/2026   To :31/03/2026,   Type : All Type Transactions")),
+             qPrintable(other));
     QVERIFY2(other.contains(QStringLiteral("Bank : 2     Other Bank")), qPrintable(other));
 }
 
@@ -400,7 +443,8 @@ void BankWindowTest::rights() {
     addBank(t.db(), 1, QStringLiteral("City Bank"));
     saveBankEntry(t.db(), EntryKind::Deposit, BankEntry{0, 1, QDate(2026, 3, 5), QStringLiteral("x"), 10}, true);
     BankDesk d(t.db());
-    for (Right r : {Right::Save, Right::Edit, Right::Delete, Right::Reports}) d.ws.session.setRight(BankSection, r, false);
+    for (Right r : {Right::Save, Right::Edit, Right::Delete, Right::Reports})
+        d.ws.session.setRight(BankSection, r, false);
     d.ws.session.setRight(ExpensesSection, Right::Edit, true);
     d.open();
     for (const char* b : {"CmdSave", "CmdSaveD", "CmdSaveW", "CmdDelete", "CmdDeleteD", "CmdDeleteW", "CmdReport",
@@ -415,7 +459,8 @@ void BankWindowTest::rights() {
 
     BankDesk full(t.db());
     full.open();
-    for (const char* b : {"CmdSave", "CmdDeleteW", "CmdReportS"}) QVERIFY2(full.get<QPushButton>(b)->isEnabled(), b);
+    for (const char* b : {"CmdSave", "CmdDeleteW", "CmdReportS"})
+        QVERIFY2(full.get<QPushButton>(b)->isEnabled(), b);
 }
 
 void BankWindowTest::openedByName() {

@@ -37,9 +37,11 @@ struct ExpenseDesk {
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
-    template <typename T> T* get(const char* name) {
+    template <typename T>
+    T* get(const char* name) {
         T* w = find<T>(window.get(), QString::fromLatin1(name));
-        if (!w) qFatal("no control %s", name);
+        if (!w)
+            qFatal("no control %s", name);
         return w;
     }
     void click(const char* name) { QTest::mouseClick(get<QPushButton>(name), Qt::LeftButton); }
@@ -47,7 +49,8 @@ struct ExpenseDesk {
     void chooseHead(const char* combo, const QString& startsWith) {
         QComboBox* c = get<QComboBox>(combo);
         for (int i = 0; i < c->count(); ++i)
-            if (c->itemText(i).startsWith(startsWith)) c->setCurrentIndex(i);
+            if (c->itemText(i).startsWith(startsWith))
+                c->setCurrentIndex(i);
     }
     void doubleClickRow(Grid* g, int row) {
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, 1)).center());
@@ -71,15 +74,20 @@ struct ExpenseDesk {
     std::unique_ptr<ExpenseWindow> window;
 };
 
-ReportPreview* lastPreview() { return qobject_cast<ReportPreview*>(topLevel(QStringLiteral("ReportPreview"))); }
+ReportPreview* lastPreview() {
+    return qobject_cast<ReportPreview*>(topLevel(QStringLiteral("ReportPreview")));
+}
 
 void closePreviews() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("ReportPreview")) w->close();
+        if (w->objectName() == QLatin1String("ReportPreview"))
+            w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QDate firstOfMonth() { return QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1); }
+QDate firstOfMonth() {
+    return QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+}
 
 } // namespace
 
@@ -142,7 +150,8 @@ void ExpensesTest::saveStoresTheHeadAndRewritesOnSavingAgain() {
     d.click("Command111");
     QVERIFY(d.ws.prompter.messages.isEmpty());
     QCOMPARE(d.focused()->objectName(), QStringLiteral("Command444"));
-    const QSqlRecord row = db.rows(QStringLiteral("SELECT SNO, Dat, EHead, HName, Details, Amount FROM Expenses")).first();
+    const QSqlRecord row =
+        db.rows(QStringLiteral("SELECT SNO, Dat, EHead, HName, Details, Amount FROM Expenses")).first();
     QCOMPARE(row.value(0).toLongLong(), 1);
     QCOMPARE(Dialect::readDate(row.value(1)), QDate::currentDate());
     QCOMPARE(row.value(2).toLongLong(), 12);
@@ -168,9 +177,18 @@ void ExpensesTest::saveRefusals_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("no head") << false << "x" << "5" << "Enter expense head Please" << "";
-    QTest::newRow("no details") << true << "  " << "5" << "Enter Details Please" << "Text4";
-    QTest::newRow("no amount") << true << "x" << "" << "Enter Amount Please" << "Text5";
+    QTest::newRow("no head") << false << "x"
+                             << "5"
+                             << "Enter expense head Please"
+                             << "";
+    QTest::newRow("no details") << true << "  "
+                                << "5"
+                                << "Enter Details Please"
+                                << "Text4";
+    QTest::newRow("no amount") << true << "x"
+                               << ""
+                               << "Enter Amount Please"
+                               << "Text5";
 }
 
 void ExpensesTest::saveRefusals() {
@@ -180,7 +198,8 @@ void ExpensesTest::saveRefusals() {
     QFETCH(QString, text);
     QFETCH(QString, focus);
     TestDatabase t;
-    if (withHead) addHead(t.db(), 3, QStringLiteral("Rent"));
+    if (withHead)
+        addHead(t.db(), 3, QStringLiteral("Rent"));
     ExpenseDesk d(t.db());
     d.open();
     type(d.get<QPlainTextEdit>("Text4"), details);
@@ -189,8 +208,10 @@ void ExpensesTest::saveRefusals() {
     QCOMPARE(d.ws.prompter.texts(), QStringList{text});
     QCOMPARE(d.ws.prompter.messages[0].caption, QStringLiteral("Expenses"));
     QCOMPARE(d.ws.prompter.messages[0].icon, Icon::Critical);
-    if (focus.isEmpty()) QCOMPARE(d.get<QTabWidget>("SST")->currentIndex(), 2);
-    else QCOMPARE(d.focused()->objectName(), focus);
+    if (focus.isEmpty())
+        QCOMPARE(d.get<QTabWidget>("SST")->currentIndex(), 2);
+    else
+        QCOMPARE(d.focused()->objectName(), focus);
     QCOMPARE(rowCount(t.db(), QStringLiteral("Expenses"), QStringLiteral("1 = 1")), 0);
 }
 
@@ -212,7 +233,8 @@ void ExpensesTest::twoWorkstationsNeverShareAnExpenseNumber() {
     }
     QCOMPARE(b.get<QLineEdit>("Text1")->text(), QStringLiteral("2"));
     QStringList stored;
-    for (const QSqlRecord& r : t.db().rows(QStringLiteral("SELECT Details FROM Expenses ORDER BY SNO"))) stored << r.value(0).toString();
+    for (const QSqlRecord& r : t.db().rows(QStringLiteral("SELECT Details FROM Expenses ORDER BY SNO")))
+        stored << r.value(0).toString();
     QCOMPARE(stored, (QStringList{"first", "second"}));
 }
 
@@ -234,7 +256,7 @@ void ExpensesTest::editAndDelete() {
     QCOMPARE(d.get<QLineEdit>("Text5")->text(), QStringLiteral("250"));
     QCOMPARE(d.get<QComboBox>("Combo3")->currentText().left(1), QStringLiteral("3"));
 
-    d.click("Command666");   // No is the default
+    d.click("Command666"); // No is the default
     QCOMPARE(d.ws.prompter.texts(), QStringList{"Are you sure to delete this record?"});
     QCOMPARE(d.ws.prompter.messages[0].caption, QStringLiteral("Expenses"));
     QCOMPARE(d.ws.prompter.messages[0].defaultButton, Answer::No);
@@ -265,7 +287,7 @@ void ExpensesTest::searchByHeadAndPeriod() {
     QVERIFY(!d.get<QComboBox>("Combo1")->isEnabled());
     QVERIFY(!d.get<QDateEdit>("DT1")->isEnabled());
 
-    d.click("Command777");   // no condition: everything
+    d.click("Command777"); // no condition: everything
     Grid* list = d.get<Grid>("MSS");
     QCOMPARE(list->rows(), 6);
     QCOMPARE(d.get<QLabel>("Label4")->text(), QStringLiteral("2050.00"));
@@ -301,7 +323,7 @@ void ExpensesTest::reportCaptions() {
     addExpense(t.db(), QDate(2026, 3, 5), 3, QStringLiteral("Rent"), 250);
     ExpenseDesk d(t.db());
     d.open();
-    d.click("Command333");   // Print shows the search page
+    d.click("Command333"); // Print shows the search page
     QCOMPARE(d.get<QTabWidget>("SST")->currentIndex(), 1);
     d.click("Command888");
     ReportPreview* preview = lastPreview();
@@ -320,13 +342,14 @@ void ExpensesTest::headsAreAddedAndChangedInPlace() {
     d.open();
     d.page(2);
     auto* heads = d.get<ExpenseHeadGrid>("DGEx");
-    QCOMPARE(heads->rowCount(), 2);   // the head and the blank new row
+    QCOMPARE(heads->rowCount(), 2); // the head and the blank new row
     d.typeInHeadCell(1, 0, QStringLiteral("7"));
-    QCOMPARE(rowCount(db, QStringLiteral("ExpHead"), QStringLiteral("1 = 1")), 1);   // waits for its name
+    QCOMPARE(rowCount(db, QStringLiteral("ExpHead"), QStringLiteral("1 = 1")), 1); // waits for its name
     d.typeInHeadCell(1, 1, QStringLiteral("Fuel"));
     QTRY_COMPARE(heads->rowCount(), 3);
-    QCOMPARE(lookupValue(db, QStringLiteral("ExpHead"), QStringLiteral("HName"), QStringLiteral("EHead = 7")).toString(),
-             QStringLiteral("Fuel"));
+    QCOMPARE(
+        lookupValue(db, QStringLiteral("ExpHead"), QStringLiteral("HName"), QStringLiteral("EHead = 7")).toString(),
+        QStringLiteral("Fuel"));
 
     // Heads added here can be chosen on the entry page.
     d.page(0);
@@ -334,25 +357,29 @@ void ExpensesTest::headsAreAddedAndChangedInPlace() {
     type(d.get<QPlainTextEdit>("Text4"), QStringLiteral("petrol"));
     type(d.get<QLineEdit>("Text5"), QStringLiteral("300"));
     d.click("Command111");
-    QCOMPARE(lookupValue(db, QStringLiteral("Expenses"), QStringLiteral("HName"), QStringLiteral("EHead = 7")).toString(),
-             QStringLiteral("Fuel"));
+    QCOMPARE(
+        lookupValue(db, QStringLiteral("Expenses"), QStringLiteral("HName"), QStringLiteral("EHead = 7")).toString(),
+        QStringLiteral("Fuel"));
 
     // A renamed head leaves the saved expense's name as it was.
     d.page(2);
     d.typeInHeadCell(1, 1, QStringLiteral("Diesel"));
     QTRY_COMPARE(heads->item(1, 1)->text(), QStringLiteral("Diesel"));
-    QCOMPARE(lookupValue(db, QStringLiteral("ExpHead"), QStringLiteral("HName"), QStringLiteral("EHead = 7")).toString(),
-             QStringLiteral("Diesel"));
-    QCOMPARE(lookupValue(db, QStringLiteral("Expenses"), QStringLiteral("HName"), QStringLiteral("EHead = 7")).toString(),
-             QStringLiteral("Fuel"));
+    QCOMPARE(
+        lookupValue(db, QStringLiteral("ExpHead"), QStringLiteral("HName"), QStringLiteral("EHead = 7")).toString(),
+        QStringLiteral("Diesel"));
+    QCOMPARE(
+        lookupValue(db, QStringLiteral("Expenses"), QStringLiteral("HName"), QStringLiteral("EHead = 7")).toString(),
+        QStringLiteral("Fuel"));
     d.page(0);
     QCOMPARE(d.get<Grid>("AsGrd")->textMatrix(1, 4), QStringLiteral("Fuel"));
     // Correcting that expense keeps the name it was saved with.
     d.doubleClickRow(d.get<Grid>("AsGrd"), 1);
     d.get<QLineEdit>("Text5")->setText(QStringLiteral("310"));
     d.click("Command111");
-    QCOMPARE(lookupValue(db, QStringLiteral("Expenses"), QStringLiteral("HName"), QStringLiteral("EHead = 7")).toString(),
-             QStringLiteral("Fuel"));
+    QCOMPARE(
+        lookupValue(db, QStringLiteral("Expenses"), QStringLiteral("HName"), QStringLiteral("EHead = 7")).toString(),
+        QStringLiteral("Fuel"));
     QCOMPARE(rowCount(db, QStringLiteral("Expenses"), QStringLiteral("1 = 1")), 1);
 }
 
@@ -370,8 +397,9 @@ void ExpensesTest::headInUseIsNotDeleted() {
     heads->setCurrentCell(0, 0);
     d.ws.prompter.answerYes();
     QTest::keyClick(heads, Qt::Key_Delete);
-    QCOMPARE(d.ws.prompter.texts(), (QStringList{"Do you want to delete?",
-                                                 "Some records are attached to this Head in Expenses. Cannot delete it."}));
+    QCOMPARE(d.ws.prompter.texts(),
+             (QStringList{"Do you want to delete?",
+                          "Some records are attached to this Head in Expenses. Cannot delete it."}));
     QCOMPARE(d.ws.prompter.messages[0].caption, QStringLiteral("Delete"));
     QCOMPARE(d.ws.prompter.messages[0].defaultButton, Answer::No);
     QCOMPARE(d.ws.prompter.messages[1].caption, QStringLiteral("Delete"));
@@ -380,7 +408,7 @@ void ExpensesTest::headInUseIsNotDeleted() {
 
     d.ws.prompter.clear();
     heads->setCurrentCell(1, 0);
-    QTest::keyClick(heads, Qt::Key_Delete);   // No
+    QTest::keyClick(heads, Qt::Key_Delete); // No
     QVERIFY(headExists(db, 4));
     d.ws.prompter.answerYes();
     QTest::keyClick(heads, Qt::Key_Delete);
@@ -391,9 +419,12 @@ void ExpensesTest::headInUseIsNotDeleted() {
 void ExpensesTest::headCodeRefusals_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("text");
-    QTest::newRow("taken") << "3" << "Head code already exists.";
-    QTest::newRow("four digits") << "1000" << "Head code must be a number from 1 to 999.";
-    QTest::newRow("not a number") << "x1" << "Head code must be a number from 1 to 999.";
+    QTest::newRow("taken") << "3"
+                           << "Head code already exists.";
+    QTest::newRow("four digits") << "1000"
+                                 << "Head code must be a number from 1 to 999.";
+    QTest::newRow("not a number") << "x1"
+                                  << "Head code must be a number from 1 to 999.";
 }
 
 void ExpensesTest::headCodeRefusals() {
@@ -422,7 +453,8 @@ void ExpensesTest::rights() {
     addHead(t.db(), 3, QStringLiteral("Rent"));
     addExpense(t.db(), QDate::currentDate(), 3, QStringLiteral("Rent"), 250);
     ExpenseDesk d(t.db());
-    for (Right r : {Right::Save, Right::Edit, Right::Delete, Right::Reports}) d.ws.session.setRight(ExpensesSection, r, false);
+    for (Right r : {Right::Save, Right::Edit, Right::Delete, Right::Reports})
+        d.ws.session.setRight(ExpensesSection, r, false);
     d.open();
     for (const char* b : {"Command111", "Command222", "Command666", "Command333", "Command777", "Command888"})
         QVERIFY2(!d.get<QPushButton>(b)->isEnabled(), b);
@@ -432,7 +464,7 @@ void ExpensesTest::rights() {
 
     d.page(2);
     auto* heads = d.get<ExpenseHeadGrid>("DGEx");
-    QCOMPARE(heads->rowCount(), 1);   // no blank row for a new head
+    QCOMPARE(heads->rowCount(), 1); // no blank row for a new head
     QVERIFY(!(heads->item(0, 1)->flags() & Qt::ItemIsEditable));
     heads->setFocus();
     heads->setCurrentCell(0, 0);
@@ -442,7 +474,8 @@ void ExpensesTest::rights() {
 
     ExpenseDesk full(t.db());
     full.open();
-    for (const char* b : {"Command111", "Command222", "Command666", "Command888"}) QVERIFY2(full.get<QPushButton>(b)->isEnabled(), b);
+    for (const char* b : {"Command111", "Command222", "Command666", "Command888"})
+        QVERIFY2(full.get<QPushButton>(b)->isEnabled(), b);
     auto* fullHeads = full.get<ExpenseHeadGrid>("DGEx");
     QCOMPARE(fullHeads->rowCount(), 2);
     QVERIFY(fullHeads->item(0, 1)->flags() & Qt::ItemIsEditable);

@@ -21,7 +21,8 @@ namespace {
 QByteArray unzipped(const QString& file, const QString& member) {
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0) qFatal("unzip failed for %s", qPrintable(member));
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        qFatal("unzip failed for %s", qPrintable(member));
     return unzip.readAllStandardOutput();
 }
 
@@ -35,13 +36,13 @@ struct Workbook {
     };
     struct Style {
         bool bold = false;
-        QString border;       // style of the left edge ("thin", "hair", or empty)
+        QString border;        // style of the left edge ("thin", "hair", or empty)
         bool allEdges = false; // left, right, top and bottom alike
-        QString horizontal;   // "left", "center", "right" or empty (general)
+        QString horizontal;    // "left", "center", "right" or empty (general)
     };
-    QHash<QString, Cell> cells;     // "A1" -> cell
-    QHash<int, double> widths;      // 1-based column -> width
-    QList<Style> styles;            // by cell style index
+    QHash<QString, Cell> cells; // "A1" -> cell
+    QHash<int, double> widths;  // 1-based column -> width
+    QList<Style> styles;        // by cell style index
 
     Style styleOf(const QString& ref) const { return styles.value(cells.value(ref).style); }
     QString text(const QString& ref) const { return cells.value(ref).text; }
@@ -51,7 +52,8 @@ struct Workbook {
         QXmlStreamReader s(unzipped(file, QStringLiteral("xl/sharedStrings.xml")));
         while (!s.atEnd()) {
             s.readNext();
-            if (s.isStartElement() && s.name() == QLatin1String("t")) shared << s.readElementText();
+            if (s.isStartElement() && s.name() == QLatin1String("t"))
+                shared << s.readElementText();
         }
 
         QXmlStreamReader st(unzipped(file, QStringLiteral("xl/styles.xml")));
@@ -63,11 +65,16 @@ struct Workbook {
             st.readNext();
             const auto name = st.name().toString();
             if (st.isStartElement()) {
-                if (name == "fonts" || name == "borders" || name == "cellXfs" || name == "cellStyleXfs") section = name;
-                else if (section == "fonts" && name == "font") fontsBold << false;
-                else if (section == "fonts" && name == "b") fontsBold.last() = true;
-                else if (section == "borders" && name == "border") edgeStyles.clear();
-                else if (section == "borders" && (name == "left" || name == "right" || name == "top" || name == "bottom"))
+                if (name == "fonts" || name == "borders" || name == "cellXfs" || name == "cellStyleXfs")
+                    section = name;
+                else if (section == "fonts" && name == "font")
+                    fontsBold << false;
+                else if (section == "fonts" && name == "b")
+                    fontsBold.last() = true;
+                else if (section == "borders" && name == "border")
+                    edgeStyles.clear();
+                else if (section == "borders" &&
+                         (name == "left" || name == "right" || name == "top" || name == "bottom"))
                     edgeStyles << st.attributes().value("style").toString();
                 else if (section == "cellXfs" && name == "xf") {
                     Style style;
@@ -80,8 +87,10 @@ struct Workbook {
                     styles.last().horizontal = st.attributes().value("horizontal").toString();
             } else if (st.isEndElement()) {
                 if (section == "borders" && name == "border")
-                    borders << qMakePair(edgeStyles.value(0), edgeStyles.size() == 4 && edgeStyles.count(edgeStyles.value(0)) == 4);
-                if (name == section) section.clear();
+                    borders << qMakePair(edgeStyles.value(0),
+                                         edgeStyles.size() == 4 && edgeStyles.count(edgeStyles.value(0)) == 4);
+                if (name == section)
+                    section.clear();
             }
         }
 
@@ -89,12 +98,14 @@ struct Workbook {
         QString ref;
         while (!ws.atEnd()) {
             ws.readNext();
-            if (!ws.isStartElement()) continue;
+            if (!ws.isStartElement())
+                continue;
             const auto name = ws.name().toString();
             if (name == "col") {
                 const int min = ws.attributes().value("min").toInt();
                 const int max = ws.attributes().value("max").toInt();
-                for (int c = min; c <= max; ++c) widths[c] = ws.attributes().value("width").toDouble();
+                for (int c = min; c <= max; ++c)
+                    widths[c] = ws.attributes().value("width").toDouble();
             } else if (name == "c") {
                 ref = ws.attributes().value("r").toString();
                 Cell cell;
@@ -123,7 +134,10 @@ struct Desk {
         window->exporter().openFile = [this](const QString& path) { opened << path; };
         window->show();
     }
-    template <typename T> T* get(const char* name) { return find<T>(window.get(), QString::fromLatin1(name)); }
+    template <typename T>
+    T* get(const char* name) {
+        return find<T>(window.get(), QString::fromLatin1(name));
+    }
 
     Workstation ws;
     std::unique_ptr<BankWindow> window;
@@ -149,7 +163,8 @@ private slots:
 void ExportTest::statementGoesToTheSheet() {
     TestDatabase t;
     Database& db = t.db();
-    saveBank(db, BankAccount{1, QStringLiteral("City Bank"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    saveBank(
+        db, BankAccount{1, QStringLiteral("City Bank"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     const QDate today = QDate::currentDate();
     const QString longText = QStringLiteral("Transfer to the wholesale supplier for forty handsets");
     saveBankEntry(db, EntryKind::Deposit, BankEntry{0, 1, today, QStringLiteral("cash\tsales"), 1000}, true);
@@ -167,18 +182,20 @@ void ExportTest::statementGoesToTheSheet() {
 
     QVERIFY(d.ws.prompter.messages.isEmpty());
     QCOMPARE(d.asked, 1);
-    QVERIFY(d.suggested.endsWith(QStringLiteral("Bank Statement ") + today.toString(QStringLiteral("yyyy-MM-dd")) + ".xlsx"));
+    QVERIFY(d.suggested.endsWith(QStringLiteral("Bank Statement ") + today.toString(QStringLiteral("yyyy-MM-dd")) +
+                                 ".xlsx"));
     const QString file = d.answer + QStringLiteral(".xlsx");
     QCOMPARE(d.opened, QStringList{file});
     QVERIFY(!d.get<QProgressBar>("PG")->isVisible());
     QCOMPARE(d.get<QProgressBar>("PG")->maximum(), 4 * 7);
-    QCOMPARE(progress.size(), 3 * 7 + 1);   // reset to 0, then one step per data cell
+    QCOMPARE(progress.size(), 3 * 7 + 1); // reset to 0, then one step per data cell
     QCOMPARE(progress.last(), 3 * 7);
 
     const Workbook book(file);
     const QStringList columns{"A", "B", "C", "D", "E", "F", "G"};
     QStringList heading;
-    for (const QString& c : columns) heading << book.text(c + "1");
+    for (const QString& c : columns)
+        heading << book.text(c + "1");
     QCOMPARE(heading, (QStringList{"S.NO", "Nbr", "Dated", "Det", "Deposite", "withdrawal", "Balance"}));
     for (int r = 1; r <= 3; ++r)
         for (int c = 0; c < columns.size(); ++c)
@@ -209,7 +226,8 @@ void ExportTest::statementGoesToTheSheet() {
 
 void ExportTest::zeroRecords() {
     TestDatabase t;
-    saveBank(t.db(), BankAccount{1, QStringLiteral("City Bank"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    saveBank(t.db(), BankAccount{1, QStringLiteral("City Bank"), QStringLiteral("1"), QStringLiteral("2"),
+                                 QStringLiteral("3")});
     Desk d(t.db());
     d.get<QTabWidget>("SST")->setCurrentIndex(3);
     QTest::mouseClick(d.get<QPushButton>("CmdExcel"), Qt::LeftButton);
@@ -223,7 +241,8 @@ void ExportTest::zeroRecords() {
 
 void ExportTest::cancelWritesNothing() {
     TestDatabase t;
-    saveBank(t.db(), BankAccount{1, QStringLiteral("City Bank"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    saveBank(t.db(), BankAccount{1, QStringLiteral("City Bank"), QStringLiteral("1"), QStringLiteral("2"),
+                                 QStringLiteral("3")});
     saveBankEntry(t.db(), EntryKind::Deposit, BankEntry{0, 1, QDate::currentDate(), QStringLiteral("x"), 5}, true);
     Desk d(t.db());
     d.get<QTabWidget>("SST")->setCurrentIndex(3);
@@ -253,7 +272,8 @@ void ExportTest::alignmentFollowsTheGrid() {
     data.headers = QStringList{"Name", "Amount"};
     data.rows = {{"first", "10"}, {"second", "20"}};
     grid.fill(data);
-    if (alignment) grid.setColAlignment(2, Qt::Alignment(alignment));
+    if (alignment)
+        grid.setColAlignment(2, Qt::Alignment(alignment));
     QProgressBar bar;
     SpreadsheetExporter exporter;
     const QString file = t.dir() + QStringLiteral("/aligned.xlsx");

@@ -30,7 +30,8 @@ void seed(Database& db, PartySide side) {
                            "(1, 'Ali Raza', 'Hall Road', '', '', 0, 0), (2, 'Kamran Ali', 'Mall Road', '', '', 0, 0), "
                            "(3, 'Walk-in Ali', '', '', '', 0, 1), (4, 'Bilal', 'Model Town', '', '', 0, 0)")
                 .arg(n.party, n.code, n.name));
-    auto entry = [&](qint64 party, QDate dat, int loc, qint64 refNo, const QString& details, double due, double lowering) {
+    auto entry = [&](qint64 party, QDate dat, int loc, qint64 refNo, const QString& details, double due,
+                     double lowering) {
         db.exec(QStringLiteral("INSERT INTO %1 (SNO, %2, Dat, RefNo, LOC, Details, BillTot, AmtDue, %3, Balance) "
                                "VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, 0)")
                     .arg(n.ledger, n.code, n.lowering),
@@ -45,9 +46,7 @@ void seed(Database& db, PartySide side) {
 
 class Fixture {
 public:
-    explicit Fixture(PartySide side) : side(side), names(ledgerNames(side)), ws(tdb.db()) {
-        seed(tdb.db(), side);
-    }
+    explicit Fixture(PartySide side) : side(side), names(ledgerNames(side)), ws(tdb.db()) { seed(tdb.db(), side); }
     void open() {
         window = std::make_unique<PartyAccountWindow>(ws.ctx, side);
         window->show();
@@ -55,13 +54,16 @@ public:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
     Database& db() { return tdb.db(); }
-    template <typename T = QWidget> T* w(const char* name) { return find<T>(window.get(), QString::fromLatin1(name)); }
+    template <typename T = QWidget>
+    T* w(const char* name) {
+        return find<T>(window.get(), QString::fromLatin1(name));
+    }
     QLineEdit* box(const char* name) { return w<QLineEdit>(name); }
     QString label(const char* name) { return w<QLabel>(name)->text(); }
     QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
     void typeInto(const char* name, const QString& text) {
         box(name)->setFocus();
-        QCoreApplication::processEvents();   // the box selects its text on focus
+        QCoreApplication::processEvents(); // the box selects its text on focus
         type(box(name), text);
     }
     void choose(const QString& code) {
@@ -73,7 +75,8 @@ public:
     QStringList gridColumn(const char* grid, int column) {
         auto* g = w<Grid>(grid);
         QStringList cells;
-        for (int r = 1; r < g->rows(); ++r) cells << g->textMatrix(r, column);
+        for (int r = 1; r < g->rows(); ++r)
+            cells << g->textMatrix(r, column);
         return cells;
     }
     void doubleClickLedgerRow(int row) {
@@ -82,11 +85,13 @@ public:
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row - 1, 3)).center());
     }
     int entries(qint64 party) {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(names.ledger, names.code), {party})
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(names.ledger, names.code), {party})
             .toInt();
     }
     qint64 partyBalance(qint64 party) {
-        return db().scalar(QStringLiteral("SELECT Balance FROM %1 WHERE %2 = ?").arg(names.party, names.code), {party})
+        return db()
+            .scalar(QStringLiteral("SELECT Balance FROM %1 WHERE %2 = ?").arg(names.party, names.code), {party})
             .toLongLong();
     }
     // The party's stored ledger in ledger order: "date|details|due|lowering|balance|serial|origin".
@@ -125,7 +130,8 @@ class PartyAccountsTest : public QObject {
 private slots:
     void cleanup() {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("ReportPreview")) delete w;
+            if (w->objectName() == QLatin1String("ReportPreview"))
+                delete w;
     }
 
     void opensEmptyWithLedgerHeadings_data() {
@@ -235,19 +241,23 @@ private slots:
         f.choose("4");
         f.typeInto("Text10", "note");
         f.choose(typed);
-        for (const char* name : {"Label4", "Label5", "Label6"}) QVERIFY2(f.label(name).isEmpty(), name);
-        for (const char* name : {"Text9", "Text11", "Text12", "Text10"}) QVERIFY2(f.box(name)->text().isEmpty(), name);
+        for (const char* name : {"Label4", "Label5", "Label6"})
+            QVERIFY2(f.label(name).isEmpty(), name);
+        for (const char* name : {"Text9", "Text11", "Text12", "Text10"})
+            QVERIFY2(f.box(name)->text().isEmpty(), name);
         QCOMPARE(f.box("Text7")->text(), typed);
         QCOMPARE(f.label("Label7"), QString("2"));
-        QCOMPARE(f.gridColumn("MSCD", 2), QStringList{"01-Mar-2021"});   // Bilal's ledger stays
+        QCOMPARE(f.gridColumn("MSCD", 2), QStringList{"01-Mar-2021"}); // Bilal's ledger stays
     }
 
     void recoveryOnBalance_data() {
         addSides();
         QTest::addColumn<QString>("newBalance");
         QTest::addColumn<QString>("storedEntry");
-        QTest::newRow("customer") << PartySide::Customer << "700" << "Cash|0|500|700|2|0";
-        QTest::newRow("supplier") << PartySide::Supplier << "1700" << "Cash|500|0|1700|2|0";
+        QTest::newRow("customer") << PartySide::Customer << "700"
+                                  << "Cash|0|500|700|2|0";
+        QTest::newRow("supplier") << PartySide::Supplier << "1700"
+                                  << "Cash|500|0|1700|2|0";
     }
     void recoveryOnBalance() {
         QFETCH(PartySide, side);
@@ -330,8 +340,10 @@ private slots:
         addSides();
         QTest::addColumn<QString>("afterRecovery");
         QTest::addColumn<QString>("afterPayments");
-        QTest::newRow("customer") << PartySide::Customer << "700" << "1500";
-        QTest::newRow("supplier") << PartySide::Supplier << "1700" << "900";
+        QTest::newRow("customer") << PartySide::Customer << "700"
+                                  << "1500";
+        QTest::newRow("supplier") << PartySide::Supplier << "1700"
+                                  << "900";
     }
     void eitherAmountClearsTheOther() {
         QFETCH(PartySide, side);
@@ -340,7 +352,7 @@ private slots:
         Fixture f(side);
         f.open();
         f.choose("4");
-        f.typeInto("Text9", "5x00");   // only digits reach the box
+        f.typeInto("Text9", "5x00"); // only digits reach the box
         QCOMPARE(f.box("Text9")->text(), QString("500"));
         QCOMPARE(f.box("Text12")->text(), afterRecovery);
         pressEnter(f.box("Text9"));
@@ -364,16 +376,36 @@ private slots:
         QTest::addColumn<QString>("focus");
         for (auto [name, side] : {std::pair{"customer", PartySide::Customer}, {"supplier", PartySide::Supplier}}) {
             const QString word = side == PartySide::Customer ? "customer" : "supplier";
-            QTest::addRow("%s no code", name) << side << " " << "Cash" << "5" << "Enter Code Please." << "Code" << "Text7";
-            QTest::addRow("%s no details", name) << side << "4" << "  " << "5" << "Enter Details" << "Details" << "Text10";
-            QTest::addRow("%s no amount", name) << side << "4" << "Cash" << "" << "Enter Amount please." << "Amount"
-                                               << "Text9";
-            QTest::addRow("%s counter party", name) << side << "3" << "Cash" << "5"
-                                                   << "There is no regular " + word + " with the code 3." << "Code"
+            QTest::addRow("%s no code", name) << side << " "
+                                              << "Cash"
+                                              << "5"
+                                              << "Enter Code Please."
+                                              << "Code"
+                                              << "Text7";
+            QTest::addRow("%s no details", name) << side << "4"
+                                                 << "  "
+                                                 << "5"
+                                                 << "Enter Details"
+                                                 << "Details"
+                                                 << "Text10";
+            QTest::addRow("%s no amount", name) << side << "4"
+                                                << "Cash"
+                                                << ""
+                                                << "Enter Amount please."
+                                                << "Amount"
+                                                << "Text9";
+            QTest::addRow("%s counter party", name) << side << "3"
+                                                    << "Cash"
+                                                    << "5"
+                                                    << "There is no regular " + word + " with the code 3."
+                                                    << "Code"
+                                                    << "Text7";
+            QTest::addRow("%s unknown code", name) << side << "abc"
+                                                   << "Cash"
+                                                   << "5"
+                                                   << "There is no regular " + word + " with the code abc."
+                                                   << "Code"
                                                    << "Text7";
-            QTest::addRow("%s unknown code", name) << side << "abc" << "Cash" << "5"
-                                                  << "There is no regular " + word + " with the code abc." << "Code"
-                                                  << "Text7";
         }
     }
     void saveRefusesIncompleteEntries() {
@@ -425,7 +457,8 @@ private slots:
         QCOMPARE(f.box("Text12")->text(), QString("750"));
         f.click("C1");
         QCOMPARE(f.ws.prompter.texts(), QStringList{"Record Saved."});
-        QCOMPARE(f.ledger(1), (QStringList{"2021-03-01|Document # :7|1000|0|1000|1|1", "2021-03-15|Corrected|0|250|750|2|0"}));
+        QCOMPARE(f.ledger(1),
+                 (QStringList{"2021-03-01|Document # :7|1000|0|1000|1|1", "2021-03-15|Corrected|0|250|750|2|0"}));
         QCOMPARE(f.partyBalance(1), 750);
         QCOMPARE(f.gridColumn("MSCD", 2), (QStringList{"15-Mar-2021", "01-Mar-2021"}));
     }
@@ -502,7 +535,8 @@ private slots:
         f.open();
         QVERIFY(!f.w<QPushButton>(qPrintable(button))->isEnabled());
         for (const char* other : {"C1", "C2", "Command2", "Command1"})
-            if (button != QLatin1String(other)) QVERIFY(f.w<QPushButton>(other)->isEnabled());
+            if (button != QLatin1String(other))
+                QVERIFY(f.w<QPushButton>(other)->isEnabled());
     }
 
     void clearKeepsTheCodeAndTheLedger_data() {
@@ -519,8 +553,10 @@ private slots:
         f.choose("1");
         f.typeInto("Text10", "Cash");
         f.click("C2");
-        for (const char* name : {"Label7", "Label4", "Label5", "Label6"}) QVERIFY2(f.label(name).isEmpty(), name);
-        for (const char* name : {"Text9", "Text11", "Text12", "Text10"}) QVERIFY2(f.box(name)->text().isEmpty(), name);
+        for (const char* name : {"Label7", "Label4", "Label5", "Label6"})
+            QVERIFY2(f.label(name).isEmpty(), name);
+        for (const char* name : {"Text9", "Text11", "Text12", "Text10"})
+            QVERIFY2(f.box(name)->text().isEmpty(), name);
         QCOMPARE(f.box("Text7")->text(), QString("1"));
         QCOMPARE(f.w<Grid>("MSCD")->rows(), 3);
         QCOMPARE(f.focused(), focus);
@@ -538,13 +574,29 @@ private slots:
         addSides();
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("customer") << PartySide::Customer
-                                  << QStringList{"Customer Acconts Details", "Customer Name : Ali Raza",
-                                                 "Address : Hall Road", "Opening Bal =  0.00", "Date", "Entry #",
-                                                 "Detail", "Invoice Total", "Due", "Rec", "Balance"};
+                                  << QStringList{"Customer Acconts Details",
+                                                 "Customer Name : Ali Raza",
+                                                 "Address : Hall Road",
+                                                 "Opening Bal =  0.00",
+                                                 "Date",
+                                                 "Entry #",
+                                                 "Detail",
+                                                 "Invoice Total",
+                                                 "Due",
+                                                 "Rec",
+                                                 "Balance"};
         QTest::newRow("supplier") << PartySide::Supplier
-                                  << QStringList{"Supplier Acconts Details", "Supplier Name : Ali Raza",
-                                                 "Address : Hall Road", "Opening Bal =  0.00", "Date", "Entry #",
-                                                 "Detail", "Invoice Total", "Amt Due", "Amt Paid", "Balance"};
+                                  << QStringList{"Supplier Acconts Details",
+                                                 "Supplier Name : Ali Raza",
+                                                 "Address : Hall Road",
+                                                 "Opening Bal =  0.00",
+                                                 "Date",
+                                                 "Entry #",
+                                                 "Detail",
+                                                 "Invoice Total",
+                                                 "Amt Due",
+                                                 "Amt Paid",
+                                                 "Balance"};
     }
     void reportPrintsTheLedgerOldestFirst() {
         QFETCH(PartySide, side);
@@ -553,21 +605,23 @@ private slots:
         f.db().exec("UPDATE Info SET Vallu = 'Velkor Mobiles' WHERE nbr = 1");
         f.db().exec("UPDATE Info SET Vallu2 = '0' WHERE nbr = ?", {side == PartySide::Customer ? 5 : 4});
         f.open();
-        f.click("Command2");   // no code: nothing
+        f.click("Command2"); // no code: nothing
         QVERIFY(!topLevel("ReportPreview"));
         f.choose("1");
         f.click("Command2");
         auto* preview = qobject_cast<ReportPreview*>(topLevel("ReportPreview"));
         QVERIFY(preview);
-        QCOMPARE(preview->request().layout, side == PartySide::Customer ? QString("rptCustAcc") : QString("rptSuppAcc"));
+        QCOMPARE(preview->request().layout,
+                 side == PartySide::Customer ? QString("rptCustAcc") : QString("rptSuppAcc"));
         QVERIFY(!preview->request().heading);
         QStringList printed;
         for (const QString& line : preview->plainText().split('\n'))
-            if (!line.trimmed().isEmpty()) printed << line;
-        printed.removeAt(1);   // the printing date
-        const QStringList rows{"01-Mar-2021", "7", "Document # :7", "1000.00", "1000.00", "0.00", "1000.00",
-                               "15-Mar-2021", "0", "Paid by hand", "0.00", "0.00", "300.00", "700.00",
-                               "Closing Balance 700"};
+            if (!line.trimmed().isEmpty())
+                printed << line;
+        printed.removeAt(1); // the printing date
+        const QStringList rows{"01-Mar-2021", "7",       "Document # :7", "1000.00", "1000.00",
+                               "0.00",        "1000.00", "15-Mar-2021",   "0",       "Paid by hand",
+                               "0.00",        "0.00",    "300.00",        "700.00",  "Closing Balance 700"};
         QCOMPARE(printed, lines + rows);
     }
 };

@@ -36,10 +36,10 @@ public:
 
 namespace {
 // Windows other areas own; the shell only has to open them by name.
-const QStringList kOtherWindows{
-    "frmInfo",   "frmStockIn",  "frmStockRet", "frmInvoice",  "frmSaleRet",     "frmStockInVw", "frmPRView",
-    "frmInvVw",  "frmSaleRetVw", "frmCustAcc", "frmSuppAcc",  "frmBank",        "frmExpenses",  "frmPurchRep",
-    "frmSaleRep", "frmSearch",  "frmDataSetting", "frmDataClear"};
+const QStringList kOtherWindows{"frmInfo",      "frmStockIn",     "frmStockRet", "frmInvoice",   "frmSaleRet",
+                                "frmStockInVw", "frmPRView",      "frmInvVw",    "frmSaleRetVw", "frmCustAcc",
+                                "frmSuppAcc",   "frmBank",        "frmExpenses", "frmPurchRep",  "frmSaleRep",
+                                "frmSearch",    "frmDataSetting", "frmDataClear"};
 
 void click(QWidget* w) {
     QVERIFY(w);
@@ -89,7 +89,8 @@ private:
     bool switchedOn() {
         for (const char* m : {"mnuMain", "mnuAdd", "mnuStock", "mnuAccounts", "mnuReports", "mnuDataBase"}) {
             QMenu* menu = main_->findChild<QMenu*>(QString::fromLatin1(m));
-            if (!menu->menuAction()->isEnabled()) return false;
+            if (!menu->menuAction()->isEnabled())
+                return false;
         }
         return true;
     }
@@ -99,11 +100,13 @@ private:
             QMenu* menu = main_->findChild<QMenu*>(QString::fromLatin1(m));
             QCOMPARE(menu->menuAction()->isEnabled(), on);
             for (QAction* a : menu->actions())
-                if (a->isVisible()) QVERIFY2(a->isEnabled() == on, qPrintable(a->objectName()));
+                if (a->isVisible())
+                    QVERIFY2(a->isEnabled() == on, qPrintable(a->objectName()));
         }
         const QList<QAction*> tools = toolbar()->actions();
         for (int i = 0; i < 15; ++i)
-            if (!tools[i]->isSeparator()) QCOMPARE(tools[i]->isEnabled(), on);
+            if (!tools[i]->isSeparator())
+                QCOMPARE(tools[i]->isEnabled(), on);
         // Never switched: the menu "Orlin" and the toolbar's Close.
         QVERIFY(main_->findChild<QMenu*>(QStringLiteral("mnuOrlin"))->menuAction()->isEnabled());
         QVERIFY(action(QStringLiteral("mnuAbout"))->isEnabled());
@@ -134,11 +137,14 @@ void TestApp::init() {
             return w;
         });
     particulars_ = nullptr;
-    ws_->host.registerWindow(QStringLiteral("frmAdd"), [this](AppContext&) {
-        particulars_ = new FakeParticulars;
-        particulars_->setObjectName(QStringLiteral("frmAdd"));
-        return particulars_;
-    }, true);
+    ws_->host.registerWindow(
+        QStringLiteral("frmAdd"),
+        [this](AppContext&) {
+            particulars_ = new FakeParticulars;
+            particulars_->setObjectName(QStringLiteral("frmAdd"));
+            return particulars_;
+        },
+        true);
     connect(&ws_->host, &WindowHost::opened, this, [this](const QString& name, QWidget*) { opened_ << name; });
     main_ = std::make_unique<MainWindow>(ws_->ctx);
     ends_ = 0;
@@ -163,18 +169,20 @@ void TestApp::loginComesOnlyAfterTheDatabaseIsOpen() {
     int logins = 0;
     SplashWindow splash(
         [&] {
-            QTest::qWait(2300);   // a slow database: the timer ticks twice meanwhile
+            QTest::qWait(2300); // a slow database: the timer ticks twice meanwhile
             loginBeforeOpen = logins > 0;
             open = true;
             return true;
         },
         [&] {
-            if (!open) loginBeforeOpen = true;
+            if (!open)
+                loginBeforeOpen = true;
             ++logins;
         });
     QCOMPARE(splash.objectName(), QStringLiteral("frmSplash"));
     QCOMPARE(splash.findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 1000);
-    QVERIFY(!(splash.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(!(splash.windowFlags() &
+              (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     splash.start();
     QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("Version :  1.0"));
     QVERIFY(open);
@@ -269,7 +277,7 @@ void TestApp::menuItems_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
-    QTest::addColumn<QString>("opens");   // window name; empty for the commands tested on their own
+    QTest::addColumn<QString>("opens"); // window name; empty for the commands tested on their own
     const char* rows[][5] = {
         {"mnuBasicInfo", "Main", "Basic Info", "Ctrl+J", "frmInfo"},
         {"mnuAdmin", "Main", "Administrartor", "Ctrl+M", "frmAdmin"},
@@ -302,7 +310,8 @@ void TestApp::menuItems_data() {
         {"mnuClosing", "Data Base", "Closing", "", ""},
         {"mnuAbout", "Orlin", "About Us", "", "frmabout"},
     };
-    for (const auto& r : rows) QTest::newRow(r[0]) << r[0] << r[1] << r[2] << r[3] << r[4];
+    for (const auto& r : rows)
+        QTest::newRow(r[0]) << r[0] << r[1] << r[2] << r[3] << r[4];
 }
 
 void TestApp::menuItems() {
@@ -318,11 +327,13 @@ void TestApp::menuItems() {
     QCOMPARE(a->shortcut(), QKeySequence(shortcut));
     QMenu* owner = nullptr;
     for (QMenu* m : main_->menuBar()->findChildren<QMenu*>())
-        if (m->actions().contains(a)) owner = m;
+        if (m->actions().contains(a))
+            owner = m;
     QVERIFY(owner);
     QCOMPARE(owner->title(), menu);
     QCOMPARE(a->isVisible(), name != QLatin1String("mnuClosing"));
-    if (opens.isEmpty()) return;
+    if (opens.isEmpty())
+        return;
     main_->enableMenu();
     ws_->session.login = QStringLiteral("Ali");
     a->trigger();
@@ -335,11 +346,21 @@ void TestApp::toolbarButtons_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("opens");
     const char* rows[][3] = {
-        {"B1", "Main", "frmMain"},     {"B2", "Add", "frmAdd"},       {"", "", ""},
-        {"B4", "Purchase", "frmStockIn"}, {"B5", "Purch Vw", "frmStockInVw"}, {"B6", "Sale", "frmInvoice"},
-        {"B7", "Sale Vw", "frmInvVw"}, {"", "", ""},                {"B9", "Supplier", "frmSuppAcc"},
-        {"B10", "Cust", "frmCustAcc"}, {"B11", "Bank", "frmBank"},  {"B12", "Exp", "frmExpenses"},
-        {"", "", ""},                  {"B14", "Report", "frmSaleRep"}, {"S12", "Search", "frmSearch"},
+        {"B1", "Main", "frmMain"},
+        {"B2", "Add", "frmAdd"},
+        {"", "", ""},
+        {"B4", "Purchase", "frmStockIn"},
+        {"B5", "Purch Vw", "frmStockInVw"},
+        {"B6", "Sale", "frmInvoice"},
+        {"B7", "Sale Vw", "frmInvVw"},
+        {"", "", ""},
+        {"B9", "Supplier", "frmSuppAcc"},
+        {"B10", "Cust", "frmCustAcc"},
+        {"B11", "Bank", "frmBank"},
+        {"B12", "Exp", "frmExpenses"},
+        {"", "", ""},
+        {"B14", "Report", "frmSaleRep"},
+        {"S12", "Search", "frmSearch"},
         {"B15", "Close", ""},
     };
     for (int i = 0; i < 16; ++i)
@@ -355,13 +376,16 @@ void TestApp::toolbarButtons() {
     QCOMPARE(tools.size(), 16);
     QAction* a = tools[position];
     QCOMPARE(a->isSeparator(), key.isEmpty());
-    if (key.isEmpty()) return;
+    if (key.isEmpty())
+        return;
     QCOMPARE(a->objectName(), key);
     QCOMPARE(a->text(), caption);
     main_->enableMenu();
     click(toolbar()->widgetForAction(a));
-    if (opens.isEmpty()) QCOMPARE(ends_, 1);
-    else QCOMPARE(opened_.value(opened_.size() - 1), opens);
+    if (opens.isEmpty())
+        QCOMPARE(ends_, 1);
+    else
+        QCOMPARE(opened_.value(opened_.size() - 1), opens);
 }
 
 void TestApp::menusSwitchThroughLoginBoardAndAdministration() {
@@ -382,7 +406,7 @@ void TestApp::menusSwitchThroughLoginBoardAndAdministration() {
     main_->disableMenu();
     ws_->host.closeAll();
     QTRY_VERIFY(!ws_->host.find(QStringLiteral("frmMain")));
-    click(toolbar()->widgetForAction(action(QStringLiteral("B15"))));   // still works while off
+    click(toolbar()->widgetForAction(action(QStringLiteral("B15")))); // still works while off
     QCOMPARE(ends_, 1);
     main_->enableMenu();
     action(QStringLiteral("B1"))->trigger();
@@ -492,14 +516,21 @@ void TestApp::boardButtonsOpenTheirWindows_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("opens");
     const char* rows[][3] = {
-        {"WanButton1", "Purchase", "frmStockIn"},          {"WanButton11", "Purchase View", "frmStockInVw"},
-        {"WanButton5", "Stock Return", "frmStockRet"},      {"WanButton6", "Stock Return View", "frmPRView"},
-        {"WanButton2", "Invoice", "frmInvoice"},            {"WanButton10", "Invoice View", "frmInvVw"},
-        {"WanButton4", "Sale Return", "frmSaleRet"},        {"WanButton12", "Sale Return View", "frmSaleRetVw"},
-        {"WanButton3", "Add", "frmAdd"},                    {"WanButton8", "Search", "frmSearch"},
-        {"WanButton13", "Sale Report", "frmSaleRep"},       {"WanButton7", "Expenses", "frmExpenses"},
+        {"WanButton1", "Purchase", "frmStockIn"},
+        {"WanButton11", "Purchase View", "frmStockInVw"},
+        {"WanButton5", "Stock Return", "frmStockRet"},
+        {"WanButton6", "Stock Return View", "frmPRView"},
+        {"WanButton2", "Invoice", "frmInvoice"},
+        {"WanButton10", "Invoice View", "frmInvVw"},
+        {"WanButton4", "Sale Return", "frmSaleRet"},
+        {"WanButton12", "Sale Return View", "frmSaleRetVw"},
+        {"WanButton3", "Add", "frmAdd"},
+        {"WanButton8", "Search", "frmSearch"},
+        {"WanButton13", "Sale Report", "frmSaleRep"},
+        {"WanButton7", "Expenses", "frmExpenses"},
     };
-    for (const auto& r : rows) QTest::newRow(r[0]) << r[0] << r[1] << r[2];
+    for (const auto& r : rows)
+        QTest::newRow(r[0]) << r[0] << r[1] << r[2];
 }
 
 void TestApp::boardButtonsOpenTheirWindows() {
@@ -550,9 +581,10 @@ void TestApp::dataUpdateAndPresentStock() {
     action(QStringLiteral("mnuDataUpdate"))->trigger();
     action(QStringLiteral("mnuDataUpdate"))->trigger();
     QVERIFY(ws_->prompter.messages.isEmpty());
-    db().exec(QStringLiteral("INSERT INTO TempInv (CompN) VALUES ('[ X ]')"));   // the column is there
+    db().exec(QStringLiteral("INSERT INTO TempInv (CompN) VALUES ('[ X ]')")); // the column is there
 
-    db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, Cost, Sale, ITM) VALUES ('D1', 'Charger', 2, 100, 150, 1)"));
+    db().exec(QStringLiteral(
+        "INSERT INTO Devices (RNDT, PName, Qty, Cost, Sale, ITM) VALUES ('D1', 'Charger', 2, 100, 150, 1)"));
     action(QStringLiteral("mnuPresentStock"))->trigger();
     QVERIFY(ws_->prompter.messages.isEmpty());
     QWidget* preview = main_->findChild<QWidget*>(QStringLiteral("ReportPreview"));
@@ -562,7 +594,8 @@ void TestApp::dataUpdateAndPresentStock() {
 void TestApp::everyWindowTheShellOpensIsInTheCatalog() {
     WindowHost host;
     registerAllWindows(host);
-    for (const QString& name : kOtherWindows + QStringList{"frmAdd", "frmMain", "frmabout", "frmLogin", "frmAdmin", "frmChangePW"})
+    for (const QString& name :
+         kOtherWindows + QStringList{"frmAdd", "frmMain", "frmabout", "frmLogin", "frmAdmin", "frmChangePW"})
         QVERIFY2(host.isRegistered(name), qPrintable(name));
     // The menus turn the real particulars window to a page.
     AppContext ctx{db(), ws_->session, ws_->prompter, host};

@@ -20,12 +20,14 @@ QStringList columnsOf(Database& db, const QString& table) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
     QStringList names;
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) names << db.columnName(rec, i).toLower();
+    for (int i = 0; i < rec.count(); ++i)
+        names << db.columnName(rec, i).toLower();
     return names;
 }
 
 QStringList lower(QStringList names) {
-    for (QString& n : names) n = n.toLower();
+    for (QString& n : names)
+        n = n.toLower();
     return names;
 }
 
@@ -34,7 +36,8 @@ void addDevice(Database& db, const QString& code, qint64 qty, const QString& ime
             {code, QStringLiteral("Phone ") + code, qty, imei});
 }
 
-void addLine(Database& db, const QString& table, const QString& numberColumn, qint64 number, const QString& code, qint64 qty) {
+void addLine(Database& db, const QString& table, const QString& numberColumn, qint64 number, const QString& code,
+             qint64 qty) {
     db.exec(QStringLiteral("INSERT INTO %1 (SNO, %2, Rndt, Qty, Cost, Sale, Net) VALUES (1, ?, ?, ?, 0, 0, 0)")
                 .arg(table, numberColumn),
             {number, code, qty});
@@ -44,8 +47,8 @@ qint64 qtyOf(Database& db, const QString& code) {
     return db.scalar(QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = ?"), {code}).toLongLong();
 }
 
-void addEntry(Database& db, const QString& table, const QString& party, qint64 code, QDate dat, qint64 sno,
-              double due, double rec, qint64 refNo = 0) {
+void addEntry(Database& db, const QString& table, const QString& party, qint64 code, QDate dat, qint64 sno, double due,
+              double rec, qint64 refNo = 0) {
     const QString lowering = table == QLatin1String("CustAcc") ? QStringLiteral("AmtRec") : QStringLiteral("AmtPaid");
     db.exec(QStringLiteral("INSERT INTO %1 (SNO, %2, Dat, RefNo, LOC, Details, BillTot, AmtDue, %3, Balance) "
                            "VALUES (?, ?, ?, ?, 0, 'x', 0, ?, ?, 0)")
@@ -88,7 +91,8 @@ void DataTest::schemaHasEveryTableAndColumn() {
     TestDatabase t;
     for (const TableDef& table : schemaTables()) {
         QStringList expected;
-        for (const ColumnDef& c : table.columns) expected << c.name.toLower();
+        for (const ColumnDef& c : table.columns)
+            expected << c.name.toLower();
         QCOMPARE(columnsOf(t.db(), table.name), expected);
     }
     // upgrading again changes nothing and fails nothing
@@ -99,20 +103,24 @@ void DataTest::schemaHasEveryTableAndColumn() {
 void DataTest::viewsGiveTheirColumnsInOrder() {
     TestDatabase t;
     const QStringList dev = columnsOf(t.db(), QStringLiteral("QDevDetail"));
-    QCOMPARE(dev.mid(0, 10), lower(QStringList{"RNDT", "PName", "CMP", "CName", "MDid", "MdName", "IME1", "IME2", "IME3", "IME4"}));
+    QCOMPARE(dev.mid(0, 10),
+             lower(QStringList{"RNDT", "PName", "CMP", "CName", "MDid", "MdName", "IME1", "IME2", "IME3", "IME4"}));
     QCOMPARE(dev.mid(11, 3), lower(QStringList{"Cost", "Sale", "ITM"}));
     QVERIFY(dev.contains(QStringLiteral("qty")));
     // the lookup list reads "select 0 as Ty,*" by position
-    QCOMPARE(columnsOf(t.db(), QStringLiteral("(SELECT 0 AS Ty, QDevDetail.* FROM QDevDetail) x")).at(13), QStringLiteral("sale"));
+    QCOMPARE(columnsOf(t.db(), QStringLiteral("(SELECT 0 AS Ty, QDevDetail.* FROM QDevDetail) x")).at(13),
+             QStringLiteral("sale"));
 
     const QStringList stockIn = columnsOf(t.db(), QStringLiteral("QStockIn"));
-    for (const char* c : {"Crd", "Dat", "STime", "SID", "SName", "Address", "CNIC", "Contact", "SNO", "Rndt", "PName", "CMP",
-                          "CmpName", "MDid", "MdName", "Qty", "Cost", "Sale", "IME1", "IME2", "IME3", "IME4", "Net", "ITM"})
+    for (const char* c :
+         {"Crd",     "Dat",  "STime",  "SID", "SName", "Address", "CNIC", "Contact", "SNO",  "Rndt", "PName", "CMP",
+          "CmpName", "MDid", "MdName", "Qty", "Cost",  "Sale",    "IME1", "IME2",    "IME3", "IME4", "Net",   "ITM"})
         QVERIFY2(stockIn.contains(QString::fromLatin1(c).toLower()), c);
     QCOMPARE(columnsOf(t.db(), QStringLiteral("QStockRet")), stockIn);
     QCOMPARE(columnsOf(t.db(), QStringLiteral("QStockCard")), stockIn);
     const QStringList inv = columnsOf(t.db(), QStringLiteral("QInvoice"));
-    for (const char* c : {"InvNo", "CID", "CName", "CmpName", "MdName", "Net", "ITM"}) QVERIFY2(inv.contains(QString::fromLatin1(c).toLower()), c);
+    for (const char* c : {"InvNo", "CID", "CName", "CmpName", "MdName", "Net", "ITM"})
+        QVERIFY2(inv.contains(QString::fromLatin1(c).toLower()), c);
     QVERIFY(columnsOf(t.db(), QStringLiteral("QInvoiceR")).contains(QStringLiteral("invno")));
     QCOMPARE(columnsOf(t.db(), QStringLiteral("QtyNet")), lower(QStringList{"RNDT", "NetQty"}));
     QCOMPARE(columnsOf(t.db(), QStringLiteral("QStockTotal")),
@@ -124,7 +132,8 @@ void DataTest::viewsGiveTheirColumnsInOrder() {
     Database& db = t.db();
     db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'Orbis')"));
     db.exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (4, 'X1', 1)"));
-    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, ITM, Qty) VALUES ('CHG', 'Charger', 1, 4, 100, 150, 1, 2)"));
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, ITM, Qty) VALUES ('CHG', "
+                           "'Charger', 1, 4, 100, 150, 1, 2)"));
     db.exec(QStringLiteral("INSERT INTO PurchM (Crd, Dat, SID, SName) VALUES (1, ?, 3, 'Supp')"), {QDate(2026, 3, 5)});
     addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("CHG"), 3);
     addLine(db, QStringLiteral("Invoice"), QStringLiteral("InvNo"), 1, QStringLiteral("chg"), 1);
@@ -140,14 +149,17 @@ void DataTest::viewsGiveTheirColumnsInOrder() {
     QCOMPARE(line[0].value(0).toString(), QStringLiteral("Orbis"));
     QCOMPARE(Dialect::readDate(line[0].value(3)), QDate(2026, 3, 5));
     // dates compare as dates
-    QCOMPARE(rowCount(db, QStringLiteral("QStockIn"), QStringLiteral("Dat >= ? AND Dat <= ?"), {QDate(2026, 3, 1), QDate(2026, 3, 5)}), 1);
+    QCOMPARE(rowCount(db, QStringLiteral("QStockIn"), QStringLiteral("Dat >= ? AND Dat <= ?"),
+                      {QDate(2026, 3, 1), QDate(2026, 3, 5)}),
+             1);
     QCOMPARE(rowCount(db, QStringLiteral("QStockIn"), QStringLiteral("Dat > ?"), {QDate(2026, 3, 5)}), 0);
 }
 
 void DataTest::defaultsAndSettingsRows() {
     TestDatabase t;
     Database& db = t.db();
-    for (int nbr : {1, 2, 3, 4, 5, 6, 9, 18}) QCOMPARE(rowCount(db, QStringLiteral("Info"), QStringLiteral("nbr = ?"), {nbr}), 1);
+    for (int nbr : {1, 2, 3, 4, 5, 6, 9, 18})
+        QCOMPARE(rowCount(db, QStringLiteral("Info"), QStringLiteral("nbr = ?"), {nbr}), 1);
     db.exec(QStringLiteral("INSERT INTO Supplier (SID, SName) VALUES (1, 'Nadir')"));
     QCOMPARE(rowCount(db, QStringLiteral("Supplier"), QStringLiteral("Typ = 0")), 1);
     QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 1")).toInt(), 0);
@@ -158,7 +170,8 @@ void DataTest::nextNumbers() {
     TestDatabase t;
     Database& db = t.db();
     QCOMPARE(nextNumber(db, QStringLiteral("Company"), QStringLiteral("CMP")), 1);
-    for (int k : {1, 2, 7}) db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, 'c')"), {k});
+    for (int k : {1, 2, 7})
+        db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, 'c')"), {k});
     QCOMPARE(nextNumber(db, QStringLiteral("Company"), QStringLiteral("CMP")), 8);
     addEntry(db, QStringLiteral("SuppAcc"), QStringLiteral("SID"), 9, QDate(2026, 1, 1), 4, 1, 0);
     QCOMPARE(nextNumberWhere(db, QStringLiteral("SuppAcc"), QStringLiteral("SNO"), QStringLiteral("SID = ?"), {5}), 1);
@@ -168,14 +181,22 @@ void DataTest::nextNumbers() {
 void DataTest::lookupAndLastValue() {
     TestDatabase t;
     Database& db = t.db();
-    QCOMPARE(lookupValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP = ?"), {3}), QVariant(0));
+    QCOMPARE(lookupValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP = ?"), {3}),
+             QVariant(0));
     db.exec(QStringLiteral("INSERT INTO Company (CMP) VALUES (3)"));
-    QVERIFY(lookupValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP = ?"), {3}).isNull());
+    QVERIFY(
+        lookupValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP = ?"), {3}).isNull());
     db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (4, 'b'), (5, 'a')"));
-    QCOMPARE(lastValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP > ?"), QStringLiteral("CMP"), {3}).toString(),
+    QCOMPARE(lastValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP > ?"),
+                       QStringLiteral("CMP"), {3})
+                 .toString(),
              QStringLiteral("a"));
-    QCOMPARE(lastValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP > ?"), QStringLiteral("CMP"), {9}), QVariant(0));
-    QCOMPARE(lastValue(db, QStringLiteral("NoSuchTable"), QStringLiteral("x"), QStringLiteral("1=1"), QStringLiteral("x")), QVariant(0));
+    QCOMPARE(lastValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP > ?"),
+                       QStringLiteral("CMP"), {9}),
+             QVariant(0));
+    QCOMPARE(
+        lastValue(db, QStringLiteral("NoSuchTable"), QStringLiteral("x"), QStringLiteral("1=1"), QStringLiteral("x")),
+        QVariant(0));
 }
 
 void DataTest::fetchRowFillsTheBuffer() {
@@ -197,7 +218,8 @@ void DataTest::listItemsWithCode() {
     QVERIFY(listItems(db, sql, true, true).isEmpty());
     db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (12, ' Orbis ')"));
     QCOMPARE(listItems(db, sql, true, true), (QStringList{QString(), QStringLiteral("12     Orbis")}));
-    QCOMPARE(listItems(db, QStringLiteral("SELECT CName FROM Company"), false, false), (QStringList{QStringLiteral(" Orbis ")}));
+    QCOMPARE(listItems(db, QStringLiteral("SELECT CName FROM Company"), false, false),
+             (QStringList{QStringLiteral(" Orbis ")}));
 }
 
 void DataTest::sums() {
@@ -214,7 +236,8 @@ void DataTest::sums() {
     // single precision would lose the units above 16 777 216
     db.exec(QStringLiteral("INSERT INTO Expenses (SNO, Amount) VALUES (1, 12345677), (2, 1), (3, 0.1), (4, 0.2)"));
     QCOMPARE(sumColumn(db, QStringLiteral("SELECT Amount FROM Expenses WHERE SNO <= 2")), 12345678.0);
-    QCOMPARE(plainNumber(sumColumn(db, QStringLiteral("SELECT Amount FROM Expenses WHERE SNO <= 2"))), QStringLiteral("12345678"));
+    QCOMPARE(plainNumber(sumColumn(db, QStringLiteral("SELECT Amount FROM Expenses WHERE SNO <= 2"))),
+             QStringLiteral("12345678"));
     QCOMPARE(sumColumn(db, QStringLiteral("SELECT Amount FROM Expenses WHERE SNO > 2")), 0.1 + 0.2);
 }
 
@@ -239,14 +262,16 @@ void DataTest::gridData() {
     TestDatabase t;
     Database& db = t.db();
     db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'A'), (2, NULL)"));
-    const GridData g = openQuery(db, QStringLiteral("SELECT CMP, CName, CMP * 2 AS \"Device Name\" FROM Company ORDER BY CMP"));
+    const GridData g =
+        openQuery(db, QStringLiteral("SELECT CMP, CName, CMP * 2 AS \"Device Name\" FROM Company ORDER BY CMP"));
     QCOMPARE(g.headers, (QStringList{"CMP", "CName", "Device Name"}));
     QCOMPARE(g.rows.size(), size_t(2));
     QCOMPARE(g.rows[0], (QStringList{"1", "A", "2"}));
     QCOMPARE(g.rows[1], (QStringList{"2", "0", "4"}));
     QVERIFY(openQuery(db, QStringLiteral("SELECT nothing FROM nowhere")).failed);
     db.exec(QStringLiteral("INSERT INTO Expenses (SNO, Dat) VALUES (1, ?)"), {QDate(2026, 3, 5)});
-    QCOMPARE(openQuery(db, QStringLiteral("SELECT SNO, Dat FROM Expenses"), {}, datesAt({1})).rows[0].at(1), QStringLiteral("05-Mar-2026"));
+    QCOMPARE(openQuery(db, QStringLiteral("SELECT SNO, Dat FROM Expenses"), {}, datesAt({1})).rows[0].at(1),
+             QStringLiteral("05-Mar-2026"));
 }
 
 void DataTest::typedTextIsStoredAndFoundAsTyped() {
@@ -256,15 +281,25 @@ void DataTest::typedTextIsStoredAndFoundAsTyped() {
     const QString urdu = QStringLiteral("موبائل شاپ");
     db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Address) VALUES (1, ?, ?)"), {quoted, urdu});
     db.exec(QStringLiteral("INSERT INTO Customer (CID, CName) VALUES (2, 'Ali 50 percent')"));
-    QCOMPARE(lookupValue(db, QStringLiteral("Customer"), QStringLiteral("Address"), QStringLiteral("CID = 1")).toString(), urdu);
+    QCOMPARE(
+        lookupValue(db, QStringLiteral("Customer"), QStringLiteral("Address"), QStringLiteral("CID = 1")).toString(),
+        urdu);
     QCOMPARE(rowCount(db, QStringLiteral("Customer"), QStringLiteral("CName = ?"), {quoted}), 1);
     // comparisons ignore case, as shop staff expect
     QCOMPARE(rowCount(db, QStringLiteral("Customer"), QStringLiteral("CName = ?"), {quoted.toUpper()}), 1);
-    QCOMPARE(rowCount(db, QStringLiteral("Customer"), Dialect::like(QStringLiteral("CName")), {Dialect::containsPattern(QStringLiteral("ALI"))}), 2);
+    QCOMPARE(rowCount(db, QStringLiteral("Customer"), Dialect::like(QStringLiteral("CName")),
+                      {Dialect::containsPattern(QStringLiteral("ALI"))}),
+             2);
     // a typed % or _ matches itself only
-    QCOMPARE(rowCount(db, QStringLiteral("Customer"), Dialect::like(QStringLiteral("CName")), {Dialect::containsPattern(QStringLiteral("50%"))}), 1);
-    QCOMPARE(rowCount(db, QStringLiteral("Customer"), Dialect::like(QStringLiteral("CName")), {Dialect::containsPattern(QStringLiteral("_shop"))}), 1);
-    QCOMPARE(rowCount(db, QStringLiteral("Customer"), Dialect::like(QStringLiteral("Address")), {Dialect::containsPattern(QStringLiteral("شاپ"))}), 1);
+    QCOMPARE(rowCount(db, QStringLiteral("Customer"), Dialect::like(QStringLiteral("CName")),
+                      {Dialect::containsPattern(QStringLiteral("50%"))}),
+             1);
+    QCOMPARE(rowCount(db, QStringLiteral("Customer"), Dialect::like(QStringLiteral("CName")),
+                      {Dialect::containsPattern(QStringLiteral("_shop"))}),
+             1);
+    QCOMPARE(rowCount(db, QStringLiteral("Customer"), Dialect::like(QStringLiteral("Address")),
+                      {Dialect::containsPattern(QStringLiteral("شاپ"))}),
+             1);
     db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName) VALUES ('AB12', 'x')"));
     QCOMPARE(rowCount(db, QStringLiteral("Devices"), QStringLiteral("RNDT = ?"), {QStringLiteral("ab12")}), 1);
 }
@@ -308,13 +343,13 @@ void DataTest::recountFollowsPostedDocuments() {
     TestDatabase t;
     Database& db = t.db();
     addDevice(db, QStringLiteral("A"), 1);
-    addDevice(db, QStringLiteral("B"), 7);   // on no posted document
-    recountStock(db);                        // no KKQty yet: still works
+    addDevice(db, QStringLiteral("B"), 7); // on no posted document
+    recountStock(db);                      // no KKQty yet: still works
     addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("A"), 5);
     addLine(db, QStringLiteral("Invoice"), QStringLiteral("InvNo"), 1, QStringLiteral("A"), 2);
     addLine(db, QStringLiteral("InvoiceR"), QStringLiteral("InvNo"), 1, QStringLiteral("A"), 1);
     addLine(db, QStringLiteral("PReturn"), QStringLiteral("Crd"), 1, QStringLiteral("A"), 1);
-    addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("GHOST"), 1);  // no device row
+    addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("GHOST"), 1); // no device row
     recountStock(db);
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
     QCOMPARE(qtyOf(db, QStringLiteral("B")), 7);
@@ -328,7 +363,8 @@ void DataTest::scopedRecountEqualsFullRecount() {
     TestDatabase t;
     Database& db = t.db();
     const QStringList codes{"A", "B", "C", "D"};
-    for (const QString& c : codes) addDevice(db, c, 9);
+    for (const QString& c : codes)
+        addDevice(db, c, 9);
     addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("A"), 4);
     addLine(db, QStringLiteral("Invoice"), QStringLiteral("InvNo"), 1, QStringLiteral("a"), 1);
     addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 2, QStringLiteral("B"), 1);
@@ -337,8 +373,8 @@ void DataTest::scopedRecountEqualsFullRecount() {
     recountStock(db, {QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("D"), QStringLiteral("A")});
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
     QCOMPARE(qtyOf(db, QStringLiteral("B")), 0);
-    QCOMPARE(qtyOf(db, QStringLiteral("C")), 9);   // not asked for
-    QCOMPARE(qtyOf(db, QStringLiteral("D")), 9);   // on no document
+    QCOMPARE(qtyOf(db, QStringLiteral("C")), 9); // not asked for
+    QCOMPARE(qtyOf(db, QStringLiteral("D")), 9); // on no document
     recountStock(db);
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
     QCOMPARE(qtyOf(db, QStringLiteral("B")), 0);
@@ -357,7 +393,7 @@ void DataTest::ledgerOrderAndRunningBalance() {
     addEntry(db, acc, cid, 1, QDate(2026, 3, 2), 5, 250, 0, 55);
     addEntry(db, acc, cid, 1, QDate(2026, 3, 1), 7, 1000, 0, 77);
     addEntry(db, acc, cid, 1, QDate(2026, 3, 2), 2, 0, 400, 22);
-    addEntry(db, acc, cid, 1, QDate(2026, 3, 2), 0, 0, 0, 11);   // serial 0 comes first of its date
+    addEntry(db, acc, cid, 1, QDate(2026, 3, 2), 0, 0, 0, 11); // serial 0 comes first of its date
     rebuildCustomerLedger(db, 1);
     const auto rows = db.rows(QStringLiteral("SELECT SNO, RefNo, Balance FROM CustAcc WHERE CID = 1 ORDER BY SNO"));
     QCOMPARE(rows.size(), 4);
@@ -369,7 +405,9 @@ void DataTest::ledgerOrderAndRunningBalance() {
         QCOMPARE(rows[i].value(2).toLongLong(), balances[i]);
     }
     QCOMPARE(db.scalar(QStringLiteral("SELECT Balance FROM Customer WHERE CID = 1")).toLongLong(), 850);
-    QCOMPARE(lookupValue(db, QStringLiteral("QCustAccBal"), QStringLiteral("Bal"), QStringLiteral("CID = ?"), {1}).toLongLong(), 850);
+    QCOMPARE(lookupValue(db, QStringLiteral("QCustAccBal"), QStringLiteral("Bal"), QStringLiteral("CID = ?"), {1})
+                 .toLongLong(),
+             850);
 }
 
 void DataTest::ledgerHalvesGoToEven() {
@@ -391,13 +429,14 @@ void DataTest::ledgerHalvesGoToEven() {
 void DataTest::counterPartiesAreZeroed() {
     TestDatabase t;
     Database& db = t.db();
-    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Typ, Balance) VALUES (1, 'Walk-in', 1, 99), (2, 'Reg', 0, 0)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Customer (CID, CName, Typ, Balance) VALUES (1, 'Walk-in', 1, 99), (2, 'Reg', 0, 0)"));
     db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Typ) VALUES (3, 'Empty', 0)"));
     db.exec(QStringLiteral("UPDATE Customer SET Balance = NULL WHERE CID = 3"));
-    addEntry(db, QStringLiteral("CustAcc"), QStringLiteral("CID"), 1, QDate(2026, 3, 1), 1, 500, 0);     // sale
-    addEntry(db, QStringLiteral("CustAcc"), QStringLiteral("CID"), 1, QDate(2026, 3, 2), 2, 0, 300);     // return
+    addEntry(db, QStringLiteral("CustAcc"), QStringLiteral("CID"), 1, QDate(2026, 3, 1), 1, 500, 0); // sale
+    addEntry(db, QStringLiteral("CustAcc"), QStringLiteral("CID"), 1, QDate(2026, 3, 2), 2, 0, 300); // return
     addEntry(db, QStringLiteral("CustAcc"), QStringLiteral("CID"), 2, QDate(2026, 3, 2), 1, 100, 0);
-    rebuildCustomerLedger(db, 2);   // a rebuild of another customer
+    rebuildCustomerLedger(db, 2); // a rebuild of another customer
     const auto rows = db.rows(QStringLiteral("SELECT AmtDue, AmtRec, Balance FROM CustAcc WHERE CID = 1 ORDER BY SNO"));
     QCOMPARE(rows[0].value(0).toDouble(), 0.0);
     QCOMPARE(rows[0].value(2).toLongLong(), 0);
@@ -446,13 +485,14 @@ void DataTest::transactionRollsBackWhole() {
     auto other = t.connectAgain();
     QCOMPARE(rowCount(*other, QStringLiteral("Company"), QStringLiteral("1 = 1")), 1);
     // a duplicate key is refused by the engine
-    QVERIFY_THROWS_EXCEPTION(DbError, other->exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'twice')")));
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             other->exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'twice')")));
 }
 
 void DataTest::dataUpdateAddsMissingColumn() {
     TestDatabase t;
     Database& db = t.db();
-    runDataUpdate(db);   // all four present: nothing changes, nothing thrown
+    runDataUpdate(db); // all four present: nothing changes, nothing thrown
     QVERIFY(columnsOf(db, QStringLiteral("TempInv")).contains(QStringLiteral("compn")));
     db.exec(QStringLiteral("DROP INDEX ix_tempinv_compn_sno"));
     db.exec(QStringLiteral("ALTER TABLE TempInv DROP COLUMN CompN"));
@@ -463,7 +503,8 @@ void DataTest::dataUpdateAddsMissingColumn() {
 }
 
 void DataTest::newDatabaseIsCreatedAndMissingOneRefused() {
-    if (test::wantsPostgres()) QSKIP("a file database");
+    if (test::wantsPostgres())
+        QSKIP("a file database");
     QTemporaryDir dir;
     ConnectionTarget target = ConnectionTarget::parse(dir.filePath(QStringLiteral("sub/New.db")));
     QVERIFY(databaseMissing(target));

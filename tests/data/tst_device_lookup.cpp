@@ -13,13 +13,16 @@ namespace {
 
 QStringList found(Database& db, const QString& condition, const QVariantList& binds) {
     QStringList codes;
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT RNDT FROM QDevDetail WHERE %1 ORDER BY PName, RNDT").arg(condition), binds))
+    for (const QSqlRecord& r :
+         db.rows(QStringLiteral("SELECT RNDT FROM QDevDetail WHERE %1 ORDER BY PName, RNDT").arg(condition), binds))
         codes << r.value(0).toString();
     return codes;
 }
 
 QStringList plainSearch(Database& db, const QString& s) {
-    return found(db, QStringLiteral("RNDT = ? OR %1 OR IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?").arg(Dialect::like(QStringLiteral("PName"))),
+    return found(db,
+                 QStringLiteral("RNDT = ? OR %1 OR IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?")
+                     .arg(Dialect::like(QStringLiteral("PName"))),
                  {s, Dialect::containsPattern(s), s, s, s, s});
 }
 
@@ -51,10 +54,11 @@ void DeviceLookupTest::findsWhatThePlainConditionFinds() {
     QFETCH(int, count);
     TestDatabase t;
     Database& db = t.db();
-    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, IME1, IME3) VALUES "
-                           "('D1', 'Galaxy A14', '356000000000001', NULL), ('D2', 'GALAXY a14', '356000000000002', NULL), "
-                           "('D3', 'Galaxy Tab', NULL, '356000000000003'), ('D4', 'Cover 50% off', NULL, NULL), "
-                           "('D5', 'Cable x_1 0003', NULL, NULL), ('D6', 'Old name', NULL, NULL)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Devices (RNDT, PName, IME1, IME3) VALUES "
+                       "('D1', 'Galaxy A14', '356000000000001', NULL), ('D2', 'GALAXY a14', '356000000000002', NULL), "
+                       "('D3', 'Galaxy Tab', NULL, '356000000000003'), ('D4', 'Cover 50% off', NULL, NULL), "
+                       "('D5', 'Cable x_1 0003', NULL, NULL), ('D6', 'Old name', NULL, NULL)"));
     db.exec(QStringLiteral("UPDATE Devices SET PName = 'Nova 5' WHERE RNDT = 'D6'"));
     const DeviceSearch s = deviceSearch(typed);
     const QStringList indexed = found(db, s.condition, s.binds);

@@ -20,18 +20,26 @@ struct Op {
     QDate dat;
     qint64 refNo = 0;
     double due = 0, rec = 0;
-    qint64 entry = 0;   // EntryID of the entry changed
+    qint64 entry = 0; // EntryID of the entry changed
 };
 
 QString dump(Database& db) {
     QStringList out;
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT EntryID, CID, SNO, Dat, AmtDue, AmtRec, Balance FROM CustAcc ORDER BY EntryID")))
+    for (const QSqlRecord& r : db.rows(
+             QStringLiteral("SELECT EntryID, CID, SNO, Dat, AmtDue, AmtRec, Balance FROM CustAcc ORDER BY EntryID")))
         out << QStringLiteral("%1 c%2 s%3 %4 %5 %6 b%7")
-                   .arg(r.value(0).toLongLong()).arg(r.value(1).toLongLong()).arg(r.value(2).toLongLong())
+                   .arg(r.value(0).toLongLong())
+                   .arg(r.value(1).toLongLong())
+                   .arg(r.value(2).toLongLong())
                    .arg(Dialect::readDate(r.value(3)).toString(Qt::ISODate))
-                   .arg(r.value(4).toDouble()).arg(r.value(5).toDouble()).arg(r.value(6).toLongLong());
+                   .arg(r.value(4).toDouble())
+                   .arg(r.value(5).toDouble())
+                   .arg(r.value(6).toLongLong());
     for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT CID, Balance, Typ FROM Customer ORDER BY CID")))
-        out << QStringLiteral("customer %1 b%2 t%3").arg(r.value(0).toLongLong()).arg(r.value(1).toLongLong()).arg(r.value(2).toInt());
+        out << QStringLiteral("customer %1 b%2 t%3")
+                   .arg(r.value(0).toLongLong())
+                   .arg(r.value(1).toLongLong())
+                   .arg(r.value(2).toInt());
     return out.join(u'\n');
 }
 
@@ -46,9 +54,11 @@ qint64 partyOfEntry(Database& db, qint64 entry) {
 }
 
 qint64 insertEntry(Database& db, const Op& op) {
-    const qint64 sno = nextNumberWhere(db, QStringLiteral("CustAcc"), QStringLiteral("SNO"), QStringLiteral("CID = ?"), {op.party});
-    db.exec(QStringLiteral("INSERT INTO CustAcc (SNO, CID, Dat, RefNo, LOC, Details, BillTot, AmtDue, AmtRec, Balance, USRID) "
-                           "VALUES (?, ?, ?, ?, 1, 'e', 0, ?, ?, 0, 1)"),
+    const qint64 sno =
+        nextNumberWhere(db, QStringLiteral("CustAcc"), QStringLiteral("SNO"), QStringLiteral("CID = ?"), {op.party});
+    db.exec(QStringLiteral(
+                "INSERT INTO CustAcc (SNO, CID, Dat, RefNo, LOC, Details, BillTot, AmtDue, AmtRec, Balance, USRID) "
+                "VALUES (?, ?, ?, ?, 1, 'e', 0, ?, ?, 0, 1)"),
             {sno, op.party, op.dat, op.refNo, op.due, op.rec});
     return db.scalar(QStringLiteral("SELECT MAX(EntryID) FROM CustAcc")).toLongLong();
 }
@@ -56,8 +66,10 @@ qint64 insertEntry(Database& db, const Op& op) {
 // Applies one change, then rebuilds in full or from where the change begins.
 void apply(Database& db, const Op& op, bool fromChange) {
     auto rebuild = [&](qint64 party, const LedgerKey& from) {
-        if (fromChange) rebuildLedgerFrom(db, PartySide::Customer, party, from);
-        else rebuildLedger(db, PartySide::Customer, party);
+        if (fromChange)
+            rebuildLedgerFrom(db, PartySide::Customer, party, from);
+        else
+            rebuildLedger(db, PartySide::Customer, party);
     };
     switch (op.kind) {
     case Op::Add: {
@@ -67,7 +79,8 @@ void apply(Database& db, const Op& op, bool fromChange) {
     }
     case Op::EditAmounts: {
         const LedgerKey key = keyOfEntry(db, op.entry);
-        db.exec(QStringLiteral("UPDATE CustAcc SET AmtDue = ?, AmtRec = ? WHERE EntryID = ?"), {op.due, op.rec, op.entry});
+        db.exec(QStringLiteral("UPDATE CustAcc SET AmtDue = ?, AmtRec = ? WHERE EntryID = ?"),
+                {op.due, op.rec, op.entry});
         rebuild(partyOfEntry(db, op.entry), key);
         break;
     }
@@ -78,7 +91,7 @@ void apply(Database& db, const Op& op, bool fromChange) {
         rebuild(partyOfEntry(db, op.entry), std::min(old, now));
         break;
     }
-    case Op::Replace: {   // a re-posted sale: the old entry goes, a new one comes at the end of its date
+    case Op::Replace: { // a re-posted sale: the old entry goes, a new one comes at the end of its date
         const LedgerKey old = keyOfEntry(db, op.entry);
         const qint64 party = partyOfEntry(db, op.entry);
         db.exec(QStringLiteral("DELETE FROM CustAcc WHERE EntryID = ?"), {op.entry});
@@ -89,9 +102,7 @@ void apply(Database& db, const Op& op, bool fromChange) {
         rebuild(party, std::min(old, keyOfEntry(db, id)));
         break;
     }
-    case Op::SwitchType:
-        db.exec(QStringLiteral("UPDATE Customer SET Typ = 1 - Typ WHERE CID = ?"), {op.party});
-        break;
+    case Op::SwitchType: db.exec(QStringLiteral("UPDATE Customer SET Typ = 1 - Typ WHERE CID = ?"), {op.party}); break;
     }
 }
 
@@ -106,7 +117,8 @@ private slots:
 
 void LedgerFromTest::equalsFullRebuildOnRandomHistories_data() {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {1u, 2u, 3u, 4u}) QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    for (quint32 seed : {1u, 2u, 3u, 4u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
 void LedgerFromTest::equalsFullRebuildOnRandomHistories() {
@@ -114,7 +126,8 @@ void LedgerFromTest::equalsFullRebuildOnRandomHistories() {
     QRandomGenerator rng(seed);
     TestDatabase incremental, full;
     for (Database* db : {&incremental.db(), &full.db()})
-        db->exec(QStringLiteral("INSERT INTO Customer (CID, CName, Typ) VALUES (1, 'A', 0), (2, 'B', 0), (3, 'Walk-in', 1)"));
+        db->exec(QStringLiteral(
+            "INSERT INTO Customer (CID, CName, Typ) VALUES (1, 'A', 0), (2, 'B', 0), (3, 'Walk-in', 1)"));
     const QDate base(2026, 1, 1);
     qint64 entries = 0;
     const int steps = test::wantsPostgres() ? 60 : 150;
@@ -122,30 +135,42 @@ void LedgerFromTest::equalsFullRebuildOnRandomHistories() {
         Op op;
         const int roll = int(rng.bounded(100));
         op.party = 1 + rng.bounded(3);
-        op.dat = base.addDays(rng.bounded(20));                 // often back-dated
+        op.dat = base.addDays(rng.bounded(20)); // often back-dated
         op.refNo = rng.bounded(4) == 0 ? 0 : 1 + rng.bounded(500);
         op.due = rng.bounded(2) ? double(rng.bounded(2000)) + (rng.bounded(3) == 0 ? 0.5 : 0.0) : 0.0;
         op.rec = op.due == 0 ? double(rng.bounded(1500)) : 0.0;
-        const qint64 maxEntry = incremental.db().scalar(QStringLiteral("SELECT MAX(EntryID) FROM CustAcc")).toLongLong();
+        const qint64 maxEntry =
+            incremental.db().scalar(QStringLiteral("SELECT MAX(EntryID) FROM CustAcc")).toLongLong();
         const bool any = entries > 0 && maxEntry > 0;
-        if (any && roll < 20) op.kind = Op::EditAmounts;
-        else if (any && roll < 35) op.kind = Op::MoveDate;
-        else if (any && roll < 45) op.kind = Op::Replace;
-        else if (roll >= 97) op.kind = Op::SwitchType;
-        else op.kind = Op::Add;
+        if (any && roll < 20)
+            op.kind = Op::EditAmounts;
+        else if (any && roll < 35)
+            op.kind = Op::MoveDate;
+        else if (any && roll < 45)
+            op.kind = Op::Replace;
+        else if (roll >= 97)
+            op.kind = Op::SwitchType;
+        else
+            op.kind = Op::Add;
         if (op.kind != Op::Add && op.kind != Op::SwitchType) {
             // an entry that exists in both databases (they hold the same ids)
-            op.entry = incremental.db().scalar(QStringLiteral("SELECT EntryID FROM CustAcc ORDER BY EntryID LIMIT 1 OFFSET ?"),
-                                               {qint64(rng.bounded(quint32(rowCount(incremental.db(), QStringLiteral("CustAcc"), QStringLiteral("1 = 1")))))})
+            op.entry = incremental.db()
+                           .scalar(QStringLiteral("SELECT EntryID FROM CustAcc ORDER BY EntryID LIMIT 1 OFFSET ?"),
+                                   {qint64(rng.bounded(quint32(rowCount(incremental.db(), QStringLiteral("CustAcc"),
+                                                                        QStringLiteral("1 = 1")))))})
                            .toLongLong();
         }
-        if (op.kind == Op::Add) ++entries;
+        if (op.kind == Op::Add)
+            ++entries;
         apply(incremental.db(), op, true);
         apply(full.db(), op, false);
         const QString a = dump(incremental.db());
         const QString b = dump(full.db());
-        if (a != b) QFAIL(qPrintable(QStringLiteral("step %1 (kind %2) differs:\n--- from the change\n%3\n--- full\n%4")
-                                         .arg(step).arg(int(op.kind)).arg(a, b)));
+        if (a != b)
+            QFAIL(qPrintable(QStringLiteral("step %1 (kind %2) differs:\n--- from the change\n%3\n--- full\n%4")
+                                 .arg(step)
+                                 .arg(int(op.kind))
+                                 .arg(a, b)));
     }
 }
 

@@ -25,11 +25,13 @@ void seed(Database& db) {
         db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"), {id, QString::fromLatin1(name)});
     db.exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (1, 'Lumia', 1), (2, 'Asha', 1), "
                            "(3, 'Galaxy', 5), (4, 'Galaxy Note', 5)"));
-    db.exec(QStringLiteral("INSERT INTO Supplier (SID, SName, Address, CNIC, Contact, Balance, Typ) VALUES "
-                           "(3, 'Hafeez Traders', 'Hall Road', '35202', '0300', 0, 0), (1, 'Counter', '', '', '', 0, 1)"));
-    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Address, CNIC, Contact, Balance, Typ) VALUES "
-                           "(12, 'Ali Khan', 'Model Town', '', '0333', 0, 0), (20, 'Alina Shah', 'Gulberg', '3520', '0345', 0, 0), "
-                           "(1, 'Counter Sale', 'x', 'x', 'x', 0, 1)"));
+    db.exec(
+        QStringLiteral("INSERT INTO Supplier (SID, SName, Address, CNIC, Contact, Balance, Typ) VALUES "
+                       "(3, 'Hafeez Traders', 'Hall Road', '35202', '0300', 0, 0), (1, 'Counter', '', '', '', 0, 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Customer (CID, CName, Address, CNIC, Contact, Balance, Typ) VALUES "
+        "(12, 'Ali Khan', 'Model Town', '', '0333', 0, 0), (20, 'Alina Shah', 'Gulberg', '3520', '0345', 0, 0), "
+        "(1, 'Counter Sale', 'x', 'x', 'x', 0, 1)"));
 }
 
 struct Desk {
@@ -42,7 +44,8 @@ struct Desk {
     // Windows go before the workstations and the database they work with.
     ~Desk() {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<DocumentWindow*>(w)) delete w;
+            if (qobject_cast<DocumentWindow*>(w))
+                delete w;
     }
     Database& db() { return tdb.db(); }
     ScriptedPrompter& prompter() { return ws->prompter; }
@@ -52,28 +55,44 @@ DocumentWindow* openWindow(Workstation& ws, T type) {
     auto* w = new DocumentWindow(ws.ctx, type);
     w->show();
     QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w)) qWarning("window not active");
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("window not active");
     return w;
 }
 
-QLineEdit* box(QWidget* w, int n) { return find<QLineEdit>(w, QStringLiteral("Text%1").arg(n)); }
-QString text(QWidget* w, int n) { return box(w, n)->text(); }
-QString label(QWidget* w, const QString& name) { return find<QLabel>(w, name)->text(); }
-Grid* grid(QWidget* w, const char* name) { return find<Grid>(w, QString::fromLatin1(name)); }
-QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+QLineEdit* box(QWidget* w, int n) {
+    return find<QLineEdit>(w, QStringLiteral("Text%1").arg(n));
+}
+QString text(QWidget* w, int n) {
+    return box(w, n)->text();
+}
+QString label(QWidget* w, const QString& name) {
+    return find<QLabel>(w, name)->text();
+}
+Grid* grid(QWidget* w, const char* name) {
+    return find<Grid>(w, QString::fromLatin1(name));
+}
+QString focused() {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
 
 // Puts the focus in the box, replaces its text as a person would, and presses Enter.
 void enter(QWidget* w, int n, const QString& typed) {
     QLineEdit* b = box(w, n);
     b->setFocus();
     b->selectAll();
-    if (!typed.isEmpty()) QTest::keyClicks(b, typed);
+    if (!typed.isEmpty())
+        QTest::keyClicks(b, typed);
     QTest::keyClick(b, Qt::Key_Return);
 }
 
-void click(QWidget* w, const char* button) { find<QPushButton>(w, QString::fromLatin1(button))->click(); }
+void click(QWidget* w, const char* button) {
+    find<QPushButton>(w, QString::fromLatin1(button))->click();
+}
 
-QVariant value(Database& db, const QString& sql, const QVariantList& binds = {}) { return db.scalar(sql, binds); }
+QVariant value(Database& db, const QString& sql, const QVariantList& binds = {}) {
+    return db.scalar(sql, binds);
+}
 qint64 qtyOfImei(Database& db, const QString& imei) {
     return value(db, QStringLiteral("SELECT Qty FROM Devices WHERE IME1 = ?"), {imei}).toLongLong();
 }
@@ -113,11 +132,14 @@ void saveDocument(Desk& d, QWidget* w) {
 // Sells, returns or sends back a device found by its search text, at the given price.
 void takeFromStock(QWidget* w, const QString& search, const QString& qty, const QString& price) {
     enter(w, 18, search);
-    if (!qty.isEmpty()) enter(w, 19, qty);
+    if (!qty.isEmpty())
+        enter(w, 19, qty);
     enter(w, 16, price);
 }
 
-qint64 pendingCount(QWidget* w) { return label(w, QStringLiteral("LbCount")).toLongLong(); }
+qint64 pendingCount(QWidget* w) {
+    return label(w, QStringLiteral("LbCount")).toLongLong();
+}
 
 } // namespace
 
@@ -157,10 +179,18 @@ void DocumentWindowTest::windowModelPerKind_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("view");
-    QTest::newRow("purchase") << int(T::Purchase) << "frmStockIn" << "Purchase" << "Purchase View";
-    QTest::newRow("purchase return") << int(T::PurchaseReturn) << "frmStockRet" << "Stock Return" << "Stock Ret View";
-    QTest::newRow("invoice") << int(T::SaleInvoice) << "frmInvoice" << "Invoice" << "Invoice View";
-    QTest::newRow("sale return") << int(T::SaleReturn) << "frmSaleRet" << "Sale  Return" << "Sale Ret View";
+    QTest::newRow("purchase") << int(T::Purchase) << "frmStockIn"
+                              << "Purchase"
+                              << "Purchase View";
+    QTest::newRow("purchase return") << int(T::PurchaseReturn) << "frmStockRet"
+                                     << "Stock Return"
+                                     << "Stock Ret View";
+    QTest::newRow("invoice") << int(T::SaleInvoice) << "frmInvoice"
+                             << "Invoice"
+                             << "Invoice View";
+    QTest::newRow("sale return") << int(T::SaleReturn) << "frmSaleRet"
+                                 << "Sale  Return"
+                                 << "Sale Ret View";
 }
 
 void DocumentWindowTest::windowModelPerKind() {
@@ -196,9 +226,11 @@ void DocumentWindowTest::windowModelPerKind() {
 
 void DocumentWindowTest::openingDropsLeftLinesAndForecastsNumber() {
     Desk d;
-    for (int i = 1; i <= 41; ++i) d.db().exec(QStringLiteral("INSERT INTO InvM (InvNo) VALUES (?)"), {i});
+    for (int i = 1; i <= 41; ++i)
+        d.db().exec(QStringLiteral("INSERT INTO InvM (InvNo) VALUES (?)"), {i});
     for (int i = 1; i <= 2; ++i)
-        d.db().exec(QStringLiteral("INSERT INTO TempInv (SNO, RNDT, CompN) VALUES (?, 'X', ?)"), {i, d.ws->session.computerTag});
+        d.db().exec(QStringLiteral("INSERT INTO TempInv (SNO, RNDT, CompN) VALUES (?, 'X', ?)"),
+                    {i, d.ws->session.computerTag});
     d.db().exec(QStringLiteral("INSERT INTO TempInv (SNO, RNDT, CompN) VALUES (3, 'X', '[ OTHER ]')"));
     DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
     QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("42"));
@@ -212,7 +244,7 @@ void DocumentWindowTest::clearAndCloseAskOnlyWhenChanged() {
     d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) "
                                "VALUES ('D1', 'Mobile Device', 1, 1, 1, 0, 100, 150, '111')"));
     DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
-    click(w, "Command444");   // untouched: no question
+    click(w, "Command444"); // untouched: no question
     QVERIFY(d.prompter().messages.isEmpty());
     takeFromStock(w, QStringLiteral("111"), {}, QStringLiteral("150"));
     QCOMPARE(w->documentState(), 1);
@@ -222,7 +254,7 @@ void DocumentWindowTest::clearAndCloseAskOnlyWhenChanged() {
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Clear"));
     QCOMPARE(d.prompter().messages.last().icon, Icon::Critical);
     QCOMPARE(pendingCount(w), 1);
-    click(w, "Command555");   // unanswered: the default is No
+    click(w, "Command555"); // unanswered: the default is No
     QCOMPARE(d.prompter().messages.last().text, QStringLiteral("This record is not saved. Do you want to close it?"));
     QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
     QVERIFY(w->isVisible());
@@ -249,7 +281,7 @@ void DocumentWindowTest::rightsEnableCommands() {
     QFETCH(int, section);
     Desk d;
     d.ws->session.setRight(section, Right::Reports, false);
-    d.ws->session.setRight(5 - section, Right::Save, false);   // the other trade section does not matter
+    d.ws->session.setRight(5 - section, Right::Save, false); // the other trade section does not matter
     DocumentWindow* w = openWindow(*d.ws, T(type));
     QVERIFY(find<QPushButton>(w, QStringLiteral("Command111"))->isEnabled());
     QVERIFY(!find<QPushButton>(w, QStringLiteral("Command333"))->isEnabled());
@@ -264,13 +296,14 @@ void DocumentWindowTest::rightsEnableCommands() {
 void DocumentWindowTest::partyLookups() {
     Desk d;
     d.db().exec(QStringLiteral("INSERT INTO CustAcc (SNO, CID, Dat, RefNo, LOC, AmtDue, AmtRec, Balance) "
-                               "VALUES (1, 12, ?, 0, 0, 500, 0, 500)"), {QDate::currentDate()});
+                               "VALUES (1, 12, ?, 0, 0, 500, 0, 500)"),
+                {QDate::currentDate()});
     DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
     enter(w, 1, QStringLiteral("12"));
     QCOMPARE(text(w, 2), QStringLiteral("Ali Khan"));
     QCOMPARE(label(w, QStringLiteral("Label6")), QStringLiteral("500"));
     QVERIFY(box(w, 2)->isReadOnly());
-    QVERIFY(!box(w, 4)->isReadOnly());   // no CNIC yet
+    QVERIFY(!box(w, 4)->isReadOnly()); // no CNIC yet
     QCOMPARE(focused(), QStringLiteral("Text18"));
 
     enter(w, 1, QStringLiteral("ali"));
@@ -296,7 +329,7 @@ void DocumentWindowTest::partyLookups() {
     QVERIFY(!list->isVisible());
     QCOMPARE(focused(), QStringLiteral("Text1"));
 
-    enter(w, 1, QStringLiteral("1"));   // the counter customer: "1" is in no other name
+    enter(w, 1, QStringLiteral("1")); // the counter customer: "1" is in no other name
     QCOMPARE(text(w, 2), QString());
     QVERIFY(!box(w, 2)->isReadOnly() && !box(w, 5)->isReadOnly());
     QCOMPARE(label(w, QStringLiteral("Label14")), QStringLiteral("1"));
@@ -362,16 +395,71 @@ void DocumentWindowTest::purchaseRefusals_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<QString>("item");   // a quantity item: "code|name" as left in the fields
-    QTest::newRow("imei") << "1" << "10" << "20" << "" << "Enter IMEI1 code please." << "IMEI1" << "Text11" << "";
-    QTest::newRow("item code") << "1" << "10" << "20" << "" << "Enter Itemcode Please." << "Code" << "Text17" << "|Cable";
-    QTest::newRow("item name") << "1" << "10" << "20" << "" << "Enter Item Name Please." << "Name" << "Text18" << "C1|";
-    QTest::newRow("company") << "" << "10" << "20" << "9" << "Complete the entry please." << "Incomplete" << "Text6" << "";
-    QTest::newRow("cost blank") << "1" << "" << "20" << "9" << "Complete the entry please." << "Incomplete" << "Text15" << "";
-    QTest::newRow("cost zero") << "1" << "0" << "20" << "9" << "Enter cost price, please." << "Cost" << "Text15" << "";
-    QTest::newRow("sale zero") << "1" << "10" << "0" << "9" << "Enter Sale price, please." << "Sale" << "Text16" << "";
-    QTest::newRow("below cost") << "1" << "1000" << "900" << "9"
-                                << "Cost price should not be greater than sale price, please." << "Invalid Price" << "Text15" << "";
+    QTest::addColumn<QString>("item"); // a quantity item: "code|name" as left in the fields
+    QTest::newRow("imei") << "1"
+                          << "10"
+                          << "20"
+                          << ""
+                          << "Enter IMEI1 code please."
+                          << "IMEI1"
+                          << "Text11"
+                          << "";
+    QTest::newRow("item code") << "1"
+                               << "10"
+                               << "20"
+                               << ""
+                               << "Enter Itemcode Please."
+                               << "Code"
+                               << "Text17"
+                               << "|Cable";
+    QTest::newRow("item name") << "1"
+                               << "10"
+                               << "20"
+                               << ""
+                               << "Enter Item Name Please."
+                               << "Name"
+                               << "Text18"
+                               << "C1|";
+    QTest::newRow("company") << ""
+                             << "10"
+                             << "20"
+                             << "9"
+                             << "Complete the entry please."
+                             << "Incomplete"
+                             << "Text6"
+                             << "";
+    QTest::newRow("cost blank") << "1"
+                                << ""
+                                << "20"
+                                << "9"
+                                << "Complete the entry please."
+                                << "Incomplete"
+                                << "Text15"
+                                << "";
+    QTest::newRow("cost zero") << "1"
+                               << "0"
+                               << "20"
+                               << "9"
+                               << "Enter cost price, please."
+                               << "Cost"
+                               << "Text15"
+                               << "";
+    QTest::newRow("sale zero") << "1"
+                               << "10"
+                               << "0"
+                               << "9"
+                               << "Enter Sale price, please."
+                               << "Sale"
+                               << "Text16"
+                               << "";
+    QTest::newRow("below cost") << "1"
+                                << "1000"
+                                << "900"
+                                << "9"
+                                << "Cost price should not be greater than sale price, please."
+                                << "Invalid Price"
+                                << "Text15"
+                                << "";
 }
 
 void DocumentWindowTest::purchaseRefusals() {
@@ -386,7 +474,7 @@ void DocumentWindowTest::purchaseRefusals() {
     Desk d;
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
     if (!item.isEmpty()) {
-        QTest::keyClicks(box(w, 18), QStringLiteral("x"));   // typing a name turns item mode on
+        QTest::keyClicks(box(w, 18), QStringLiteral("x")); // typing a name turns item mode on
         QVERIFY(w->isItemMode());
         box(w, 17)->setText(item.section(u'|', 0, 0));
         box(w, 18)->setText(item.section(u'|', 1, 1));
@@ -410,12 +498,15 @@ void DocumentWindowTest::purchaseRefusals() {
 
 void DocumentWindowTest::purchaseImeiChecks() {
     Desk d;
-    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, ITM, IME1, IME3) VALUES ('OLD', 'Mobile Device', 1, 0, '1', 'INSTOCK')"));
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, ITM, IME1, IME3) VALUES ('OLD', 'Mobile "
+                               "Device', 1, 0, '1', 'INSTOCK')"));
     Workstation other(d.db(), QStringLiteral("[ PC2 ]"));
-    d.db().exec(QStringLiteral("INSERT INTO TempPurch (SNO, RNDT, IME2, CompN) VALUES (1, 'Z', 'ELSEWHERE', '[ PC2 ]')"));
+    d.db().exec(
+        QStringLiteral("INSERT INTO TempPurch (SNO, RNDT, IME2, CompN) VALUES (1, 'Z', 'ELSEWHERE', '[ PC2 ]')"));
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
     enter(w, 11, QStringLiteral("instock"));
-    QCOMPARE(d.prompter().lastText(), QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
+    QCOMPARE(d.prompter().lastText(),
+             QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Present"));
     QCOMPARE(focused(), QStringLiteral("Text11"));
     enter(w, 11, QStringLiteral("ELSEWHERE"));
@@ -435,12 +526,15 @@ void DocumentWindowTest::purchaseImeiChecks() {
     // "+" does not skip the tests: a handset in stock is not received twice.
     w->clearDocument();
     const QList<std::pair<int, QString>> fields{{6, "1"}, {7, "Nokia"}, {8, "1"}, {9, "Lumia"}, {15, "10"}, {16, "20"}};
-    for (const auto& [n, t] : fields) box(w, n)->setText(t);
+    for (const auto& [n, t] : fields)
+        box(w, n)->setText(t);
     box(w, 11)->setText(QStringLiteral("INSTOCK"));
     box(w, 11)->setFocus();
     QTest::keyClick(box(w, 11), Qt::Key_Plus);
-    QCOMPARE(d.prompter().lastText(), QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
-    QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = ?"), {d.ws->session.computerTag}), 0);
+    QCOMPARE(d.prompter().lastText(),
+             QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
+    QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = ?"), {d.ws->session.computerTag}),
+             0);
     // The line of that very device (a reopened purchase) is written back.
     d.prompter().clear();
     box(w, 17)->setText(QStringLiteral("OLD"));
@@ -448,7 +542,8 @@ void DocumentWindowTest::purchaseImeiChecks() {
     QTest::keyClick(box(w, 11), Qt::Key_Plus);
     QVERIFY(d.prompter().messages.isEmpty());
     QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = ? AND RNDT = 'OLD'"),
-                      {d.ws->session.computerTag}), 1);
+                      {d.ws->session.computerTag}),
+             1);
     // Now it is on a pending line: entered twice.
     box(w, 18)->setText(QStringLiteral("Tablet"));
     enter(w, 11, QStringLiteral("INSTOCK"));
@@ -483,7 +578,8 @@ void DocumentWindowTest::purchaseItemEntry() {
     QVERIFY(w->isItemMode());
 
     // The same code again replaces the pending line; an existing device fills with quantity 0.
-    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, Qty, ITM) VALUES (?, 'Charger', 1, 2, 300, 450, 0, 1)"),
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, Qty, ITM) VALUES (?, "
+                               "'Charger', 1, 2, 300, 450, 0, 1)"),
                 {code});
     enter(w, 17, code);
     QCOMPARE(text(w, 18), QStringLiteral("Charger"));
@@ -512,7 +608,7 @@ void DocumentWindowTest::companyModelList() {
     enter(w, 6, QStringLiteral("5"));
     Grid* list = grid(w, "MSSr");
     QVERIFY(list->isVisible());
-    QCOMPARE(list->rows(), 3);   // code 5, and a name holding 5
+    QCOMPARE(list->rows(), 3); // code 5, and a name holding 5
     QCOMPARE(list->colWidth(3), 0);
     QCOMPARE(list->textMatrix(1, 2), QStringLiteral("Infinix 5G"));
     list->setRow(2);
@@ -539,7 +635,8 @@ void DocumentWindowTest::pendingDeleteAndRecall() {
     Workstation other(d.db(), QStringLiteral("[ PC2 ]"));
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
     buyHandset(w, QStringLiteral("A1"), 100, 120);
-    d.db().exec(QStringLiteral("INSERT INTO TempPurch (SNO, RNDT, CompN) VALUES (2, 'Z', '[ PC2 ]'), (5, 'Z2', '[ PC2 ]')"));
+    d.db().exec(
+        QStringLiteral("INSERT INTO TempPurch (SNO, RNDT, CompN) VALUES (2, 'Z', '[ PC2 ]'), (5, 'Z2', '[ PC2 ]')"));
     buyHandset(w, QStringLiteral("A2"), 200, 220);
     buyHandset(w, QStringLiteral("A3"), 300, 330);
     Grid* lines = grid(w, "MSM");
@@ -552,7 +649,7 @@ void DocumentWindowTest::pendingDeleteAndRecall() {
     const QString shownNext = text(w, 10);
 
     lines->setFocus();
-    lines->setRow(2);   // line 6 (A2)
+    lines->setRow(2); // line 6 (A2)
     d.prompter().answerYes();
     QTest::keyClick(lines, Qt::Key_Delete);
     QCOMPARE(d.prompter().messages.last().text, QStringLiteral("Do you want to delete the selected record?"));
@@ -560,7 +657,9 @@ void DocumentWindowTest::pendingDeleteAndRecall() {
     QCOMPARE(pendingCount(w), 2);
     QCOMPARE(lines->textMatrix(1, 1), QStringLiteral("6"));
     QCOMPARE(lines->textMatrix(1, 11), QStringLiteral("A3"));
-    QCOMPARE(value(d.db(), QStringLiteral("SELECT COUNT(*) FROM TempPurch WHERE CompN = '[ PC2 ]' AND SNO IN (2, 5)")).toInt(), 2);
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT COUNT(*) FROM TempPurch WHERE CompN = '[ PC2 ]' AND SNO IN (2, 5)"))
+                 .toInt(),
+             2);
     QCOMPARE(text(w, 10), shownNext);
     QCOMPARE(w->documentState(), 1);
 
@@ -625,13 +724,14 @@ void DocumentWindowTest::saveChecksAndPosts() {
     QCOMPARE(w->documentState(), 2);
     QCOMPARE(label(w, QStringLiteral("Label6")), QStringLiteral("1000"));
     QCOMPARE(label(w, QStringLiteral("Label10_4")), QStringLiteral("New Balance"));
-    QCOMPARE(value(d.db(), QStringLiteral("SELECT SName FROM Supplier WHERE SID = 8")).toString(), QStringLiteral("Naveed's Mobiles"));
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT SName FROM Supplier WHERE SID = 8")).toString(),
+             QStringLiteral("Naveed's Mobiles"));
     QCOMPARE(qtyOfImei(d.db(), QStringLiteral("S1")), 1);
-    QCOMPARE(pendingCount(w), 1);   // kept for printing
+    QCOMPARE(pendingCount(w), 1); // kept for printing
     click(w, "Command111");
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Record already saved."));
     QCOMPARE(d.prompter().messages.last().icon, Icon::Information);
-    click(w, "Command333");   // a saved document prints
+    click(w, "Command333"); // a saved document prints
     QWidget* preview = topLevel(QStringLiteral("ReportPreview"));
     QVERIFY(preview);
     delete preview;
@@ -750,7 +850,7 @@ void DocumentWindowTest::fullTradeCycle() {
     QCOMPARE(balance(db, QStringLiteral("Customer"), QStringLiteral("CID"), 20), 9950);
     QCOMPARE(label(sell, QStringLiteral("Label6")), QStringLiteral("9950"));
     QCOMPARE(label(sell, QStringLiteral("Label10_6")), QStringLiteral("New Balance"));
-    QVERIFY(!find<QTimer>(sell, QStringLiteral("Timer1"))->isActive());   // the time of the sale stays
+    QVERIFY(!find<QTimer>(sell, QStringLiteral("Timer1"))->isActive()); // the time of the sale stays
 
     // The customer brings H1 back.
     DocumentWindow* back = openWindow(*d.ws, T::SaleReturn);
@@ -790,13 +890,15 @@ void DocumentWindowTest::stockRefusals() {
                                "('OUT', 'Mobile Device', 1, 1, 0, 0, 100, 150, 'SOLD')"));
     DocumentWindow* sell = openWindow(*d.ws, T::SaleInvoice);
     enter(sell, 18, QStringLiteral("SOLD"));
-    QCOMPARE(d.prompter().lastText(), QStringLiteral("This mobile device is not present is stock. Cannot receive again."));
+    QCOMPARE(d.prompter().lastText(),
+             QStringLiteral("This mobile device is not present is stock. Cannot receive again."));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Present"));
     QCOMPARE(focused(), QStringLiteral("Text18"));
     QCOMPARE(text(sell, 17), QString());
     DocumentWindow* back = openWindow(*d.ws, T::SaleReturn);
     enter(back, 18, QStringLiteral("INSTOCK"));
-    QCOMPARE(d.prompter().lastText(), QStringLiteral("This mobile device is already present is stock. Cannot receive again."));
+    QCOMPARE(d.prompter().lastText(),
+             QStringLiteral("This mobile device is already present is stock. Cannot receive again."));
     enter(back, 18, QStringLiteral("sold"));
     QCOMPARE(text(back, 17), QStringLiteral("OUT"));
     QCOMPARE(focused(), QStringLiteral("Text16"));
@@ -828,7 +930,7 @@ void DocumentWindowTest::purchaseReturnSearchAndListPaths() {
     Grid* list = grid(w, "MSS");
     QVERIFY(list->isVisible());
     QCOMPARE(list->rows(), 3);
-    QVERIFY(list->colWidth(13) > 0);   // the cost is the price of a return
+    QVERIFY(list->colWidth(13) > 0); // the cost is the price of a return
     QCOMPARE(list->colWidth(14), 0);
     QCOMPARE(list->textMatrix(1, 2), QStringLiteral("G1"));
     QTest::keyClick(list, Qt::Key_Return);
@@ -849,8 +951,9 @@ void DocumentWindowTest::purchaseReturnSearchAndListPaths() {
 
 void DocumentWindowTest::duplicatesFromStock() {
     Desk d;
-    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) VALUES "
-                               "('H', 'Mobile Device', 1, 1, 1, 0, 100, 150, 'HH'), ('C', 'Cable', 1, 2, 9, 1, 10, 20, '')"));
+    d.db().exec(
+        QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) VALUES "
+                       "('H', 'Mobile Device', 1, 1, 1, 0, 100, 150, 'HH'), ('C', 'Cable', 1, 2, 9, 1, 10, 20, '')"));
     DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
     takeFromStock(w, QStringLiteral("HH"), {}, QStringLiteral("150"));
     enter(w, 18, QStringLiteral("HH"));
@@ -901,22 +1004,29 @@ void DocumentWindowTest::reopenAndRepost() {
     Desk d;
     Database& db = d.db();
     // Two posted lines of document 4, made through the window's own operations.
-    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) VALUES "
-                           "('R1', 'Mobile Device', 1, 1, 0, 0, 100, 150, 'R1'), ('R2', 'Cable', 1, 2, 0, 1, 10, 20, '')"));
+    db.exec(
+        QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) VALUES "
+                       "('R1', 'Mobile Device', 1, 1, 0, 0, 100, 150, 'R1'), ('R2', 'Cable', 1, 2, 0, 1, 10, 20, '')"));
     db.exec(QStringLiteral("INSERT INTO Purchase (SNO, Crd, Rndt, Qty) VALUES (1, 99, 'R1', 5), (2, 99, 'R2', 5)"));
-    for (int n = 1; n <= 3; ++n) db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(k.masterTable, k.numberColumn), {n});
+    for (int n = 1; n <= 3; ++n)
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(k.masterTable, k.numberColumn), {n});
     DocumentWindow* w = openWindow(*d.ws, T(type));
     box(w, 1)->setText(QStringLiteral("3"));
     w->clearDocument();
     for (auto [sno, code, price] : {std::tuple{1, "R1", 150}, {2, "R2", 20}})
-        db.exec(QStringLiteral("INSERT INTO %1 (CompN, SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, Net, ITM, IME1) "
-                               "VALUES (?, ?, ?, 'x', 1, 'Nokia', 1, 'Lumia', 1, 100, ?, ?, ?, ?)").arg(k.pendingTable),
-                {d.ws->session.computerTag, sno, QString::fromLatin1(code), price, price, sno - 1, QString::fromLatin1(code)});
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO %1 (CompN, SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, Net, ITM, IME1) "
+                "VALUES (?, ?, ?, 'x', 1, 'Nokia', 1, 'Lumia', 1, 100, ?, ?, ?, ?)")
+                .arg(k.pendingTable),
+            {d.ws->session.computerTag, sno, QString::fromLatin1(code), price, price, sno - 1,
+             QString::fromLatin1(code)});
     PostingInput in;
     in.type = T(type);
     in.tag = d.ws->session.computerTag;
     in.partyCode = 3;
-    in.name = QStringLiteral("Party"), in.address = QStringLiteral("a"), in.cnic = QStringLiteral("c"), in.contact = QStringLiteral("t");
+    in.name = QStringLiteral("Party"), in.address = QStringLiteral("a"), in.cnic = QStringLiteral("c"),
+    in.contact = QStringLiteral("t");
     QCOMPARE(postDocument(db, in).number, 4);
     db.exec(QStringLiteral("UPDATE %1 SET Dat = ?, STime = ? WHERE %2 = 4").arg(k.masterTable, k.numberColumn),
             {QDate(2024, 3, 5), QTime(10, 20, 30)});
@@ -929,7 +1039,8 @@ void DocumentWindowTest::reopenAndRepost() {
     QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("4"));
     QCOMPARE(label(w, QStringLiteral("Label5")), QStringLiteral("05-Mar-2024"));
     QCOMPARE(text(w, 2), QStringLiteral("Party"));
-    if (k.hasClock) QCOMPARE(label(w, QStringLiteral("Label13")), QTime(10, 20, 30).toString());
+    if (k.hasClock)
+        QCOMPARE(label(w, QStringLiteral("Label13")), QTime(10, 20, 30).toString());
     QCOMPARE(pendingCount(w), 2);
     QCOMPARE(text(w, 10), QStringLiteral("3"));
     QCOMPARE(focused(), k.reopenFocus);
@@ -941,7 +1052,7 @@ void DocumentWindowTest::reopenAndRepost() {
     w->reopenDocument(4);
     Grid* lines = grid(w, "MSM");
     lines->setFocus();
-    lines->setRow(2);   // line 1 (R1)
+    lines->setRow(2); // line 1 (R1)
     d.prompter().answerYes();
     QTest::keyClick(lines, Qt::Key_Delete);
     QCOMPARE(pendingCount(w), 1);
@@ -951,7 +1062,8 @@ void DocumentWindowTest::reopenAndRepost() {
     QCOMPARE(rowCount(db, k.lineTable, k.numberColumn + QStringLiteral(" = 4")), 1);
     QCOMPARE(rowCount(db, k.masterTable, k.numberColumn + QStringLiteral(" = 4")), 1);
     QCOMPARE(rowCount(db, k.ledgerTable, QStringLiteral("1 = 1")), entries);
-    QCOMPARE(Dialect::readDate(value(db, QStringLiteral("SELECT Dat FROM %1 WHERE %2 = 4").arg(k.masterTable, k.numberColumn))),
+    QCOMPARE(Dialect::readDate(
+                 value(db, QStringLiteral("SELECT Dat FROM %1 WHERE %2 = 4").arg(k.masterTable, k.numberColumn))),
              QDate(2024, 3, 5));
     QCOMPARE(value(db, QStringLiteral("SELECT BillTot FROM %1 WHERE RefNo = 4").arg(k.ledgerTable)).toDouble(), 20.0);
     // R1 now follows the purchase of 5 alone; R2 that and this document.
@@ -985,7 +1097,7 @@ void DocumentWindowTest::printShowsTheStoredDocument() {
                                "VALUES ('P1', 'Mobile Device', 1, 1, 1, 0, 1000, 900, 'PRINTME')"));
     d.db().exec(QStringLiteral("INSERT INTO Purchase (SNO, Crd, Rndt, Qty) VALUES (1, 1, 'P1', 1)"));
     DocumentWindow* w = openWindow(*d.ws, T::PurchaseReturn);
-    click(w, "Command333");   // nothing to print yet
+    click(w, "Command333"); // nothing to print yet
     QVERIFY(!topLevel(QStringLiteral("ReportPreview")));
     QVERIFY(d.prompter().messages.isEmpty());
     enter(w, 1, QStringLiteral("3"));

@@ -64,12 +64,17 @@ PostingInput input(DocumentType type, qint64 party, const QString& tag = kTag) {
 PostingResult post(Database& db, DocumentType type, qint64 party, const std::vector<PendingLine>& lines,
                    const QString& tag = kTag) {
     clearPendingLines(db, type, tag);
-    for (const PendingLine& l : lines) savePendingLine(db, type, tag, priced(type, l));
+    for (const PendingLine& l : lines)
+        savePendingLine(db, type, tag, priced(type, l));
     return postDocument(db, input(type, party, tag));
 }
 
-QVariant value(Database& db, const QString& sql, const QVariantList& binds = {}) { return db.scalar(sql, binds); }
-qint64 count(Database& db, const QString& table) { return rowCount(db, table, QStringLiteral("1 = 1")); }
+QVariant value(Database& db, const QString& sql, const QVariantList& binds = {}) {
+    return db.scalar(sql, binds);
+}
+qint64 count(Database& db, const QString& table) {
+    return rowCount(db, table, QStringLiteral("1 = 1"));
+}
 qint64 qtyOf(Database& db, const QString& code) {
     return value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = ?"), {code}).toLongLong();
 }
@@ -101,8 +106,8 @@ private slots:
 void PostingTest::kindsDifferOnlyByTheirTable() {
     QCOMPARE(documentKind(DocumentType::SaleReturn).caption, QStringLiteral("Sale  Return"));
     QCOMPARE(documentKind(DocumentType::PurchaseReturn).partyCodeLabel, QStringLiteral("Supplier "));
-    for (DocumentType t : {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice,
-                           DocumentType::SaleReturn})
+    for (DocumentType t :
+         {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice, DocumentType::SaleReturn})
         QCOMPARE(documentKindForWindow(documentKind(t).windowName)->type, t);
 }
 
@@ -115,8 +120,10 @@ void PostingTest::purchaseStoresEveryRow() {
     QCOMPARE(r.number, 1);
     QCOMPARE(r.netTotal, 2500.0);
     // A new supplier is created under the typed code, its texts trimmed and as typed.
-    QCOMPARE(value(db, QStringLiteral("SELECT SName FROM Supplier WHERE SID = 5")).toString(), QStringLiteral("O'Brien & Sons"));
-    QCOMPARE(value(db, QStringLiteral("SELECT SName FROM PurchM WHERE Crd = 1")).toString(), QStringLiteral("O'Brien & Sons"));
+    QCOMPARE(value(db, QStringLiteral("SELECT SName FROM Supplier WHERE SID = 5")).toString(),
+             QStringLiteral("O'Brien & Sons"));
+    QCOMPARE(value(db, QStringLiteral("SELECT SName FROM PurchM WHERE Crd = 1")).toString(),
+             QStringLiteral("O'Brien & Sons"));
     QCOMPARE(value(db, QStringLiteral("SELECT USRID FROM PurchM WHERE Crd = 1")).toInt(), 7);
     QCOMPARE(value(db, QStringLiteral("SELECT ITM FROM Purchase WHERE Rndt = 'CHG'")).toInt(), 1);
     QCOMPARE(value(db, QStringLiteral("SELECT ITM FROM Devices WHERE RNDT = 'CHG'")).toInt(), 1);
@@ -137,9 +144,10 @@ void PostingTest::purchaseStoresEveryRow() {
 void PostingTest::saleInvoiceStoresProfitAndLedger() {
     TestDatabase tdb;
     Database& db = tdb.db();
-    post(db, DocumentType::Purchase, 5, {line(1, QStringLiteral("A"), 1, 100, 120), line(2, QStringLiteral("B"), 1, 50, 60)});
-    const PostingResult r =
-        post(db, DocumentType::SaleInvoice, 12, {line(1, QStringLiteral("A"), 1, 100, 120), line(2, QStringLiteral("B"), 1, 50, 40)});
+    post(db, DocumentType::Purchase, 5,
+         {line(1, QStringLiteral("A"), 1, 100, 120), line(2, QStringLiteral("B"), 1, 50, 60)});
+    const PostingResult r = post(db, DocumentType::SaleInvoice, 12,
+                                 {line(1, QStringLiteral("A"), 1, 100, 120), line(2, QStringLiteral("B"), 1, 50, 40)});
     QCOMPARE(value(db, QStringLiteral("SELECT Profit FROM Invoice WHERE Rndt = 'A'")).toDouble(), 20.0);
     QCOMPARE(value(db, QStringLiteral("SELECT Profit FROM Invoice WHERE Rndt = 'B'")).toDouble(), -10.0);
     const QSqlRecord e = db.rows(QStringLiteral("SELECT * FROM CustAcc")).first();
@@ -185,10 +193,12 @@ void PostingTest::partyRowRule() {
     post(db, DocumentType(type), code, {line(1, QStringLiteral("D"), 1, 10, 10, 1)});
     QCOMPARE(rowCount(db, k.partyTable, k.partyCode + QStringLiteral(" = ?"), {code}) == 1, written);
     // An existing party gets its texts replaced and a null balance becomes 0.
-    if (!written) return;
+    if (!written)
+        return;
     db.exec(QStringLiteral("UPDATE %1 SET Balance = NULL, Address = 'old'").arg(k.partyTable));
     post(db, DocumentType(type), code, {line(1, QStringLiteral("D"), 1, 10, 10, 1)});
-    QCOMPARE(value(db, QStringLiteral("SELECT Address FROM %1").arg(k.partyTable)).toString(), QStringLiteral("Hall Road"));
+    QCOMPARE(value(db, QStringLiteral("SELECT Address FROM %1").arg(k.partyTable)).toString(),
+             QStringLiteral("Hall Road"));
     QVERIFY(!value(db, QStringLiteral("SELECT Balance FROM %1").arg(k.partyTable)).isNull());
 }
 
@@ -200,7 +210,8 @@ void PostingTest::counterPartyCarriesNoBalance() {
     const PostingResult r = post(db, DocumentType::SaleInvoice, 1, {line(1, QStringLiteral("D"), 2, 10, 15, 1)});
     QCOMPARE(r.newBalance, 0.0);
     // The walk-in buyer's details go on the counter row, which stays a counter party.
-    QCOMPARE(value(db, QStringLiteral("SELECT CName FROM Customer WHERE CID = 1")).toString(), QStringLiteral("O'Brien & Sons"));
+    QCOMPARE(value(db, QStringLiteral("SELECT CName FROM Customer WHERE CID = 1")).toString(),
+             QStringLiteral("O'Brien & Sons"));
     QCOMPARE(value(db, QStringLiteral("SELECT Typ FROM Customer WHERE CID = 1")).toInt(), 1);
     const QSqlRecord e = db.rows(QStringLiteral("SELECT * FROM CustAcc")).first();
     QCOMPARE(e.value(QStringLiteral("BillTot")).toDouble(), 30.0);
@@ -242,8 +253,8 @@ void PostingTest::purchaseReturnPutsPricesBack() {
 
 void PostingTest::repostKeepsNumberDateAndEntry_data() {
     QTest::addColumn<int>("type");
-    for (DocumentType t : {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice,
-                           DocumentType::SaleReturn})
+    for (DocumentType t :
+         {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice, DocumentType::SaleReturn})
         QTest::newRow(qPrintable(documentKind(t).windowName)) << int(t);
 }
 
@@ -254,9 +265,10 @@ void PostingTest::repostKeepsNumberDateAndEntry() {
     TestDatabase tdb;
     Database& db = tdb.db();
     // Four of each came in earlier; the document under test moves 2 of A and 3 of B.
-    post(db, DocumentType::Purchase, 0, {line(1, QStringLiteral("A"), 4, 10, 10, 1), line(2, QStringLiteral("B"), 4, 10, 10, 1)},
-         kOther);
-    const qint64 number = post(db, t, 0, {line(1, QStringLiteral("A"), 2, 10, 10, 1), line(2, QStringLiteral("B"), 3, 10, 10, 1)}).number;
+    post(db, DocumentType::Purchase, 0,
+         {line(1, QStringLiteral("A"), 4, 10, 10, 1), line(2, QStringLiteral("B"), 4, 10, 10, 1)}, kOther);
+    const qint64 number =
+        post(db, t, 0, {line(1, QStringLiteral("A"), 2, 10, 10, 1), line(2, QStringLiteral("B"), 3, 10, 10, 1)}).number;
     const int sign = t == DocumentType::Purchase || t == DocumentType::SaleReturn ? 1 : -1;
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 4 + sign * 2);
     const QString byNumber = k.numberColumn + QStringLiteral(" = ?");
@@ -298,7 +310,8 @@ void PostingTest::failureLeavesNothingWritten() {
     // The ledger entry is written after every other row: make it fail there.
     db.exec(QStringLiteral("ALTER TABLE CustAcc RENAME TO CustAccAway"));
     clearPendingLines(db, DocumentType::SaleInvoice, kTag);
-    savePendingLine(db, DocumentType::SaleInvoice, kTag, priced(DocumentType::SaleInvoice, line(1, QStringLiteral("A"), 1, 100, 150)));
+    savePendingLine(db, DocumentType::SaleInvoice, kTag,
+                    priced(DocumentType::SaleInvoice, line(1, QStringLiteral("A"), 1, 100, 150)));
     QVERIFY_THROWS_EXCEPTION(DbError, postDocument(db, input(DocumentType::SaleInvoice, 9)));
     QCOMPARE(count(db, QStringLiteral("Customer")), 0);
     QCOMPARE(count(db, QStringLiteral("InvM")), 0);
@@ -318,16 +331,17 @@ void PostingTest::pendingLinesBelongToTheirWorkstation() {
         PendingLine l = priced(t, line(nextPendingLineNumber(d, t), code, 1, 10, sale));
         savePendingLine(d, t, tag, l);
     };
-    add(db, kTag, QStringLiteral("A"), 100);      // 1
-    add(*other, kOther, QStringLiteral("X"), 7);  // 2
-    add(db, kTag, QStringLiteral("B"), 200);      // 3
-    add(db, kTag, QStringLiteral("C"), 300);      // 4
+    add(db, kTag, QStringLiteral("A"), 100);     // 1
+    add(*other, kOther, QStringLiteral("X"), 7); // 2
+    add(db, kTag, QStringLiteral("B"), 200);     // 3
+    add(db, kTag, QStringLiteral("C"), 300);     // 4
     QCOMPARE(pendingTotals(db, t, kTag).count, 3);
     QCOMPARE(pendingTotals(db, t, kTag).net, 600.0);
     QCOMPARE(pendingTotals(*other, t, kOther).net, 7.0);
     deletePendingLine(db, t, kTag, 3);
     QList<qint64> numbers;
-    for (const PendingLine& l : pendingLines(db, t, kTag)) numbers << l.sno;
+    for (const PendingLine& l : pendingLines(db, t, kTag))
+        numbers << l.sno;
     QCOMPARE(numbers, (QList<qint64>{1, 3}));
     QCOMPARE(pendingLines(*other, t, kOther).front().sno, 2);
     // Sums are double precision: no single-precision rounding of large totals.
@@ -343,9 +357,10 @@ void PostingTest::pendingLinesBelongToTheirWorkstation() {
 void PostingTest::duplicateChecksSeeEveryWorkstation() {
     TestDatabase tdb;
     std::unique_ptr<Database> other = tdb.connectAgain();
-    savePendingLine(*other, DocumentType::Purchase, kOther, line(1, QStringLiteral("Z"), 1, 1, 1, 0, QStringLiteral("35ABC")));
+    savePendingLine(*other, DocumentType::Purchase, kOther,
+                    line(1, QStringLiteral("Z"), 1, 1, 1, 0, QStringLiteral("35ABC")));
     QVERIFY(imeiOnPendingPurchase(tdb.db(), QStringLiteral("35ABC")));
-    QVERIFY(imeiOnPendingPurchase(tdb.db(), QStringLiteral("35abc")));   // codes ignore case
+    QVERIFY(imeiOnPendingPurchase(tdb.db(), QStringLiteral("35abc"))); // codes ignore case
     QVERIFY(!imeiOnPendingPurchase(tdb.db(), QStringLiteral("35AB")));
     savePendingLine(*other, DocumentType::SaleInvoice, kOther, line(1, QStringLiteral("Z"), 1, 1, 1));
     QCOMPARE(pendingLinesWithDevice(tdb.db(), DocumentType::SaleInvoice, QStringLiteral("Z")), 1);
@@ -404,7 +419,8 @@ void PostingTest::reopenTurnsNullNumbersIntoZero() {
     const std::vector<PendingLine> lines = pendingLines(db, DocumentType::SaleReturn, kTag);
     QCOMPARE(lines.size(), size_t(1));
     QCOMPARE(lines.front().itm, 0);
-    QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM TempSR WHERE ITM = 0 AND CMP = 1 AND IME2 = ''")).toInt(), 1);
+    QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM TempSR WHERE ITM = 0 AND CMP = 1 AND IME2 = ''")).toInt(),
+             1);
     QVERIFY(!reopenDocumentLines(db, DocumentType::SaleReturn, 99, kTag));
     QCOMPARE(pendingTotals(db, DocumentType::SaleReturn, kTag).count, 0);
 }
@@ -423,15 +439,21 @@ void PostingTest::demoShopIsPostedData() {
     QVERIFY(value(db, QStringLiteral("SELECT COUNT(*) FROM Customer WHERE Typ = 0")).toInt() >= 1);
     QVERIFY(value(db, QStringLiteral("SELECT COUNT(*) FROM Supplier WHERE Typ = 0")).toInt() >= 1);
     // Quantities follow the posted documents and ledgers carry their balances.
-    QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM Devices d JOIN QtyNet q ON q.RNDT = d.RNDT WHERE d.Qty <> q.NetQty")).toInt(), 0);
+    QCOMPARE(value(db, QStringLiteral(
+                           "SELECT COUNT(*) FROM Devices d JOIN QtyNet q ON q.RNDT = d.RNDT WHERE d.Qty <> q.NetQty"))
+                 .toInt(),
+             0);
     QVERIFY(value(db, QStringLiteral("SELECT COUNT(*) FROM Devices WHERE Qty = 0")).toInt() >= 1);
     QVERIFY(value(db, QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 2")).toLongLong() > 0);
     QCOMPARE(count(db, QStringLiteral("TempPurch")) + count(db, QStringLiteral("TempInv")), 0);
     const QString hash = value(db, QStringLiteral("SELECT PW FROM usr WHERE Login = 'demo'")).toString();
     QVERIFY(hash != QStringLiteral("demo"));
     QVERIFY(verifyPassword(hash, QStringLiteral("demo")));
-    QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM UsrRight r JOIN usr u ON u.UsrID = r.UsrID WHERE u.Login = 'demo' "
-                                      "AND r.Sv = 1 AND r.EDt = 1 AND r.dlt = 1 AND r.RPt = 1")).toInt(), 7);
+    QCOMPARE(value(db, QStringLiteral(
+                           "SELECT COUNT(*) FROM UsrRight r JOIN usr u ON u.UsrID = r.UsrID WHERE u.Login = 'demo' "
+                           "AND r.Sv = 1 AND r.EDt = 1 AND r.dlt = 1 AND r.RPt = 1"))
+                 .toInt(),
+             7);
 }
 
 VELKOR_TEST_MAIN(PostingTest)

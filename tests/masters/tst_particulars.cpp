@@ -49,21 +49,27 @@ class Fixture {
 public:
     explicit Fixture(const char* beforeOpening = nullptr) : ws(tdb.db()) {
         seed(tdb.db());
-        if (beforeOpening) tdb.db().exec(QString::fromLatin1(beforeOpening));
+        if (beforeOpening)
+            tdb.db().exec(QString::fromLatin1(beforeOpening));
         window = std::make_unique<ParticularsWindow>(ws.ctx);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
     Database& db() { return tdb.db(); }
-    template <typename T = QWidget> T* w(const QString& name) { return find<T>(window.get(), name); }
+    template <typename T = QWidget>
+    T* w(const QString& name) {
+        return find<T>(window.get(), name);
+    }
     QLineEdit* box(const char* name) { return w<QLineEdit>(QString::fromLatin1(name)); }
     void click(const char* button) { QTest::mouseClick(w<QPushButton>(QString::fromLatin1(button)), Qt::LeftButton); }
     void setText(const char* name, const QString& text) {
         box(name)->setFocus();
         box(name)->selectAll();
-        if (text.isEmpty()) QTest::keyClick(box(name), Qt::Key_Delete);
-        else type(box(name), text);
+        if (text.isEmpty())
+            QTest::keyClick(box(name), Qt::Key_Delete);
+        else
+            type(box(name), text);
     }
     // Fills every field the page needs, with `name` as its name.
     void fillPage(int page, const QString& name) {
@@ -71,12 +77,16 @@ public:
         case 0: setText("Text2", name); break;
         case 1: setText("Text4", name); break;
         case 2:
-            for (auto [box, text] : {std::pair{"Text6", name}, {"Text10", QString("Hall Road")}, {"Text11", QString("0321")},
+            for (auto [box, text] : {std::pair{"Text6", name},
+                                     {"Text10", QString("Hall Road")},
+                                     {"Text11", QString("0321")},
                                      {"Text12", QString("35202-9")}})
                 setText(box, text);
             break;
         case 3:
-            for (auto [box, text] : {std::pair{"Text8", name}, {"Text13", QString("Model Town")}, {"Text14", QString("0333")},
+            for (auto [box, text] : {std::pair{"Text8", name},
+                                     {"Text13", QString("Model Town")},
+                                     {"Text14", QString("0333")},
                                      {"Text15", QString("35202-8")}})
                 setText(box, text);
             break;
@@ -112,7 +122,8 @@ class ParticularsTest : public QObject {
 private slots:
     void cleanup() {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("ReportPreview")) delete w;
+            if (w->objectName() == QLatin1String("ReportPreview"))
+                delete w;
     }
 
     void opensOnChosenPageWithNextCodes_data() {
@@ -173,15 +184,18 @@ private slots:
         // The list shows the new row at once.
         auto* list = f.w<Grid>(p.list);
         bool listed = false;
-        for (int r = 1; r < list->rows(); ++r) listed |= list->textMatrix(r, 2) == QLatin1String("O'Brien 100%");
+        for (int r = 1; r < list->rows(); ++r)
+            listed |= list->textMatrix(r, 2) == QLatin1String("O'Brien 100%");
         QVERIFY(listed);
 
         f.setText(p.nameBox, "  Renamed  ");
         f.click("WanButton1");
         QCOMPARE(f.count(p.table), before + 1);
         QCOMPARE(f.value(p.table, p.nameColumn, p.key, newCode).toString(), QString("Renamed"));
-        if (page >= 2) QCOMPARE(f.value(p.table, "Balance", p.key, newCode).toInt(), 0);
-        if (page == 1) QCOMPARE(f.value(p.table, "Cmp", p.key, newCode).toInt(), 3);  // first by name: Lenovo
+        if (page >= 2)
+            QCOMPARE(f.value(p.table, "Balance", p.key, newCode).toInt(), 0);
+        if (page == 1)
+            QCOMPARE(f.value(p.table, "Cmp", p.key, newCode).toInt(), 3); // first by name: Lenovo
     }
 
     void partySaveKeepsBalanceAndStoresType_data() {
@@ -208,27 +222,27 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<bool>("doubleClick");
         QTest::addColumn<QString>("row");
-        QTest::addColumn<QStringList>("expected");   // box=text pairs
+        QTest::addColumn<QStringList>("expected"); // box=text pairs
         QTest::addColumn<QString>("focus");
         QTest::newRow("company button") << 0 << false << "Nokia" << QStringList{"Text1=2", "Text2=Nokia"} << "Text2";
-        QTest::newRow("company double-click") << 0 << true << "Nokia" << QStringList{"Text1=2", "Text2=Nokia"} << "Text2";
+        QTest::newRow("company double-click")
+            << 0 << true << "Nokia" << QStringList{"Text1=2", "Text2=Nokia"} << "Text2";
         QTest::newRow("model button") << 1 << false << "N1" << QStringList{"Text3=2", "Text4=N1", "Combo1=2     Nokia"}
                                       << "Combo1";
         QTest::newRow("supplier counter by double-click")
-            << 2 << true << "Cash Buyer"
-            << QStringList{"Text7=2", "Text6=Cash Buyer", "Text10=Shop", "Text11=0", "Text12=0", "Combo2=1        Counter"}
+            << 2 << true << "Cash Buyer" << QStringList{"Text7=2",  "Text6=Cash Buyer", "Text10=Shop",
+                                                        "Text11=0", "Text12=0",         "Combo2=1        Counter"}
             << "Text6";
-        QTest::newRow("supplier regular") << 2 << false << "Ali Traders"
-                                          << QStringList{"Text7=1", "Text6=Ali Traders", "Text10=Hall Road",
-                                                         "Text11=0321", "Text12=35202-1", "Combo2=0        Regular"}
-                                          << "Text6";
+        QTest::newRow("supplier regular")
+            << 2 << false << "Ali Traders" << QStringList{"Text7=1",     "Text6=Ali Traders", "Text10=Hall Road",
+                                                          "Text11=0321", "Text12=35202-1",    "Combo2=0        Regular"}
+            << "Text6";
         QTest::newRow("customer counter takes stored type")
             << 3 << false << "Counter"
             << QStringList{"Text9=2", "Text8=Counter", "Text13=Shop", "Combo3=1        Counter"} << "Text8";
         QTest::newRow("customer regular by double-click")
-            << 3 << true << "Bilal Khan"
-            << QStringList{"Text9=1", "Text8=Bilal Khan", "Text13=Model Town", "Text14=0333", "Text15=35202-3",
-                           "Combo3=0        Regular"}
+            << 3 << true << "Bilal Khan" << QStringList{"Text9=1",     "Text8=Bilal Khan", "Text13=Model Town",
+                                                        "Text14=0333", "Text15=35202-3",   "Combo3=0        Regular"}
             << "Text8";
     }
     void editLoadsTheChosenRow() {
@@ -251,8 +265,10 @@ private slots:
         for (const QString& pair : expected) {
             const QString name = pair.section('=', 0, 0);
             const QString text = pair.section('=', 1);
-            if (auto* combo = f.w<QComboBox>(name)) QCOMPARE(combo->currentText(), text);
-            else QCOMPARE(f.w<QLineEdit>(name)->text(), text);
+            if (auto* combo = f.w<QComboBox>(name))
+                QCOMPARE(combo->currentText(), text);
+            else
+                QCOMPARE(f.w<QLineEdit>(name)->text(), text);
         }
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
@@ -274,9 +290,18 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("company name") << 0 << "Text2" << "Enter Company Name please." << "Company" << "Text2";
-        QTest::newRow("model company") << 1 << "Combo1" << "Enter Company Name please." << "Company" << "Combo1";
-        QTest::newRow("model name") << 1 << "Text4" << "Enter Model Name please." << "Model" << "Text4";
+        QTest::newRow("company name") << 0 << "Text2"
+                                      << "Enter Company Name please."
+                                      << "Company"
+                                      << "Text2";
+        QTest::newRow("model company") << 1 << "Combo1"
+                                       << "Enter Company Name please."
+                                       << "Company"
+                                       << "Combo1";
+        QTest::newRow("model name") << 1 << "Text4"
+                                    << "Enter Model Name please."
+                                    << "Model"
+                                    << "Text4";
         const char* party[][3] = {{"Text6", "Text8", "Enter Name please.|Name"},
                                   {"Text10", "Text13", "Enter Address please.|Address"},
                                   {"Text11", "Text14", "Enter Contact please.|Contact"},
@@ -300,7 +325,7 @@ private slots:
         f.window->showPage(page);
         f.fillPage(page, "Name");
         if (emptyBox == QLatin1String("Combo1")) {
-            f.setText("Text5", "no such company");   // the selection is left empty
+            f.setText("Text5", "no such company"); // the selection is left empty
             QCOMPARE(f.w<QComboBox>("Combo1")->count(), 0);
         } else {
             f.setText(qPrintable(emptyBox), "   ");
@@ -319,17 +344,23 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("reference");
-        QTest::newRow("company with a model") << 0 << "Nokia" << "";
-        QTest::newRow("company with a device") << 0 << "Sony"
-                                               << "INSERT INTO Devices (RNDT, PName, CMP, MDID) VALUES ('D1', 'X', 5, 0)";
+        QTest::newRow("company with a model") << 0 << "Nokia"
+                                              << "";
+        QTest::newRow("company with a device")
+            << 0 << "Sony"
+            << "INSERT INTO Devices (RNDT, PName, CMP, MDID) VALUES ('D1', 'X', 5, 0)";
         QTest::newRow("model with a device") << 1 << "A10"
                                              << "INSERT INTO Devices (RNDT, PName, CMP, MDID) VALUES ('D1', 'X', 1, 1)";
-        QTest::newRow("supplier with a purchase") << 2 << "Ali Traders" << "INSERT INTO PurchM (Crd, SID) VALUES (1, 1)";
+        QTest::newRow("supplier with a purchase") << 2 << "Ali Traders"
+                                                  << "INSERT INTO PurchM (Crd, SID) VALUES (1, 1)";
         QTest::newRow("supplier with a purchase return") << 2 << "Ali Traders"
                                                          << "INSERT INTO PRetM (Crd, SID) VALUES (1, 1)";
-        QTest::newRow("supplier with a ledger entry") << 2 << "Ali Traders" << "INSERT INTO SuppAcc (SNO, SID) VALUES (1, 1)";
-        QTest::newRow("customer with an invoice") << 3 << "Bilal Khan" << "INSERT INTO InvM (InvNo, CID) VALUES (1, 1)";
-        QTest::newRow("customer with a sale return") << 3 << "Bilal Khan" << "INSERT INTO InvR (InvNo, CID) VALUES (1, 1)";
+        QTest::newRow("supplier with a ledger entry") << 2 << "Ali Traders"
+                                                      << "INSERT INTO SuppAcc (SNO, SID) VALUES (1, 1)";
+        QTest::newRow("customer with an invoice") << 3 << "Bilal Khan"
+                                                  << "INSERT INTO InvM (InvNo, CID) VALUES (1, 1)";
+        QTest::newRow("customer with a sale return") << 3 << "Bilal Khan"
+                                                     << "INSERT INTO InvR (InvNo, CID) VALUES (1, 1)";
         QTest::newRow("customer with a ledger entry") << 3 << "Bilal Khan"
                                                       << "INSERT INTO CustAcc (SNO, CID) VALUES (1, 1)";
     }
@@ -339,7 +370,8 @@ private slots:
         QFETCH(QString, reference);
         const PageNames& p = kPages[page];
         Fixture f;
-        if (!reference.isEmpty()) f.db().exec(reference);
+        if (!reference.isEmpty())
+            f.db().exec(reference);
         f.window->showPage(page);
         f.chooseRow(f.w<Grid>(p.list), row);
         const int before = f.count(p.table);
@@ -381,7 +413,8 @@ private slots:
         f.ws.prompter.answerYes();
         f.click("WanButton3");
         QVERIFY(!f.value(p.table, p.key, p.key, code).isValid());
-        for (int r = 1; r < list->rows(); ++r) QVERIFY(list->textMatrix(r, 2) != row);
+        for (int r = 1; r < list->rows(); ++r)
+            QVERIFY(list->textMatrix(r, 2) != row);
     }
 
     void modelPageSearchNarrowsCompanies() {
@@ -391,7 +424,8 @@ private slots:
         QCOMPARE(combo->count(), 5);
         type(f.box("Text5"), "NO");
         QStringList items;
-        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
         QCOMPARE(items, (QStringList{"3     Lenovo", "2     Nokia", "4     Nothing"}));
         QCOMPARE(combo->currentIndex(), 0);
         // Typed characters never change the selection.
@@ -426,7 +460,7 @@ private slots:
         TestDatabase tdb;
         Workstation ws(tdb.db());
         ws.session.setRight(MasterTables, Right(missing), false);
-        ws.session.setRight(SaleSection, Right::Save, false);   // other sections do not matter
+        ws.session.setRight(SaleSection, Right::Save, false); // other sections do not matter
         ParticularsWindow w(ws.ctx);
         for (const char* name : {"WanButton1", "WanButton2", "WanButton6", "WanButton3", "Command4", "WanButton4"})
             QCOMPARE(find<QPushButton>(&w, name)->isEnabled(), !disabled.contains(QString::fromLatin1(name)));
@@ -435,21 +469,36 @@ private slots:
     void reportClosesTheWindowAndPrintsThePage_data() {
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("layout");
-        QTest::addColumn<QStringList>("lines");   // the printed lines after the date
+        QTest::addColumn<QStringList>("lines"); // the printed lines after the date
         QTest::newRow("company") << 0 << "rptCompany"
-                                 << QStringList{"SNO", "Company Name", "1", "Samsung", "2", "Nokia", "3", "Lenovo", "4",
-                                                "Nothing", "5", "Sony", "Total:", "5"};
+                                 << QStringList{"SNO", "Company Name", "1", "Samsung", "2",      "Nokia", "3", "Lenovo",
+                                                "4",   "Nothing",      "5", "Sony",    "Total:", "5"};
         QTest::newRow("models") << 1 << "rptModels"
-                                << QStringList{"MDID", "Model Name", "CMP", "Company Name", "1", "A10", "1", "Samsung",
-                                               "2", "N1", "2", "Nokia", "Total:", "2"};
-        QTest::newRow("suppliers") << 2 << "rptSupplier"
-                                   << QStringList{"SID", "Supplier Name", "Address", "Contact #", "CNIC #", "Balance",
-                                                  "1", "Ali Traders", "Hall Road", "0321", "35202-1", "4,500",
-                                                  "2", "Cash Buyer", "Shop", "0", "0", "0", "Total:", "2", "4,500"};
-        QTest::newRow("customers") << 3 << "rptCustomer"
-                                   << QStringList{"CID", "Customer Name", "Address", "Contact #", "CNIC #", "Balance",
-                                                  "1", "Bilal Khan", "Model Town", "0333", "35202-3", "7,500",
-                                                  "2", "Counter", "Shop", "0", "0", "0", "Total:", "2", "7,500"};
+                                << QStringList{"MDID",   "Model Name", "CMP", "Company Name", "1", "A10",
+                                               "1",      "Samsung",    "2",   "N1",           "2", "Nokia",
+                                               "Total:", "2"};
+        QTest::newRow("suppliers") << 2 << "rptSupplier" << QStringList{"SID",       "Supplier Name",
+                                                                        "Address",   "Contact #",
+                                                                        "CNIC #",    "Balance",
+                                                                        "1",         "Ali Traders",
+                                                                        "Hall Road", "0321",
+                                                                        "35202-1",   "4,500",
+                                                                        "2",         "Cash Buyer",
+                                                                        "Shop",      "0",
+                                                                        "0",         "0",
+                                                                        "Total:",    "2",
+                                                                        "4,500"};
+        QTest::newRow("customers") << 3 << "rptCustomer" << QStringList{"CID",        "Customer Name",
+                                                                        "Address",    "Contact #",
+                                                                        "CNIC #",     "Balance",
+                                                                        "1",          "Bilal Khan",
+                                                                        "Model Town", "0333",
+                                                                        "35202-3",    "7,500",
+                                                                        "2",          "Counter",
+                                                                        "Shop",       "0",
+                                                                        "0",          "0",
+                                                                        "Total:",     "2",
+                                                                        "7,500"};
     }
     void reportClosesTheWindowAndPrintsThePage() {
         QFETCH(int, page);
@@ -458,7 +507,7 @@ private slots:
         Fixture f;
         f.db().exec("UPDATE Info SET Vallu = 'Velkor Mobiles' WHERE nbr = 1");
         f.db().exec("UPDATE Info SET Vallu2 = '0' WHERE nbr = 1");
-        f.click("WanButton2");   // the clear step reads the flag again
+        f.click("WanButton2"); // the clear step reads the flag again
         f.window->showPage(page);
         f.click("Command4");
         QVERIFY(!f.window->isVisible());
@@ -468,8 +517,10 @@ private slots:
         QVERIFY(!preview->request().heading);
         QStringList printed;
         for (const QString& line : preview->plainText().split('\n'))
-            if (!line.trimmed().isEmpty()) printed << line;
-        QCOMPARE(printed.value(1), QString("Reporting Date :    ") + QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
+            if (!line.trimmed().isEmpty())
+                printed << line;
+        QCOMPARE(printed.value(1),
+                 QString("Reporting Date :    ") + QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
         QCOMPARE(printed.mid(2), lines);
     }
 
@@ -477,7 +528,7 @@ private slots:
         Fixture f;
         f.db().exec("UPDATE Info SET Vallu = 'Velkor Mobiles' WHERE nbr = 1");
         f.db().exec("UPDATE Info SET Vallu2 = '0' WHERE nbr <> 1");
-        f.click("WanButton2");   // the clear step reads the flag again
+        f.click("WanButton2"); // the clear step reads the flag again
         f.click("Command4");
         auto* preview = qobject_cast<ReportPreview*>(topLevel("ReportPreview"));
         QVERIFY(preview);

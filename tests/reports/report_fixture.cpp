@@ -10,7 +10,9 @@ namespace velkor::test {
 
 namespace {
 
-void run(Database& db, const char* sql, const QVariantList& binds = {}) { db.exec(QString::fromUtf8(sql), binds); }
+void run(Database& db, const char* sql, const QVariantList& binds = {}) {
+    db.exec(QString::fromUtf8(sql), binds);
+}
 
 void header(Database& db, const char* table, const char* number, const char* party, const char* name, qint64 no,
             QDate dat, qint64 code, const char* partyName, QTime time) {
@@ -66,31 +68,37 @@ void seedShop(Database& db) {
     header(db, "PRetM", "Crd", "SID", "SName", 4, QDate(2024, 7, 3), 1, "Ali Traders", QTime(16, 45, 0));
     line(db, "PReturn", "Crd", 4, 1, "D3", 1000, 900, 1, 900);
 
-    run(db, "INSERT INTO CustAcc (SNO, CID, Dat, RefNo, LOC, Details, BillTot, AmtDue, AmtRec, Balance, USRID) VALUES "
-            "(1, 2, ?, 7, 1, 'Sale Invoice', 35000.5, 35000.5, 0, 35001, 1),"
-            "(2, 2, ?, 0, 0, 'Cash received', 0, 0, 27500, 7501, 1)",
+    run(db,
+        "INSERT INTO CustAcc (SNO, CID, Dat, RefNo, LOC, Details, BillTot, AmtDue, AmtRec, Balance, USRID) VALUES "
+        "(1, 2, ?, 7, 1, 'Sale Invoice', 35000.5, 35000.5, 0, 35001, 1),"
+        "(2, 2, ?, 0, 0, 'Cash received', 0, 0, 27500, 7501, 1)",
         {QDate(2024, 7, 1), QDate(2024, 7, 5)});
-    run(db, "INSERT INTO SuppAcc (SNO, SID, Dat, RefNo, LOC, Details, BillTot, AmtDue, AmtPaid, Balance, USRID) VALUES "
-            "(1, 1, ?, 5, 1, 'Purchase', 50950, 50950, 0, 50950, 1)",
+    run(db,
+        "INSERT INTO SuppAcc (SNO, SID, Dat, RefNo, LOC, Details, BillTot, AmtDue, AmtPaid, Balance, USRID) VALUES "
+        "(1, 1, ?, 5, 1, 'Purchase', 50950, 50950, 0, 50950, 1)",
         {QDate(2024, 3, 1)});
 
     run(db, "INSERT INTO Bank (BID, Name, AccNo, PhNo, AcTitle) VALUES "
             "(1, 'City Bank', '0012-345', '042-1111', 'Velkor Mobiles'),"
             "(2, 'Union Bank', '0099-777', '042-2222', 'Velkor Store')");
-    run(db, "INSERT INTO BStat (Nbr, BID, Dat, Detail, Deposite, Withdrawal, Bal) VALUES "
-            "(1, 1, ?, 'Opening deposit', 1500000, 0, 1500000),"
-            "(2, 1, ?, 'Rent', 0, 25000.75, 1474999.25),"
-            "(3, 2, ?, 'Deposit', 1000, 0, 1000)",
+    run(db,
+        "INSERT INTO BStat (Nbr, BID, Dat, Detail, Deposite, Withdrawal, Bal) VALUES "
+        "(1, 1, ?, 'Opening deposit', 1500000, 0, 1500000),"
+        "(2, 1, ?, 'Rent', 0, 25000.75, 1474999.25),"
+        "(3, 2, ?, 'Deposit', 1000, 0, 1000)",
         {QDate(2024, 3, 1), QDate(2024, 3, 2), QDate(2024, 3, 3)});
 
     run(db, "INSERT INTO ExpHead (EHead, HName) VALUES (1, 'Utilities'), (2, 'Tea')");
-    run(db, "INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount) VALUES "
-            "(1, ?, 1, 'Utilities', 'Electricity bill', 4500.5),"
-            "(2, ?, 2, 'Tea', 'Guests', 120)",
+    run(db,
+        "INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount) VALUES "
+        "(1, ?, 1, 'Utilities', 'Electricity bill', 4500.5),"
+        "(2, ?, 2, 'Tea', 'Guests', 120)",
         {QDate(2024, 3, 4), QDate(2024, 3, 5)});
     tx.commit();
 }
 
-QString withoutToday(QString text) { return text.replace(reportDateText(), QStringLiteral("<DATE>")); }
+QString withoutToday(QString text) {
+    return text.replace(reportDateText(), QStringLiteral("<DATE>"));
+}
 
 } // namespace velkor::test

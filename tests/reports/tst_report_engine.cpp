@@ -37,8 +37,8 @@ ReportRequest request(const char* layout, const char* statement, QHash<QString, 
 }
 
 DocumentPrintHeader partyBlock(const char* number, const char* date) {
-    return {QStringLiteral("Bilal Khan "), QStringLiteral("Model Town"), QStringLiteral("35202-3333333-3"),
-            QStringLiteral("0333-3333333"), QString::fromLatin1(number), QString::fromLatin1(date)};
+    return {QStringLiteral("Bilal Khan "),  QStringLiteral("Model Town"), QStringLiteral("35202-3333333-3"),
+            QStringLiteral("0333-3333333"), QString::fromLatin1(number),  QString::fromLatin1(date)};
 }
 
 RequestMaker fixed(const ReportRequest& r) {
@@ -97,89 +97,100 @@ void ReportEngineTest::layoutRendersAsExpected_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<RequestMaker>("make");
 
-    QTest::newRow("rptInvoice") << "rptInvoice"
-                                << RequestMaker([](Database& db) { return documentReport(db, DocumentType::SaleInvoice, 7, partyBlock("7", "01-Jul-2024"), true); });
-    QTest::newRow("rptInvoice without heading")
-        << "rptInvoice_noheading" << RequestMaker([](Database& db) { return documentReport(db, DocumentType::SaleInvoice, 7, partyBlock("7", "01-Jul-2024"), false); });
-    QTest::newRow("rptSaleRet") << "rptSaleRet"
-                                << RequestMaker([](Database& db) { return documentReport(db, DocumentType::SaleReturn, 3, partyBlock("3", "02-Jul-2024"), true); });
-    QTest::newRow("rptStockIn") << "rptStockIn"
-                                << RequestMaker([](Database& db) { return documentReport(db, DocumentType::Purchase, 5, partyBlock("5", "01-Mar-2024"), true); });
-    QTest::newRow("rptPReturn") << "rptPReturn"
-                                << RequestMaker([](Database& db) { return documentReport(db, DocumentType::PurchaseReturn, 4, partyBlock("4", "03-Jul-2024"), true); });
+    QTest::newRow("rptInvoice") << "rptInvoice" << RequestMaker([](Database& db) {
+        return documentReport(db, DocumentType::SaleInvoice, 7, partyBlock("7", "01-Jul-2024"), true);
+    });
+    QTest::newRow("rptInvoice without heading") << "rptInvoice_noheading" << RequestMaker([](Database& db) {
+        return documentReport(db, DocumentType::SaleInvoice, 7, partyBlock("7", "01-Jul-2024"), false);
+    });
+    QTest::newRow("rptSaleRet") << "rptSaleRet" << RequestMaker([](Database& db) {
+        return documentReport(db, DocumentType::SaleReturn, 3, partyBlock("3", "02-Jul-2024"), true);
+    });
+    QTest::newRow("rptStockIn") << "rptStockIn" << RequestMaker([](Database& db) {
+        return documentReport(db, DocumentType::Purchase, 5, partyBlock("5", "01-Mar-2024"), true);
+    });
+    QTest::newRow("rptPReturn") << "rptPReturn" << RequestMaker([](Database& db) {
+        return documentReport(db, DocumentType::PurchaseReturn, 4, partyBlock("4", "03-Jul-2024"), true);
+    });
     QTest::newRow("rptSaleRep")
         << "rptSaleRep"
         << fixed(request("rptSaleRep",
-                   "SELECT Dat, InvNo, CmpName, MdName, PName, Sale, Qty, Net FROM QInvoice where InvNo=InvNo "
-                   "order by Dat,InvNo,PName",
-                   {{"Label6", "Date : All,     Customer : All"},
-                    {"Label11", "Company : All,     Invoice # All"},
-                    {"Label13", "Sale Report"}}));
+                         "SELECT Dat, InvNo, CmpName, MdName, PName, Sale, Qty, Net FROM QInvoice where InvNo=InvNo "
+                         "order by Dat,InvNo,PName",
+                         {{"Label6", "Date : All,     Customer : All"},
+                          {"Label11", "Company : All,     Invoice # All"},
+                          {"Label13", "Sale Report"}}));
     QTest::newRow("rptPurchRep")
         << "rptPurchRep"
         << fixed(request("rptPurchRep",
-                   "SELECT Dat, CRD, CmpName, MdName, PName, Cost, Qty, Net FROM QStockIn where CRD=CRD "
-                   "order by Dat,Crd,PName",
-                   {{"Label6", "Date : All,     Supplier : All"},
-                    {"Label11", "Company : All,     Card # All"},
-                    {"Label13", "Purchase Report"}}));
+                         "SELECT Dat, CRD, CmpName, MdName, PName, Cost, Qty, Net FROM QStockIn where CRD=CRD "
+                         "order by Dat,Crd,PName",
+                         {{"Label6", "Date : All,     Supplier : All"},
+                          {"Label11", "Company : All,     Card # All"},
+                          {"Label13", "Purchase Report"}}));
     QTest::newRow("rptPresentStock") << "rptPresentStock" << fixed(presentStockReport());
     QTest::newRow("rptSearchDev")
         << "rptSearchDev"
-        << fixed(request("rptSearchDev",
-                   "SELECT PName, CmpName, MdName, IME1, IME2, IME3, IME4, SName, Address, CNIC, Contact, Dat, STime, Crd "
-                   "FROM QStockIn where (IME1 = ? or IME2 = ? or IME3 = ? or IME4 = ?) order by Crd",
-                   {{"Label8", "Supplier Details"}, {"Label19", "Mobile Purchased from Supplier"}}, true,
-                   {"356900000000011", "356900000000011", "356900000000011", "356900000000011"}));
-    QTest::newRow("rptCompany") << "rptCompany" << fixed(request("rptCompany", "Select CMP, CName from Company order by CMP"));
-    QTest::newRow("rptCompany empty")
-        << "rptCompany_empty" << fixed(request("rptCompany", "Select CMP, CName from Company where CMP > 99 order by CMP"));
-    QTest::newRow("rptModels") << "rptModels"
-                               << fixed(request("rptModels",
-                                          "SELECT DevModels.MdID, DevModels.MdName, DevModels.Cmp, Company.CName "
-                                          "FROM Company INNER JOIN DevModels ON Company.CMP = DevModels.Cmp order by MDName"));
-    QTest::newRow("rptCustomer") << "rptCustomer"
-                                 << fixed(request("rptCustomer",
-                                            "Select CID, CName,Address,Contact,CNIC,Balance from Customer order by CID"));
-    QTest::newRow("rptSupplier") << "rptSupplier"
-                                 << fixed(request("rptSupplier",
-                                            "Select SID,SName,Address,Contact,CNIC,Balance from Supplier order by SID"));
+        << fixed(request(
+               "rptSearchDev",
+               "SELECT PName, CmpName, MdName, IME1, IME2, IME3, IME4, SName, Address, CNIC, Contact, Dat, STime, Crd "
+               "FROM QStockIn where (IME1 = ? or IME2 = ? or IME3 = ? or IME4 = ?) order by Crd",
+               {{"Label8", "Supplier Details"}, {"Label19", "Mobile Purchased from Supplier"}}, true,
+               {"356900000000011", "356900000000011", "356900000000011", "356900000000011"}));
+    QTest::newRow("rptCompany") << "rptCompany"
+                                << fixed(request("rptCompany", "Select CMP, CName from Company order by CMP"));
+    QTest::newRow("rptCompany empty") << "rptCompany_empty"
+                                      << fixed(request("rptCompany",
+                                                       "Select CMP, CName from Company where CMP > 99 order by CMP"));
+    QTest::newRow("rptModels")
+        << "rptModels"
+        << fixed(request("rptModels",
+                         "SELECT DevModels.MdID, DevModels.MdName, DevModels.Cmp, Company.CName "
+                         "FROM Company INNER JOIN DevModels ON Company.CMP = DevModels.Cmp order by MDName"));
+    QTest::newRow("rptCustomer")
+        << "rptCustomer"
+        << fixed(request("rptCustomer", "Select CID, CName,Address,Contact,CNIC,Balance from Customer order by CID"));
+    QTest::newRow("rptSupplier")
+        << "rptSupplier"
+        << fixed(request("rptSupplier", "Select SID,SName,Address,Contact,CNIC,Balance from Supplier order by SID"));
     QTest::newRow("rptCustAcc")
         << "rptCustAcc"
-        << fixed(request("rptCustAcc",
-                   "Select Dat,RefNo,Details,BillTot,AmtDue,AmtRec,Balance from CustAcc where CID = ? "
-                   "order by Dat,SNO,RefNo",
-                   {{"Label11", "Customer Name : Bilal Khan"}, {"Label15", "Address : Model Town"}, {"Label12", "7500"}},
-                   true, {2}));
+        << fixed(request(
+               "rptCustAcc",
+               "Select Dat,RefNo,Details,BillTot,AmtDue,AmtRec,Balance from CustAcc where CID = ? "
+               "order by Dat,SNO,RefNo",
+               {{"Label11", "Customer Name : Bilal Khan"}, {"Label15", "Address : Model Town"}, {"Label12", "7500"}},
+               true, {2}));
     QTest::newRow("rptSuppAcc")
         << "rptSuppAcc"
-        << fixed(request("rptSuppAcc",
-                   "Select Dat,RefNo,Details,BillTot,AmtDue,AmtPaid,Balance from SuppAcc where SID = ? "
-                   "order by Dat,SNO,RefNo",
-                   {{"Label11", "Supplier Name : Ali Traders"}, {"Label15", "Address : Hall Road"}, {"Label12", "50950"}},
-                   true, {1}));
+        << fixed(request(
+               "rptSuppAcc",
+               "Select Dat,RefNo,Details,BillTot,AmtDue,AmtPaid,Balance from SuppAcc where SID = ? "
+               "order by Dat,SNO,RefNo",
+               {{"Label11", "Supplier Name : Ali Traders"}, {"Label15", "Address : Hall Road"}, {"Label12", "50950"}},
+               true, {1}));
     QTest::newRow("rptBank")
         << "rptBank"
         << fixed(request("rptBank",
-                   "SELECT Bank.BID, Bank.Name, Bank.AccNo, Bank.PhNo, "
-                   "COALESCE(SUM(BStat.Deposite), 0) - COALESCE(SUM(BStat.Withdrawal), 0) AS Bal, AcTitle "
-                   "FROM Bank LEFT JOIN BStat ON BStat.BID = Bank.BID "
-                   "GROUP BY Bank.BID, Bank.Name, Bank.AccNo, Bank.PhNo, AcTitle order by Bank.BID"));
+                         "SELECT Bank.BID, Bank.Name, Bank.AccNo, Bank.PhNo, "
+                         "COALESCE(SUM(BStat.Deposite), 0) - COALESCE(SUM(BStat.Withdrawal), 0) AS Bal, AcTitle "
+                         "FROM Bank LEFT JOIN BStat ON BStat.BID = Bank.BID "
+                         "GROUP BY Bank.BID, Bank.Name, Bank.AccNo, Bank.PhNo, AcTitle order by Bank.BID"));
     QTest::newRow("rptBankStat")
         << "rptBankStat"
         << fixed(request("rptBankStat",
-                   "select Nbr, Dat as Dated, Detail as Det, Deposite, Withdrawal, Bal as Balance from BStat "
-                   "where BID = ? order by Nbr",
-                   {{"Label11", "Bank : 1     City Bank"},
-                    {"Label15", "From : 01/03/2024   To :31/03/2024,   Type : All Type Transactions"},
-                    {"Label6", "Opening Balance :  0"}},
-                   true, {1}));
+                         "select Nbr, Dat as Dated, Detail as Det, Deposite, Withdrawal, Bal as Balance from BStat "
+                         "where BID = ? order by Nbr",
+                         {{"Label11", "Bank : 1     City Bank"},
+                          {"Label15", "From : 01/03/2024   To :31/03/2024,   Type : All Type Transactions"},
+                          {"Label6", "Opening Balance :  0"}},
+                         true, {1}));
     QTest::newRow("rptExp")
         << "rptExp"
         << fixed(request("rptExp",
-                   "select SNO, Dat as Dated, EHead as HD, HName as Name, Details, Amount from Expenses "
-                   "where SNO = SNO order by SNO",
-                   {{"Label1", "Date  : All"}, {"Label2", "Exp. Head  : All"}}));
+                         "select SNO, Dat as Dated, EHead as HD, HName as Name, Details, Amount from Expenses "
+                         "where SNO = SNO order by SNO",
+                         {{"Label1", "Date  : All"}, {"Label2", "Exp. Head  : All"}}));
 }
 
 void ReportEngineTest::layoutRendersAsExpected() {
@@ -199,9 +210,10 @@ void ReportEngineTest::layoutRendersAsExpected() {
 
 void ReportEngineTest::swappedColumnsSwapThePrintout() {
     Database& db = tdb->db();
-    ReportRequest straight = request(
-        "rptInvoice", "SELECT   SNO, PName, MdName, IME1, IME2, Qty, Sale, Net FROM QInvoice where InvNo = ? order by SNO",
-        {}, true, {7});
+    ReportRequest straight =
+        request("rptInvoice",
+                "SELECT   SNO, PName, MdName, IME1, IME2, Qty, Sale, Net FROM QInvoice where InvNo = ? order by SNO",
+                {}, true, {7});
     ReportRequest swapped = straight;
     swapped.statement = QStringLiteral(
         "SELECT   SNO, MdName, PName, IME1, IME2, Qty, Sale, Net FROM QInvoice where InvNo = ? order by SNO");
@@ -296,7 +308,8 @@ void ReportEngineTest::headingFlagReadsOwnRow() {
     Database& db = tdb->db();
     db.exec(QStringLiteral("UPDATE Info SET Vallu2 = ? WHERE nbr IN (1, 5)"), {stored});
     QCOMPARE(headingFlag(db, 1), masterFlag);
-    db.exec(QStringLiteral("UPDATE Info SET Vallu2 = ? WHERE nbr = 3"), {flag ? QStringLiteral("0") : QStringLiteral("1")});
+    db.exec(QStringLiteral("UPDATE Info SET Vallu2 = ? WHERE nbr = 3"),
+            {flag ? QStringLiteral("0") : QStringLiteral("1")});
     QCOMPARE(headingFlag(db, 5), flag);
     // Another window's row says the opposite and does not change this one.
     QCOMPARE(headingFlag(db, 3), !flag);
@@ -336,19 +349,23 @@ void ReportEngineTest::documentPrintsStoredRows_data() {
     QTest::addColumn<QString>("time");
     QTest::addColumn<QStringList>("firstRow");
     QTest::addColumn<int>("rows");
-    QTest::newRow("sale invoice") << DocumentType::SaleInvoice << 7 << "rptInvoice" << "02:05:09 PM"
-                                  << QStringList{"1", "Galaxy B20 Black", "B20", "356900000000011", "356900000000012",
-                                                 "1", "34500.50", "34500.50"}
-                                  << 2;
-    QTest::newRow("sale return") << DocumentType::SaleReturn << 3 << "rptSaleRet" << "09:00:30 AM"
-                                 << QStringList{"1", "Charger", "N1", "", "", "1", "250.00", "250.00"} << 1;
-    QTest::newRow("purchase") << DocumentType::Purchase << 5 << "rptStockIn" << "10:15:00 AM"
-                              << QStringList{"1", "Galaxy B20 Black", "B20", "356900000000011", "356900000000012",
-                                             "1", "30000.00", "30000.00"}
+    QTest::newRow("sale invoice")
+        << DocumentType::SaleInvoice << 7 << "rptInvoice"
+        << "02:05:09 PM" << QStringList{"1", "Galaxy B20 Black", "B20",     "356900000000011", "356900000000012",
+                                        "1", "34500.50",         "34500.50"}
+        << 2;
+    QTest::newRow("sale return") << DocumentType::SaleReturn << 3 << "rptSaleRet"
+                                 << "09:00:30 AM" << QStringList{"1", "Charger", "N1", "", "", "1", "250.00", "250.00"}
+                                 << 1;
+    QTest::newRow("purchase") << DocumentType::Purchase << 5 << "rptStockIn"
+                              << "10:15:00 AM"
+                              << QStringList{"1", "Galaxy B20 Black", "B20",     "356900000000011", "356900000000012",
+                                             "1", "30000.00",         "30000.00"}
                               << 4;
     // The return price (900), not the device's cost (1000), under "Cost".
-    QTest::newRow("purchase return") << DocumentType::PurchaseReturn << 4 << "rptPReturn" << "04:45:00 PM"
-                                     << QStringList{"1", "Nokia N1", "N1", "356900000000031", "", "1", "900.00", "900.00"}
+    QTest::newRow("purchase return") << DocumentType::PurchaseReturn << 4 << "rptPReturn"
+                                     << "04:45:00 PM" << QStringList{"1", "Nokia N1", "N1",     "356900000000031",
+                                                                     "",  "1",        "900.00", "900.00"}
                                      << 1;
 }
 
@@ -390,7 +407,8 @@ void ReportEngineTest::presentStockOrderAndTotals() {
     const FilledReport filled = fillReport(db, presentStockReport());
     QCOMPARE(filled.businessName, QStringLiteral("Velkor Mobiles"));
     QStringList names;
-    for (const QStringList& row : filled.rows) names << row.at(0) + u'/' + row.at(1) + u'/' + row.at(2);
+    for (const QStringList& row : filled.rows)
+        names << row.at(0) + u'/' + row.at(1) + u'/' + row.at(2);
     // Company, then model (A10 before B20), then name; the device with no stock is left out.
     QCOMPARE(names, QStringList({"Nokia/N1/Charger", "Samsung/A10/Galaxy A10 Blue", "Samsung/B20/Galaxy B20 Black"}));
     QCOMPARE(filled.footer.size(), 3);

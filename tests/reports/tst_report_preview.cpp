@@ -26,18 +26,20 @@ namespace {
 // The text of a PDF (or of one of its pages) as pdftotext reads it.
 QString pdfText(const QString& path, int page = 0) {
     QStringList args{QStringLiteral("-layout")};
-    if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     args << path << QStringLiteral("-");
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 ReportRequest invoice7(Database& db) {
-    const DocumentPrintHeader h{QStringLiteral("Bilal Khan "), QStringLiteral("Model Town"),
-                                QStringLiteral("35202-3333333-3"), QStringLiteral("0333-3333333"),
-                                QStringLiteral("7"), QStringLiteral("01-Jul-2024")};
+    const DocumentPrintHeader h{
+        QStringLiteral("Bilal Khan "),  QStringLiteral("Model Town"), QStringLiteral("35202-3333333-3"),
+        QStringLiteral("0333-3333333"), QStringLiteral("7"),          QStringLiteral("01-Jul-2024")};
     return documentReport(db, DocumentType::SaleInvoice, 7, h, true);
 }
 
@@ -96,7 +98,7 @@ void ReportPreviewTest::previewOpensBesideOtherWindows() {
     QElapsedTimer clock;
     clock.start();
     ReportPreview* preview = showReport(ws->ctx, &other, req);
-    QVERIFY(clock.elapsed() < 10000);  // returned without waiting for the user
+    QVERIFY(clock.elapsed() < 10000); // returned without waiting for the user
     QVERIFY(preview);
     QVERIFY(preview->isVisible());
     QVERIFY(!preview->isModal());
@@ -147,7 +149,7 @@ void ReportPreviewTest::printingTheLayoutAgainReplacesItsPreview() {
     QVERIFY(second);
     QVERIFY(second->plainText().contains(QStringLiteral("Nokia Renamed")));
     QVERIFY(!first || !first->isVisible());
-    QVERIFY(other && other->isVisible());  // another layout stays open
+    QVERIFY(other && other->isVisible()); // another layout stays open
     int companyPreviews = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible() && p->request().layout == "rptCompany")
@@ -192,7 +194,8 @@ void ReportPreviewTest::saveAsPdfWritesTheReport() {
     QVERIFY(QFile::exists(path + QStringLiteral(".pdf")));
     const QString text = pdfText(path + QStringLiteral(".pdf"));
     QVERIFY2(text.contains(QStringLiteral("SALE INVOICE")), qPrintable(text));
-    for (const char* shown : {"Velkor Mobiles", "Bilal Khan", "Galaxy B20 Black", "34500.50", "35000.50", "02:05:09 PM"})
+    for (const char* shown :
+         {"Velkor Mobiles", "Bilal Khan", "Galaxy B20 Black", "34500.50", "35000.50", "02:05:09 PM"})
         QVERIFY2(text.contains(QString::fromUtf8(shown)), qPrintable(text));
     QVERIFY(ws->prompter.messages.isEmpty());
 
@@ -250,11 +253,11 @@ void ReportPreviewTest::captionsRepeatOnEveryPage() {
     QVERIFY(preview->saveAsPdf());
     const QString second = pdfText(path, 2);
     QVERIFY2(second.contains(QStringLiteral("Company Name")), qPrintable(second));
-    QVERIFY(!second.contains(QStringLiteral("Company Report")));  // the title prints once
+    QVERIFY(!second.contains(QStringLiteral("Company Report"))); // the title prints once
     const QString last = pdfText(path, pages);
     QVERIFY(last.contains(QStringLiteral("Company Name")));
     QVERIFY(last.contains(QStringLiteral("Total:")));
-    QVERIFY(last.contains(QStringLiteral("192")));  // 2 + 190 rows
+    QVERIFY(last.contains(QStringLiteral("192"))); // 2 + 190 rows
 }
 
 void ReportPreviewTest::cardsOnePerPage() {

@@ -21,7 +21,8 @@ const char* const kGrids[] = {"MSF1", "MSF2", "MSF3", "MSF4"};
 // The document numbers a grid shows, top to bottom.
 QStringList numbersIn(Grid* grid) {
     QStringList out;
-    for (int r = 1; r < grid->rows(); ++r) out << grid->textMatrix(r, 2);
+    for (int r = 1; r < grid->rows(); ++r)
+        out << grid->textMatrix(r, 2);
     return out;
 }
 
@@ -72,7 +73,8 @@ void SearchTest::cleanup() {
 // fromDaysAgo < 0 keeps the range the window opened with.
 void SearchTest::search(QWidget* w, const QString& imei, int fromDaysAgo) {
     type(find<QLineEdit>(w, "Text1"), imei);
-    if (fromDaysAgo >= 0) find<QDateEdit>(w, "DTP1")->setDate(history_->today.addDays(-fromDaysAgo));
+    if (fromDaysAgo >= 0)
+        find<QDateEdit>(w, "DTP1")->setDate(history_->today.addDays(-fromDaysAgo));
     find<QPushButton>(w, "Command1")->click();
 }
 
@@ -85,7 +87,7 @@ void SearchTest::deviceShownFromTheFourthCharacter() {
                            find<QLabel>(w, "Label6")->text()};
     };
     const QStringList none{"", "", ""};
-    type(box, "356");  // a device has exactly this IMEI, but three characters look nothing up
+    type(box, "356"); // a device has exactly this IMEI, but three characters look nothing up
     QCOMPARE(labels(), none);
     type(box, "9");
     QCOMPARE(labels(), (QStringList{"Nokia 3310", "Nokia", "N95"}));
@@ -155,7 +157,8 @@ void SearchTest::shortImeiIsRefused() {
     QCOMPARE(ws_->prompter.messages[0].caption, QString("IME"));
     QCOMPARE(ws_->prompter.messages[0].icon, Icon::Critical);
     QVERIFY(box->hasFocus());
-    for (const char* g : kGrids) QCOMPARE(find<Grid>(w, g)->cols(), 0);
+    for (const char* g : kGrids)
+        QCOMPARE(find<Grid>(w, g)->cols(), 0);
     // The refused search left nothing to report.
     find<QPushButton>(w, "Command333")->click();
     QVERIFY(!topLevel("ReportPreview"));
@@ -173,27 +176,27 @@ void SearchTest::cardReport_data() {
     QTest::addColumn<QString>("imei");
     QTest::addColumn<int>("fromDaysAgo");
     QTest::addColumn<int>("tab");
-    QTest::addColumn<int>("row");  // 0: none picked
+    QTest::addColumn<int>("row"); // 0: none picked
     QTest::addColumn<bool>("heading");
     QTest::addColumn<int>("cards");
     QTest::addColumn<QStringList>("printed");
     QTest::addColumn<QStringList>("notPrinted");
     // Only invoice 2 is listed; the card of invoice 1, outside the dates, prints too.
     QTest::newRow("sale, no row picked") << TradeHistory::h1Imei << -1 << 1 << 0 << true << 2
-                                         << QStringList{"O'Brien", "Kamran", "Customet Details", "Mobile Sold to Customer",
-                                                        "Nokia N95", TradeHistory::h1Imei}
+                                         << QStringList{"O'Brien",          "Kamran",
+                                                        "Customet Details", "Mobile Sold to Customer",
+                                                        "Nokia N95",        TradeHistory::h1Imei}
                                          << QStringList{};
-    QTest::newRow("sale, second row picked") << TradeHistory::h1Imei << 365 << 1 << 2 << false << 1
-                                             << QStringList{"Kamran", "Mobile Sold to Customer",
-                                                            QDate::currentDate().addDays(-150).toString("dd-MMM-yyyy")}
-                                             << QStringList{"O'Brien"};
-    QTest::newRow("purchase found by third IMEI") << TradeHistory::h2Imei3 << 365 << 0 << 1 << true << 1
-                                                  << QStringList{"Bilal Mobiles", "Supplier Details",
-                                                                 "Mobile Purchased from Supplier", "Galaxy S2"}
-                                                  << QStringList{"Ali Traders"};
+    QTest::newRow("sale, second row picked")
+        << TradeHistory::h1Imei << 365 << 1 << 2 << false << 1
+        << QStringList{"Kamran", "Mobile Sold to Customer", QDate::currentDate().addDays(-150).toString("dd-MMM-yyyy")}
+        << QStringList{"O'Brien"};
+    QTest::newRow("purchase found by third IMEI")
+        << TradeHistory::h2Imei3 << 365 << 0 << 1 << true << 1
+        << QStringList{"Bilal Mobiles", "Supplier Details", "Mobile Purchased from Supplier", "Galaxy S2"}
+        << QStringList{"Ali Traders"};
     QTest::newRow("purchase return") << TradeHistory::h2Imei3 << 365 << 2 << 0 << true << 1
-                                     << QStringList{"Mobile Returned to Supplier", "Supplier Details"}
-                                     << QStringList{};
+                                     << QStringList{"Mobile Returned to Supplier", "Supplier Details"} << QStringList{};
 }
 
 void SearchTest::cardReport() {
@@ -209,7 +212,8 @@ void SearchTest::cardReport() {
     QWidget* w = openSearch();
     search(w, imei, fromDaysAgo);
     find<QTabWidget>(w, "SST")->setCurrentIndex(tab);
-    if (row > 0) pickRow(find<Grid>(w, kGrids[tab]), row);
+    if (row > 0)
+        pickRow(find<Grid>(w, kGrids[tab]), row);
     find<QPushButton>(w, "Command333")->click();
     auto* preview = qobject_cast<ReportPreview*>(topLevel("ReportPreview"));
     QVERIFY(preview);
@@ -217,8 +221,10 @@ void SearchTest::cardReport() {
     QCOMPARE(preview->request().heading, heading);
     const QString text = preview->plainText();
     QCOMPARE(text.count("Device Details:"), cards);
-    for (const QString& s : printed) QVERIFY2(text.contains(s), qPrintable(s + " missing in:\n" + text));
-    for (const QString& s : notPrinted) QVERIFY2(!text.contains(s), qPrintable(s + " printed in:\n" + text));
+    for (const QString& s : printed)
+        QVERIFY2(text.contains(s), qPrintable(s + " missing in:\n" + text));
+    for (const QString& s : notPrinted)
+        QVERIFY2(!text.contains(s), qPrintable(s + " printed in:\n" + text));
 }
 
 void SearchTest::rightsOfBothTradeSections_data() {

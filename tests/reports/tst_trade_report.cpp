@@ -19,11 +19,11 @@ namespace {
 
 // What the window is asked for, as a person sets it: ticks, dates, list items, numbers.
 struct Filters {
-    int fromDaysAgo = -1;  // date filter when >= 0
+    int fromDaysAgo = -1; // date filter when >= 0
     int toDaysAgo = 0;
-    int companyItem = -1;  // company filter when >= 0
+    int companyItem = -1; // company filter when >= 0
     int partyItem = -1;
-    QString fromNumber;    // number filter when either is set
+    QString fromNumber; // number filter when either is set
     QString toNumber;
 };
 
@@ -57,7 +57,8 @@ void apply(QWidget* w, const Filters& f, const QDate& today) {
 QStringList listed(QWidget* w) {
     auto* grid = find<Grid>(w, "MSF");
     QStringList out;
-    for (int r = 1; r < grid->rows(); ++r) out << grid->textMatrix(r, 2) + ' ' + grid->textMatrix(r, 5);
+    for (int r = 1; r < grid->rows(); ++r)
+        out << grid->textMatrix(r, 2) + ' ' + grid->textMatrix(r, 5);
     return out;
 }
 
@@ -104,9 +105,12 @@ void TradeReportTest::openingSetsMonthAndLastNumbers_data() {
     QTest::addColumn<int>("invoices");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("3 invoices") << 3 << "1" << "3";
-    QTest::newRow("101 invoices") << 101 << "1" << "101";
-    QTest::newRow("250 invoices") << 250 << "150" << "250";
+    QTest::newRow("3 invoices") << 3 << "1"
+                                << "3";
+    QTest::newRow("101 invoices") << 101 << "1"
+                                  << "101";
+    QTest::newRow("250 invoices") << 250 << "150"
+                                  << "250";
 }
 
 void TradeReportTest::openingSetsMonthAndLastNumbers() {
@@ -140,10 +144,12 @@ void TradeReportTest::saleListFollowsEachFilter_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("no filter") << Filters{} << QStringList{"1 Nokia N95", "2 Charger", "2 Nokia N95", "3 Charger"};
     QTest::newRow("dates") << Filters{40, 10} << QStringList{"2 Charger", "2 Nokia N95"};
-    QTest::newRow("dates, both ends included") << Filters{30, 2} << QStringList{"2 Charger", "2 Nokia N95", "3 Charger"};
+    QTest::newRow("dates, both ends included")
+        << Filters{30, 2} << QStringList{"2 Charger", "2 Nokia N95", "3 Charger"};
     QTest::newRow("company 12") << Filters{-1, 0, 1} << QStringList{"2 Charger", "3 Charger"};
     QTest::newRow("customer 1") << Filters{-1, 0, -1, 0} << QStringList{"1 Nokia N95", "3 Charger"};
-    QTest::newRow("numbers") << Filters{-1, 0, -1, -1, "2", "3"} << QStringList{"2 Charger", "2 Nokia N95", "3 Charger"};
+    QTest::newRow("numbers") << Filters{-1, 0, -1, -1, "2", "3"}
+                             << QStringList{"2 Charger", "2 Nokia N95", "3 Charger"};
     QTest::newRow("From above To") << Filters{-1, 0, -1, -1, "3", "1"} << QStringList{};
     QTest::newRow("empty From counts 0") << Filters{-1, 0, -1, -1, "", "1"} << QStringList{"1 Nokia N95"};
 }
@@ -157,9 +163,9 @@ void TradeReportTest::saleListFollowsEachFilter() {
     QCOMPARE(listed(w), lines);
     auto* grid = find<Grid>(w, "MSF");
     QCOMPARE(grid->textMatrix(0, 6), QString("Sale"));
-    QCOMPARE(grid->colWidth(0), 495);  // the serial column is shown
+    QCOMPARE(grid->colWidth(0), 495); // the serial column is shown
     QCOMPARE(grid->colWidth(3), 2295);
-    if (lines.size() == 4)  // oldest first
+    if (lines.size() == 4) // oldest first
         QCOMPARE(grid->textMatrix(1, 1), history_->today.addDays(-150).toString("dd-MMM-yyyy"));
     QVERIFY(ws_->prompter.messages.isEmpty());
 }
@@ -203,20 +209,31 @@ void TradeReportTest::reportCaptions_data() {
     const QString d40 = today.addDays(-40).toString("dd-MMM-yyyy");
     const QString d0 = today.toString("dd-MMM-yyyy");
     QTest::newRow("sale, no filter") << "frmSaleRep" << false << Filters{} << "Date : All,     Customer : All"
-                                     << "Company : All,     Invoice # All" << "Sale Report" << "25950.00";
-    QTest::newRow("sale, every filter")
-        << "frmSaleRep" << false << Filters{40, 0, 1, 1, "1", "3"}
-        << "From Date:" + d40 + " To Date: " + d0 + ",     Customer : 2     O'Brien"
-        << "Company : 12     Samsung,     From Inv# :1 To : 3" << "Sale Report" << "300.00";
+                                     << "Company : All,     Invoice # All"
+                                     << "Sale Report"
+                                     << "25950.00";
+    QTest::newRow("sale, every filter") << "frmSaleRep" << false << Filters{40, 0, 1, 1, "1", "3"}
+                                        << "From Date:" + d40 + " To Date: " + d0 + ",     Customer : 2     O'Brien"
+                                        << "Company : 12     Samsung,     From Inv# :1 To : 3"
+                                        << "Sale Report"
+                                        << "300.00";
     QTest::newRow("sale returns") << "frmSaleRep" << true << Filters{} << "Date : All,     Customer : All"
-                                  << "Company : All,     Invoice # All" << "Sale Return Report" << "12500.00";
+                                  << "Company : All,     Invoice # All"
+                                  << "Sale Return Report"
+                                  << "12500.00";
     QTest::newRow("purchase, no filter") << "frmPurchRep" << false << Filters{} << "Date : All,     Supplier : All"
-                                         << "Company : All,     Card # All" << "Purchase Report" << "31000.00";
+                                         << "Company : All,     Card # All"
+                                         << "Purchase Report"
+                                         << "31000.00";
     QTest::newRow("purchase, supplier and cards")
         << "frmPurchRep" << false << Filters{-1, 0, -1, 1, "1", "2"} << "Date : All,     Supplire : 2     Bilal Mobiles"
-        << "Company : All,     From Crd :1 To : 2" << "Purchase Report" << "20000.00";
+        << "Company : All,     From Crd :1 To : 2"
+        << "Purchase Report"
+        << "20000.00";
     QTest::newRow("purchase returns") << "frmPurchRep" << true << Filters{} << "Date : All,     Supplier : All"
-                                      << "Company : All,     Card # All" << "Purchase Return Report" << "19000.00";
+                                      << "Company : All,     Card # All"
+                                      << "Purchase Return Report"
+                                      << "19000.00";
 }
 
 void TradeReportTest::reportCaptions() {
@@ -228,7 +245,8 @@ void TradeReportTest::reportCaptions() {
     QFETCH(QString, title);
     QFETCH(QString, total);
     QWidget* w = ws_->host.open(window);
-    if (returns) find<QRadioButton>(w, "Option2")->click();
+    if (returns)
+        find<QRadioButton>(w, "Option2")->click();
     apply(w, filters, history_->today);
     find<QPushButton>(w, "Command2")->click();
     auto* preview = qobject_cast<ReportPreview*>(topLevel("ReportPreview"));

@@ -28,7 +28,9 @@ public slots:
     void reopenDocument(qint64 number) { reopened << number; }
 };
 
-QString viewName(DocumentType type) { return documentViewKind(type).windowName; }
+QString viewName(DocumentType type) {
+    return documentViewKind(type).windowName;
+}
 
 } // namespace
 
@@ -86,14 +88,22 @@ void ViewTest::opensOnNewestDocument_data() {
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QStringList>("devices");
-    QTest::newRow("sale") << DocumentType::SaleInvoice << "Invoice  View" << "3" << "Kamran" << 2 << "04:20:00 PM"
+    QTest::newRow("sale") << DocumentType::SaleInvoice << "Invoice  View"
+                          << "3"
+                          << "Kamran" << 2 << "04:20:00 PM"
                           << "150" << QStringList{"Charger"};
-    QTest::newRow("sale return") << DocumentType::SaleReturn << "Sale Return View" << "1" << "Kamran" << 120
-                                 << "01:00:00 PM" << "12500" << QStringList{"Nokia N95"};
-    QTest::newRow("purchase") << DocumentType::Purchase << "Stock in View" << "2" << "Bilal Mobiles" << 50
-                              << "11:00:00 AM" << "20000" << QStringList{"Galaxy S2"};
-    QTest::newRow("purchase return") << DocumentType::PurchaseReturn << "Purchase Return View" << "1"
-                                     << "Bilal Mobiles" << 5 << "09:05:00 AM" << "19000" << QStringList{"Galaxy S2"};
+    QTest::newRow("sale return") << DocumentType::SaleReturn << "Sale Return View"
+                                 << "1"
+                                 << "Kamran" << 120 << "01:00:00 PM"
+                                 << "12500" << QStringList{"Nokia N95"};
+    QTest::newRow("purchase") << DocumentType::Purchase << "Stock in View"
+                              << "2"
+                              << "Bilal Mobiles" << 50 << "11:00:00 AM"
+                              << "20000" << QStringList{"Galaxy S2"};
+    QTest::newRow("purchase return") << DocumentType::PurchaseReturn << "Purchase Return View"
+                                     << "1"
+                                     << "Bilal Mobiles" << 5 << "09:05:00 AM"
+                                     << "19000" << QStringList{"Galaxy S2"};
 }
 
 void ViewTest::opensOnNewestDocument() {
@@ -120,7 +130,8 @@ void ViewTest::opensOnNewestDocument() {
     QCOMPARE(grid->textMatrix(0, 3), QString("Company"));
     QCOMPARE(grid->textMatrix(0, 4), QString("Device Model"));
     QStringList shown;
-    for (int r = 1; r < grid->rows(); ++r) shown << grid->textMatrix(r, 2);
+    for (int r = 1; r < grid->rows(); ++r)
+        shown << grid->textMatrix(r, 2);
     QCOMPARE(shown, devices);
 }
 
@@ -138,7 +149,7 @@ void ViewTest::previousAndNextStepByOne() {
     QCOMPARE(find<Grid>(view, "MSM")->rows(), 3);
     QCOMPARE(find<QLabel>(view, "LbTotal")->text(), QString("13300"));
     previous->click();
-    previous->click();  // on the first document: nothing
+    previous->click(); // on the first document: nothing
     QCOMPARE(number->text(), QString("1"));
     QCOMPARE(name->text(), QString("Kamran"));
     // Up steps forward, Down back, in the name box.
@@ -179,7 +190,8 @@ void ViewTest::emptyKindShowsNothingUntilADocumentIsSaved() {
     QCOMPARE(find<QLabel>(view, "Label4")->text(), QString());
     addCompany(empty.db(), 1, "Nokia");
     addDevice(empty.db(), "H1", "Nokia N95", 1, 0, {"1234"});
-    addDocument(empty.db(), DocumentType::SaleInvoice, 1, QDate::currentDate(), QTime(9, 0), 0, "Counter", {{"H1", 5, 7, 1}});
+    addDocument(empty.db(), DocumentType::SaleInvoice, 1, QDate::currentDate(), QTime(9, 0), 0, "Counter",
+                {{"H1", 5, 7, 1}});
     find<QPushButton>(view, "Command8")->click();
     QCOMPARE(find<QLabel>(view, "Label4")->text(), QString("1"));
     QCOMPARE(find<QLineEdit>(view, "Text2")->text(), QString("Counter"));
@@ -201,7 +213,7 @@ void ViewTest::enterOnNameDoesNothing() {
 
 void ViewTest::gridWidthsAndAlignment_data() {
     QTest::addColumn<DocumentType>("type");
-    QTest::addColumn<int>("modelWidth");  // column 3
+    QTest::addColumn<int>("modelWidth"); // column 3
     QTest::addColumn<int>("costWidth");
     QTest::addColumn<int>("netWidth");
     QTest::addColumn<int>("qtyAlign");
@@ -243,9 +255,9 @@ void ViewTest::printsShownDocument_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QStringList>("printed");
     QTest::addColumn<QStringList>("notPrinted");
-    QTest::newRow("sale, second invoice") << DocumentType::SaleInvoice << 3 << "rptInvoice"
-                                          << QStringList{"O'Brien", "Nokia N95", "Charger", "13000.00", "02:45:30 PM"}
-                                          << QStringList{"Kamran"};
+    QTest::newRow("sale, second invoice")
+        << DocumentType::SaleInvoice << 3 << "rptInvoice"
+        << QStringList{"O'Brien", "Nokia N95", "Charger", "13000.00", "02:45:30 PM"} << QStringList{"Kamran"};
     // The price the goods went back at, under the caption "Cost".
     QTest::newRow("purchase return") << DocumentType::PurchaseReturn << 2 << "rptPReturn"
                                      << QStringList{"Bilal Mobiles", "Galaxy S2", "Cost", "19000.00"}
@@ -260,15 +272,18 @@ void ViewTest::printsShownDocument() {
     QFETCH(QStringList, notPrinted);
     tdb_->db().exec("UPDATE Info SET Vallu2 = '0' WHERE nbr = ?", {headingRow});
     QWidget* view = open(type);
-    if (type == DocumentType::SaleInvoice) find<QPushButton>(view, "Command7")->click();
+    if (type == DocumentType::SaleInvoice)
+        find<QPushButton>(view, "Command7")->click();
     find<QPushButton>(view, "Command333")->click();
     auto* preview = qobject_cast<ReportPreview*>(topLevel("ReportPreview"));
     QVERIFY(preview);
     QCOMPARE(preview->request().layout, layout);
     QVERIFY(!preview->request().heading);
     const QString text = preview->plainText();
-    for (const QString& s : printed) QVERIFY2(text.contains(s), qPrintable(s + " missing in:\n" + text));
-    for (const QString& s : notPrinted) QVERIFY2(!text.contains(s), qPrintable(s + " printed in:\n" + text));
+    for (const QString& s : printed)
+        QVERIFY2(text.contains(s), qPrintable(s + " missing in:\n" + text));
+    for (const QString& s : notPrinted)
+        QVERIFY2(!text.contains(s), qPrintable(s + " printed in:\n" + text));
 }
 
 void ViewTest::rightsEnablePrintAndEdit_data() {
@@ -306,11 +321,18 @@ void ViewTest::editAndShowOpenTheEntryWindow_data() {
     QTest::addColumn<QString>("editCaption");
     QTest::addColumn<QString>("showCaption");
     QTest::addColumn<qint64>("number");
-    QTest::newRow("sale") << DocumentType::SaleInvoice << "frmInvoice" << "Edit Invoice" << "Show Sale Invoice" << qint64(3);
-    QTest::newRow("sale return") << DocumentType::SaleReturn << "frmSaleRet" << "Edit SR" << "Show Sale Return" << qint64(1);
-    QTest::newRow("purchase") << DocumentType::Purchase << "frmStockIn" << "Edit Invoice" << "Show Purchase" << qint64(2);
-    QTest::newRow("purchase return") << DocumentType::PurchaseReturn << "frmStockRet" << "Edit PR" << "Show Purch Return"
-                                     << qint64(1);
+    QTest::newRow("sale") << DocumentType::SaleInvoice << "frmInvoice"
+                          << "Edit Invoice"
+                          << "Show Sale Invoice" << qint64(3);
+    QTest::newRow("sale return") << DocumentType::SaleReturn << "frmSaleRet"
+                                 << "Edit SR"
+                                 << "Show Sale Return" << qint64(1);
+    QTest::newRow("purchase") << DocumentType::Purchase << "frmStockIn"
+                              << "Edit Invoice"
+                              << "Show Purchase" << qint64(2);
+    QTest::newRow("purchase return") << DocumentType::PurchaseReturn << "frmStockRet"
+                                     << "Edit PR"
+                                     << "Show Purch Return" << qint64(1);
 }
 
 void ViewTest::editAndShowOpenTheEntryWindow() {

@@ -14,18 +14,21 @@ using velkor::test::TestDatabase;
 namespace {
 
 // Every table a box can empty, and the ones no box may touch.
-const QStringList kEmptiable{"Customer", "Supplier", "DevModels", "Bank",   "ExpHead", "Company",
-                             "CustAcc",  "SuppAcc",  "InvM",      "InvR",   "PurchM",  "PRetM"};
-const QStringList kKept{"Devices", "Invoice", "InvoiceR", "Purchase", "PReturn", "BStat", "Expenses", "usr", "UsrRight", "TempInv"};
+const QStringList kEmptiable{"Customer", "Supplier", "DevModels", "Bank", "ExpHead", "Company",
+                             "CustAcc",  "SuppAcc",  "InvM",      "InvR", "PurchM",  "PRetM"};
+const QStringList kKept{"Devices", "Invoice",  "InvoiceR", "Purchase", "PReturn",
+                        "BStat",   "Expenses", "usr",      "UsrRight", "TempInv"};
 
 void oneRowEach(Database& db, const QStringList& tables) {
-    for (const QString& t : tables) db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t));
+    for (const QString& t : tables)
+        db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t));
 }
 
 QStringList emptyTables(Database& db) {
     QStringList out;
     for (const QString& t : kEmptiable + kKept)
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toInt() == 0) out << t;
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toInt() == 0)
+            out << t;
     return out;
 }
 
@@ -69,9 +72,9 @@ void SettingsOpsTest::emptyingDeletesTheTickedGroups_data() {
     QTest::newRow("devices empties the models") << QStringList{"Devices"} << QStringList{"DevModels"};
     QTest::newRow("other tables") << QStringList{"Other Tables"} << QStringList{"Bank", "ExpHead", "Company"};
     QTest::newRow("every box")
-        << QStringList{"Customer",          "Supplier",          "Devices",     "Other Tables",
-                       "Sale Record",       "Purchase Record",   "Customer Accounts", "Supplier Accounts",
-                       "Bank Record",       "Expenses",          "Company"}
+        << QStringList{"Customer",        "Supplier",          "Devices",           "Other Tables", "Sale Record",
+                       "Purchase Record", "Customer Accounts", "Supplier Accounts", "Bank Record",  "Expenses",
+                       "Company"}
         << kEmptiable;
 }
 
@@ -115,7 +118,8 @@ void SettingsOpsTest::copyIsADatedReadableSnapshot() {
     Database& db = t.db();
     if (db.engine() == Engine::PostgreSQL && QStandardPaths::findExecutable("pg_dump").isEmpty())
         QSKIP("pg_dump is not installed");
-    for (int i = 1; i <= 3; ++i) db.exec("INSERT INTO Customer (CID, CName) VALUES (?, ?)", {i, QStringLiteral("O'Neil %1").arg(i)});
+    for (int i = 1; i <= 3; ++i)
+        db.exec("INSERT INTO Customer (CID, CName) VALUES (?, ?)", {i, QStringLiteral("O'Neil %1").arg(i)});
     QTemporaryDir target;
     const QDate day(2026, 3, 5);
     const QString made = copyDatabase(db, target.filePath("Backup"), day);

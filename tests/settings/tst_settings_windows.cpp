@@ -39,7 +39,9 @@ void setInfo(Database& db, int nbr, const char* column, const QVariant& value) {
     db.exec(QStringLiteral("UPDATE Info SET %1 = ? WHERE nbr = ?").arg(column), {value, nbr});
 }
 
-QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
+QVariant nullText() {
+    return QVariant(QMetaType(QMetaType::QString));
+}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -72,9 +74,13 @@ void retype(QWidget* box, const QString& text) {
     velkor::test::type(box, text);
 }
 
-QStringList dayFiles(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+QStringList dayFiles(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
 
-int count(Database& db, const QString& table) { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+int count(Database& db, const QString& table) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
 
 } // namespace
 
@@ -113,17 +119,21 @@ private slots:
     void proceedWithNothingTicked();
 };
 
-void SettingsWindowsTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+void SettingsWindowsTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+}
 
-void SettingsWindowsTest::cleanupTestCase() { QDir(QFileInfo(logoFilePath()).absolutePath()).removeRecursively(); }
+void SettingsWindowsTest::cleanupTestCase() {
+    QDir(QFileInfo(logoFilePath()).absolutePath()).removeRecursively();
+}
 
 void SettingsWindowsTest::hostOpensTheThreeWindows() {
     TestDatabase t;
     Workstation ws(t.db());
     registerSettingsWindows(ws.host);
     const QList<QPair<QString, QString>> expected{{"frmInfo", QString::fromUtf8("بنیادی معلومات")},
-                                                   {"frmDataSetting", "Data Settings and Copy"},
-                                                   {"frmDataClear", "Emptify Data Base"}};
+                                                  {"frmDataSetting", "Data Settings and Copy"},
+                                                  {"frmDataClear", "Emptify Data Base"}};
     for (const auto& [name, caption] : expected) {
         QWidget* w = ws.host.open(name);
         QVERIFY2(w, qPrintable(name));
@@ -139,7 +149,8 @@ void SettingsWindowsTest::infoLoadTurnsEmptyFlagsIntoOne() {
     TestDatabase t;
     Database& db = t.db();
     const QVariant flags[6] = {nullText(), QString(""), QString("0"), QString("1"), QString(" "), nullText()};
-    for (int i = 0; i < 6; ++i) setInfo(db, i + 1, "Vallu2", flags[i]);
+    for (int i = 0; i < 6; ++i)
+        setInfo(db, i + 1, "Vallu2", flags[i]);
     setInfo(db, 1, "Vallu", nullText());
     setInfo(db, 2, "Vallu", QString("Main Road"));
     setInfo(db, 3, "Vallu", QString(""));
@@ -179,9 +190,15 @@ void SettingsWindowsTest::infoSaveRefusesAnEmptyField_data() {
     QTest::addColumn<QString>("blank");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("name") << "Text1" << "Enter Business name." << "Business Name";
-    QTest::newRow("address") << "Text2" << "Enter Business Address" << "Business Address";
-    QTest::newRow("contacts") << "Text3" << "Enter Contact Number" << "Contact Number";
+    QTest::newRow("name") << "Text1"
+                          << "Enter Business name."
+                          << "Business Name";
+    QTest::newRow("address") << "Text2"
+                             << "Enter Business Address"
+                             << "Business Address";
+    QTest::newRow("contacts") << "Text3"
+                              << "Enter Contact Number"
+                              << "Contact Number";
 }
 
 void SettingsWindowsTest::infoSaveRefusesAnEmptyField() {
@@ -190,13 +207,15 @@ void SettingsWindowsTest::infoSaveRefusesAnEmptyField() {
     QFETCH(QString, caption);
     TestDatabase t;
     Database& db = t.db();
-    for (int nbr = 1; nbr <= 3; ++nbr) setInfo(db, nbr, "Vallu", QStringLiteral("old %1").arg(nbr));
+    for (int nbr = 1; nbr <= 3; ++nbr)
+        setInfo(db, nbr, "Vallu", QStringLiteral("old %1").arg(nbr));
     Workstation ws(db);
     QSignalSpy header(&ws.host, &WindowHost::businessHeaderChanged);
     InfoWindow w(ws.ctx);
     w.show();
     QApplication::setActiveWindow(&w);
-    for (const char* name : {"Text1", "Text2", "Text3"}) find<QLineEdit>(&w, name)->setText("new");
+    for (const char* name : {"Text1", "Text2", "Text3"})
+        find<QLineEdit>(&w, name)->setText("new");
     find<QLineEdit>(&w, blank)->setText("   ");
     find<QPushButton>(&w, "Command111")->click();
 
@@ -204,7 +223,8 @@ void SettingsWindowsTest::infoSaveRefusesAnEmptyField() {
     QCOMPARE(ws.prompter.messages.last().caption, caption);
     QCOMPARE(ws.prompter.messages.last().icon, Icon::Critical);
     QCOMPARE(QApplication::focusWidget(), find<QLineEdit>(&w, blank));
-    for (int nbr = 1; nbr <= 3; ++nbr) QCOMPARE(infoText(db, nbr), QStringLiteral("old %1").arg(nbr));
+    for (int nbr = 1; nbr <= 3; ++nbr)
+        QCOMPARE(infoText(db, nbr), QStringLiteral("old %1").arg(nbr));
     QCOMPARE(header.count(), 0);
 }
 
@@ -229,18 +249,21 @@ void SettingsWindowsTest::infoWithoutSaveRight() {
     Workstation ws(t.db());
     ws.session.setRight(MasterTables, Right::Save, false);
     InfoWindow w(ws.ctx);
-    for (const char* name : {"Command111", "Command1"}) QVERIFY2(!find<QPushButton>(&w, name)->isEnabled(), name);
-    for (int i = 1; i <= 6; ++i) QVERIFY(!find<QCheckBox>(&w, QStringLiteral("Check%1").arg(i))->isEnabled());
+    for (const char* name : {"Command111", "Command1"})
+        QVERIFY2(!find<QPushButton>(&w, name)->isEnabled(), name);
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(!find<QCheckBox>(&w, QStringLiteral("Check%1").arg(i))->isEnabled());
     // Clear writes nothing, so it needs no right.
     auto* clear = find<QPushButton>(&w, "Command444");
     QVERIFY(clear->isEnabled());
     clear->click();
-    for (const char* name : {"Text1", "Text2", "Text3"}) QCOMPARE(find<QLineEdit>(&w, name)->text(), QString());
+    for (const char* name : {"Text1", "Text2", "Text3"})
+        QCOMPARE(find<QLineEdit>(&w, name)->text(), QString());
     QCOMPARE(infoText(t.db(), 1), QString("<null>"));
 }
 
 void SettingsWindowsTest::infoLogoIsStoredAndBecomesTheLogoFile_data() {
-    QTest::addColumn<QString>("chosen");   // file name, or "logo" for the present logo file itself
+    QTest::addColumn<QString>("chosen"); // file name, or "logo" for the present logo file itself
     QTest::addColumn<bool>("rowMissing");
     QTest::newRow("shop.jpg") << "shop.jpg" << false;
     QTest::newRow("name inside .jpg") << "j.jpg" << false;
@@ -254,7 +277,8 @@ void SettingsWindowsTest::infoLogoIsStoredAndBecomesTheLogoFile() {
     QFETCH(bool, rowMissing);
     TestDatabase t;
     Database& db = t.db();
-    if (rowMissing) db.exec("DELETE FROM Info WHERE nbr = 1");
+    if (rowMissing)
+        db.exec("DELETE FROM Info WHERE nbr = 1");
 
     const QString logo = logoFilePath();
     const QString folder = QFileInfo(logo).absolutePath();
@@ -282,7 +306,8 @@ void SettingsWindowsTest::infoLogoIsStoredAndBecomesTheLogoFile() {
     QCOMPARE(infoText(db, 1, "FileLength"), QString("25000"));
     QCOMPARE(dayFiles(folder), QStringList{"VelkorMono.jpg"});
     QCOMPARE(readFile(logo), bytes);
-    if (chosen != "logo") QCOMPARE(readFile(source), bytes);
+    if (chosen != "logo")
+        QCOMPARE(readFile(source), bytes);
     QVERIFY(!find<QLabel>(&w, "ImgMono")->pixmap().isNull());
 }
 
@@ -307,13 +332,15 @@ void SettingsWindowsTest::copiesDated7To60DaysBackArePurged() {
     QTemporaryDir copies;
     setCopyLocation(t.db(), copies.path());
     const QDate today = QDate::currentDate();
-    for (int days : {0, 6, 7, 60, 61}) writeFile(copies.filePath(copyFileName(today.addDays(-days), Engine::SQLite)), "copy");
+    for (int days : {0, 6, 7, 60, 61})
+        writeFile(copies.filePath(copyFileName(today.addDays(-days), Engine::SQLite)), "copy");
     QFile::setPermissions(copies.filePath(copyFileName(today.addDays(-7), Engine::SQLite)), QFileDevice::ReadOwner);
 
     Workstation ws(t.db());
     DataSettingWindow w(ws.ctx);
     QStringList kept;
-    for (int days : {0, 6, 61}) kept << copyFileName(today.addDays(-days), Engine::SQLite);
+    for (int days : {0, 6, 61})
+        kept << copyFileName(today.addDays(-days), Engine::SQLite);
     kept.sort();
     QCOMPARE(dayFiles(copies.path()), kept);
     QVERIFY(ws.prompter.messages.isEmpty());
@@ -365,7 +392,8 @@ void SettingsWindowsTest::answeringNoLeavesTheFolder() {
 void SettingsWindowsTest::copyIsASnapshotWhileAnotherWorkstationWrites() {
     TestDatabase t;
     Database& db = t.db();
-    for (int i = 1; i <= 50; ++i) db.exec("INSERT INTO Customer (CID, CName) VALUES (?, 'C')", {i});
+    for (int i = 1; i <= 50; ++i)
+        db.exec("INSERT INTO Customer (CID, CName) VALUES (?, 'C')", {i});
     QTemporaryDir copies;
     setCopyLocation(db, copies.path());
     auto other = t.connectAgain();
@@ -519,7 +547,8 @@ struct Emptying {
 
     Emptying() {
         t.db().exec("UPDATE Info SET Vallu2 = ? WHERE nbr = 9", {hashPassword("Quill")});
-        for (const QString& table : kGroupTables) t.db().exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+        for (const QString& table : kGroupTables)
+            t.db().exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
         w = std::make_unique<DataClearWindow>(ws.ctx);
         w->show();
         QApplication::setActiveWindow(w.get());
@@ -533,7 +562,8 @@ struct Emptying {
     QStringList emptied() {
         QStringList out;
         for (const QString& table : kGroupTables)
-            if (count(t.db(), table) == 0) out << table;
+            if (count(t.db(), table) == 0)
+                out << table;
         return out;
     }
 };
@@ -559,7 +589,8 @@ void SettingsWindowsTest::emptyingPassword() {
     QVERIFY(!proceed->isEnabled());
 
     // A right password first, so a refusal has something to lock again.
-    if (!accepted) e.enterPassword("Quill");
+    if (!accepted)
+        e.enterPassword("Quill");
     e.enterPassword(typed);
     QCOMPARE(options->isVisible(), accepted);
     QCOMPARE(proceed->isEnabled(), accepted);
@@ -590,9 +621,9 @@ void SettingsWindowsTest::customerAloneEmptiesItsGroups() {
 void SettingsWindowsTest::mainBoxLocksItsDetails() {
     Emptying e;
     e.enterPassword("Quill");
-    e.check(1)->click();   // Customer
-    e.check(3)->click();   // Devices
-    e.check(1)->click();   // Customer cleared again
+    e.check(1)->click(); // Customer
+    e.check(3)->click(); // Devices
+    e.check(1)->click(); // Customer cleared again
     QVERIFY(e.check(3)->isChecked());
     // Sale Record follows the last main box clicked, although Devices still wants it.
     QVERIFY(!e.check(4)->isChecked());

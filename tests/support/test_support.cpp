@@ -8,8 +8,12 @@
 
 namespace velkor::test {
 
-bool wantsPostgres() { return qEnvironmentVariable("VELKOR_TEST_ENGINE") == QLatin1String("pg"); }
-bool postgresMissing() { return wantsPostgres() && qEnvironmentVariable("VELKOR_TEST_PG").isEmpty(); }
+bool wantsPostgres() {
+    return qEnvironmentVariable("VELKOR_TEST_ENGINE") == QLatin1String("pg");
+}
+bool postgresMissing() {
+    return wantsPostgres() && qEnvironmentVariable("VELKOR_TEST_PG").isEmpty();
+}
 
 namespace {
 QString uniqueSchemaName() {
@@ -63,14 +67,17 @@ std::unique_ptr<Database> TestDatabase::connectAgain() const {
 Answer ScriptedPrompter::show(QWidget*, const QString& text, const QString& caption, Icon icon, Buttons buttons,
                               Answer defaultButton) {
     messages.append({text, caption, icon, buttons, defaultButton});
-    if (buttons == Buttons::Ok) return Answer::Ok;
-    if (!answers.isEmpty()) return answers.takeFirst();
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    if (!answers.isEmpty())
+        return answers.takeFirst();
     return defaultButton;
 }
 
 QStringList ScriptedPrompter::texts() const {
     QStringList out;
-    for (const Message& m : messages) out << m.text;
+    for (const Message& m : messages)
+        out << m.text;
     return out;
 }
 
@@ -82,9 +89,15 @@ Workstation::Workstation(Database& db, const QString& computerTag) : ctx{db, ses
     host.setContext(&ctx);
 }
 
-void type(QWidget* box, const QString& text) { QTest::keyClicks(box, text); }
-void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
-void pressKey(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
+void type(QWidget* box, const QString& text) {
+    QTest::keyClicks(box, text);
+}
+void pressEnter(QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Return);
+}
+void pressKey(QWidget* w, Qt::Key key) {
+    QTest::keyClick(w, key);
+}
 
 } // namespace velkor::test
 
@@ -92,7 +105,8 @@ namespace velkor::test {
 QWidget* topLevel(const QString& objectName) {
     QWidget* found = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == objectName && w->isVisible()) found = w;
+        if (w->objectName() == objectName && w->isVisible())
+            found = w;
     return found;
 }
 } // namespace velkor::test

@@ -57,7 +57,10 @@ public:
     void answerNo() { answer(Answer::No); }
     QStringList texts() const;
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
-    void clear() { messages.clear(); answers.clear(); }
+    void clear() {
+        messages.clear();
+        answers.clear();
+    }
 
     QList<Message> messages;
     QList<Answer> answers;
@@ -75,8 +78,10 @@ struct Workstation {
 
 template <typename T>
 T* find(QWidget* window, const QString& name) {
-    if (!window) return nullptr;
-    if (window->objectName() == name) return qobject_cast<T*>(window);
+    if (!window)
+        return nullptr;
+    if (window->objectName() == name)
+        return qobject_cast<T*>(window);
     return window->findChild<T*>(name);
 }
 
@@ -87,17 +92,17 @@ void pressKey(QWidget* w, Qt::Key key);
 
 } // namespace velkor::test
 
-#define VELKOR_TEST_MAIN(TestObject)                                                              \
-    int main(int argc, char** argv) {                                                            \
-        if (velkor::test::postgresMissing()) {                                                   \
-            std::puts("SKIP: VELKOR_TEST_PG names no PostgreSQL server; this variant is skipped"); \
-            return 77;                                                                           \
-        }                                                                                        \
-        QApplication app(argc, argv);                                                            \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                 \
-        TestObject tc;                                                                           \
-        QTEST_SET_MAIN_SOURCE_PATH                                                               \
-        return QTest::qExec(&tc, argc, argv);                                                    \
+#define VELKOR_TEST_MAIN(TestObject)                                                                                   \
+    int main(int argc, char** argv) {                                                                                  \
+        if (velkor::test::postgresMissing()) {                                                                         \
+            std::puts("SKIP: VELKOR_TEST_PG names no PostgreSQL server; this variant is skipped");                     \
+            return 77;                                                                                                 \
+        }                                                                                                              \
+        QApplication app(argc, argv);                                                                                  \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }
 
 namespace velkor::test {

@@ -39,7 +39,7 @@ void TestUi::gridFillShowsHeaderSerialsAndNulls() {
     QCOMPARE(grid.textMatrix(1, 0), QStringLiteral("1"));
     QCOMPARE(grid.textMatrix(2, 0), QStringLiteral("2"));
     QCOMPARE(grid.textMatrix(1, 2), QStringLiteral("Shop"));
-    QCOMPARE(grid.textMatrix(2, 2), QStringLiteral("0"));   // a null shows as 0
+    QCOMPARE(grid.textMatrix(2, 2), QStringLiteral("0")); // a null shows as 0
     QCOMPARE(grid.colWidth(0), 0);
     QCOMPARE(grid.colWidth(1), 600);
     QCOMPARE(grid.colWidth(2), 1500);

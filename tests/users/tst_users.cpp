@@ -26,7 +26,8 @@ const QString kLoginRefused = QStringLiteral("User Name or Password is incorrect
 
 QString fileText(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return QStringLiteral("<missing>");
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("<missing>");
     return QString::fromUtf8(f.readAll());
 }
 
@@ -40,7 +41,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 RightsTable pattern() {
     RightsTable r{};
     for (int s = 0; s < 7; ++s)
-        for (int k = 0; k < 4; ++k) r[size_t(s)][size_t(k)] = (s + k) % 2 == 1;
+        for (int k = 0; k < 4; ++k)
+            r[size_t(s)][size_t(k)] = (s + k) % 2 == 1;
     return r;
 }
 
@@ -53,13 +55,17 @@ void click(QWidget* w) {
 QStringList shownTexts(QWidget* window) {
     QStringList out;
     for (auto* e : window->findChildren<QLineEdit*>())
-        if (e->echoMode() == QLineEdit::Normal) out << e->text();
-    for (auto* l : window->findChildren<QLabel*>()) out << l->text();
+        if (e->echoMode() == QLineEdit::Normal)
+            out << e->text();
+    for (auto* l : window->findChildren<QLabel*>())
+        out << l->text();
     for (auto* c : window->findChildren<QComboBox*>())
-        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
     for (auto* g : window->findChildren<Grid*>())
         for (int r = 0; r < g->rows(); ++r)
-            for (int c = 0; c < g->cols(); ++c) out << g->textMatrix(r, c);
+            for (int c = 0; c < g->cols(); ++c)
+                out << g->textMatrix(r, c);
     return out;
 }
 
@@ -97,7 +103,8 @@ private:
     Database& db() { return t_->db(); }
     QWidget* openWindow(const QString& name) {
         QWidget* w = ws_->host.open(name);
-        if (w) w->activateWindow();
+        if (w)
+            w->activateWindow();
         return w;
     }
     QWidget* unlockedAdmin() {
@@ -168,12 +175,17 @@ void TestUsers::loginSucceedsWithPaddedNameAndLoadsRights() {
 void TestUsers::loginRefusals_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<bool>("twin");   // a second "Ali" with the same password
-    QTest::newRow("wrong password") << "Ali" << "Secret2" << false;
-    QTest::newRow("trailing blank in password") << "Ali" << "Secret1 " << false;
-    QTest::newRow("capitals count in password") << "Ali" << "secret1" << false;
-    QTest::newRow("unknown name") << "Bilal" << "Secret1" << false;
-    QTest::newRow("two users, same name and password") << "Ali" << "Secret1" << true;
+    QTest::addColumn<bool>("twin"); // a second "Ali" with the same password
+    QTest::newRow("wrong password") << "Ali"
+                                    << "Secret2" << false;
+    QTest::newRow("trailing blank in password") << "Ali"
+                                                << "Secret1 " << false;
+    QTest::newRow("capitals count in password") << "Ali"
+                                                << "secret1" << false;
+    QTest::newRow("unknown name") << "Bilal"
+                                  << "Secret1" << false;
+    QTest::newRow("two users, same name and password") << "Ali"
+                                                       << "Secret1" << true;
 }
 
 void TestUsers::loginRefusals() {
@@ -181,7 +193,8 @@ void TestUsers::loginRefusals() {
     QFETCH(QString, password);
     QFETCH(bool, twin);
     saveUser(db(), 1, QStringLiteral("Ali"), QStringLiteral("Secret1"));
-    if (twin) saveUser(db(), 2, QStringLiteral("ALI"), QStringLiteral("Secret1"));
+    if (twin)
+        saveUser(db(), 2, QStringLiteral("ALI"), QStringLiteral("Secret1"));
     QWidget* login = openWindow(QStringLiteral("frmLogin"));
     auto* nameBox = find<QLineEdit>(login, QStringLiteral("Text2"));
     auto* passwordBox = find<QLineEdit>(login, QStringLiteral("Text3"));
@@ -205,7 +218,8 @@ void TestUsers::missingRightsRowsMeanNoRights() {
     db().exec(QStringLiteral("DELETE FROM UsrRight"));
     // Two rows only: sections 1 and 2 from them, the rest off.
     RightsTable all{};
-    for (auto& s : all) s.fill(true);
+    for (auto& s : all)
+        s.fill(true);
     saveRights(db(), 1, all);
     db().exec(QStringLiteral("DELETE FROM UsrRight WHERE Sect > 2"));
     ws_->session.grantAll();
@@ -335,11 +349,13 @@ void TestUsers::savingANewUserGivesSevenEmptyRightsRows() {
     QCOMPARE(rows[0].value(0).toString(), QStringLiteral("Bilal"));
     QVERIFY(rows[0].value(1).toString() != QStringLiteral("Pass Word "));
     QVERIFY(verifyPassword(rows[0].value(1).toString(), QStringLiteral("Pass Word ")));
-    const auto rights = db().rows(QStringLiteral("SELECT Sect, Sv, EDt, dlt, RPt FROM UsrRight WHERE UsrID = 2 ORDER BY Sect"));
+    const auto rights =
+        db().rows(QStringLiteral("SELECT Sect, Sv, EDt, dlt, RPt FROM UsrRight WHERE UsrID = 2 ORDER BY Sect"));
     QCOMPARE(rights.size(), 7);
     for (int i = 0; i < 7; ++i) {
         QCOMPARE(rights[i].value(0).toInt(), i + 1);
-        for (int c = 1; c <= 4; ++c) QCOMPARE(rights[i].value(c).toInt(), 0);
+        for (int c = 1; c <= 4; ++c)
+            QCOMPARE(rights[i].value(c).toInt(), 0);
     }
     auto* grid = find<Grid>(admin, QStringLiteral("GRD"));
     QCOMPARE(grid->rows(), 3);
@@ -370,14 +386,15 @@ void TestUsers::savingAnExistingUserKeepsOrReplacesThePassword() {
     QCOMPARE(find<QLineEdit>(admin, QStringLiteral("Text2"))->text(), QStringLiteral("2"));
     QCOMPARE(find<QLineEdit>(admin, QStringLiteral("Text3"))->text(), QStringLiteral("Bilal"));
     QCOMPARE(find<QLineEdit>(admin, QStringLiteral("Text6"))->text(), QString());
-    click(find<QCheckBox>(admin, QStringLiteral("Check16")));   // even with the characters shown
+    click(find<QCheckBox>(admin, QStringLiteral("Check16"))); // even with the characters shown
     QVERIFY(!shownTexts(admin).join('|').contains(QLatin1String("old pw")));
     QVERIFY(!shownTexts(admin).join('|').contains(hashBefore));
 
     auto* login = find<QLineEdit>(admin, QStringLiteral("Text3"));
     login->setText(QStringLiteral("Bilal Khan"));
     click(find<QPushButton>(admin, QStringLiteral("Command3")));
-    QCOMPARE(db().scalar(QStringLiteral("SELECT Login FROM usr WHERE UsrID = 2")).toString(), QStringLiteral("Bilal Khan"));
+    QCOMPARE(db().scalar(QStringLiteral("SELECT Login FROM usr WHERE UsrID = 2")).toString(),
+             QStringLiteral("Bilal Khan"));
     QCOMPARE(db().scalar(QStringLiteral("SELECT PW FROM usr WHERE UsrID = 2")).toString(), hashBefore);
     QCOMPARE(readRights(db(), 2), pattern());
     QCOMPARE(rowCount(db(), QStringLiteral("usr"), QStringLiteral("1=1")), 2);
@@ -427,31 +444,36 @@ void TestUsers::rightsTabShowsAndSavesAllBoxes() {
     auto* users = find<QComboBox>(admin, QStringLiteral("Combo1"));
     QCOMPARE(users->count(), 2);
     QCOMPARE(users->itemText(1), QStringLiteral("2     Bilal"));
-    QCOMPARE(find<QLabel>(admin, QStringLiteral("Label7"))->text(), QStringLiteral("1"));   // first user chosen on load
+    QCOMPARE(find<QLabel>(admin, QStringLiteral("Label7"))->text(), QStringLiteral("1")); // first user chosen on load
 
-    const QStringList prefixes{QStringLiteral("Sch"), QStringLiteral("EcH"), QStringLiteral("DCh"), QStringLiteral("RcH")};
+    const QStringList prefixes{QStringLiteral("Sch"), QStringLiteral("EcH"), QStringLiteral("DCh"),
+                               QStringLiteral("RcH")};
     auto box = [&](int sect, int right) { return find<QCheckBox>(admin, prefixes[right] + QString::number(sect + 1)); };
     for (int s = 0; s < 7; ++s)
-        for (int r = 0; r < 4; ++r) QVERIFY2(!box(s, r)->isChecked(), "user 1 has no rights");
+        for (int r = 0; r < 4; ++r)
+            QVERIFY2(!box(s, r)->isChecked(), "user 1 has no rights");
 
     users->setFocus();
-    QTest::keyClicks(users, QStringLiteral("2B"));   // typing picks nothing
+    QTest::keyClicks(users, QStringLiteral("2B")); // typing picks nothing
     QCOMPARE(users->currentIndex(), 0);
     users->setCurrentIndex(1);
     QCOMPARE(find<QLabel>(admin, QStringLiteral("Label7"))->text(), QStringLiteral("2"));
     const RightsTable stored = pattern();
     for (int s = 0; s < 7; ++s)
-        for (int r = 0; r < 4; ++r) QCOMPARE(box(s, r)->isChecked(), stored[size_t(s)][size_t(r)]);
+        for (int r = 0; r < 4; ++r)
+            QCOMPARE(box(s, r)->isChecked(), stored[size_t(s)][size_t(r)]);
 
     // Flip every box and save: all 28 are written.
     for (int s = 0; s < 7; ++s)
-        for (int r = 0; r < 4; ++r) box(s, r)->click();
+        for (int r = 0; r < 4; ++r)
+            box(s, r)->click();
     click(find<QPushButton>(admin, QStringLiteral("Command8")));
     QCOMPARE(ws_->prompter.lastText(), QStringLiteral("Record saved"));
     QCOMPARE(ws_->prompter.messages.last().caption, QStringLiteral("Save"));
     RightsTable flipped{};
     for (int s = 0; s < 7; ++s)
-        for (int r = 0; r < 4; ++r) flipped[size_t(s)][size_t(r)] = !stored[size_t(s)][size_t(r)];
+        for (int r = 0; r < 4; ++r)
+            flipped[size_t(s)][size_t(r)] = !stored[size_t(s)][size_t(r)];
     QCOMPARE(readRights(db(), 2), flipped);
     QCOMPARE(rowCount(db(), QStringLiteral("UsrRight"), QStringLiteral("UsrID = 2")), 7);
     QCOMPARE(readRights(db(), 1), RightsTable{});
@@ -544,7 +566,8 @@ void TestUsers::ownPasswordChange() {
     // The other user with the same old password keeps it.
     QVERIFY(checkUser(db(), QStringLiteral("Bilal"), QStringLiteral("same")).has_value());
     for (const QSqlRecord& r : db().rows(QStringLiteral("SELECT PW FROM usr")))
-        QVERIFY(!r.value(0).toString().contains(QLatin1String("same")) && !r.value(0).toString().contains(QLatin1String("n3w")));
+        QVERIFY(!r.value(0).toString().contains(QLatin1String("same")) &&
+                !r.value(0).toString().contains(QLatin1String("n3w")));
 }
 
 VELKOR_TEST_MAIN(TestUsers)
