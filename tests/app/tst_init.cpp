@@ -5,10 +5,24 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace velkor;
 using namespace velkor::test;
+
+namespace {
+// What a support person would read in the log: "category: message" lines.
+struct LogCapture {
+    static inline QStringList lines;
+    QtMessageHandler previous;
+    LogCapture() : previous(qInstallMessageHandler(&LogCapture::keep)) { lines.clear(); }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    static void keep(QtMsgType, const QMessageLogContext& context, const QString& text) {
+        lines << QString::fromLatin1(context.category ? context.category : "default") + QStringLiteral(": ") + text;
+    }
+};
+} // namespace
 
 class InitTest : public QObject {
     Q_OBJECT
@@ -16,6 +30,7 @@ private slots:
     void refusesADatabaseHoldingAShop();
     void makesAShopWhereNoneIs();
     void missingCitextNamesTheStatementToAskFor();
+    void problemsReachTheLog();
 };
 
 void InitTest::refusesADatabaseHoldingAShop() {
@@ -47,7 +62,9 @@ void InitTest::makesAShopWhereNoneIs() {
     initShopDatabase(db, target, true);
     QVERIFY(hasShopSchema(db));
     QCOMPARE(rowCount(db, QStringLiteral("usr"), QStringLiteral("Login = 'demo'")), 1);
-    QVERIFY(!db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 1")).toString().isEmpty());
+    // The demo shop's heading: business name, address and contact numbers.
+    for (int row = 1; row <= 3; ++row)
+        QVERIFY(!db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = ?"), {row}).toString().isEmpty());
     db.close();
     if (target.engine == Engine::PostgreSQL)
         t.db().exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(target.schema));
@@ -100,6 +117,30 @@ void InitTest::missingCitextNamesTheStatementToAskFor() {
     initShopDatabase(db, asClerk, false);
     QVERIFY(hasShopSchema(db));
     db.close();
+}
+
+void InitTest::problemsReachTheLog() {
+    LogCapture log;
+    // A start-up problem: a shop file that is no database.
+    QTemporaryDir dir;
+    ConnectionTarget junk;
+    junk.path = QDir(dir.path()).filePath(QStringLiteral("Velkor.db"));
+    QFile file(junk.path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    ScriptedPrompter prompter;
+    Database db;
+    QVERIFY(!connectShopDatabase(db, junk, prompter, nullptr));
+    QCOMPARE(log.lines.filter(QStringLiteral("velkor.startup: ")).size(), 1);
+    QVERIFY(log.lines.filter(QStringLiteral("velkor.startup: ")).first().contains(junk.path));
+
+    // An engine error a window shows: the same text in the log.
+    TestDatabase t;
+    Workstation ws(t.db());
+    QVERIFY(!guarded(ws.ctx, nullptr, [&] { t.db().exec(QStringLiteral("SELECT * FROM NoSuchTable")); }));
+    QCOMPARE(ws.prompter.messages.size(), 1);
+    QCOMPARE(log.lines.filter(QStringLiteral("velkor.db: ")), QStringList{"velkor.db: " + ws.prompter.lastText()});
 }
 
 VELKOR_TEST_MAIN(InitTest)
