@@ -50,7 +50,8 @@ StartupOptions parseArguments(const QStringList& arguments) {
         o.error = QStringLiteral("Unexpected argument '%1'.").arg(extra.first());
         return o;
     }
-    o.help = p.parser.isSet(p.help);
+    // --help-all (the toolkit's options too) is help as well.
+    o.help = p.parser.isSet(p.help) || p.parser.optionNames().contains(QStringLiteral("help-all"));
     o.version = p.parser.isSet(p.version);
     o.init = p.parser.isSet(p.init);
     o.demo = p.parser.isSet(p.demo);
@@ -61,7 +62,8 @@ StartupOptions parseArguments(const QStringList& arguments) {
 }
 
 bool runsWithoutWindows(int argc, const char* const* argv) {
-    static const QByteArrayList kHeadless{"--init", "--help", "-help", "-h", "-?", "--version", "-version", "-v"};
+    static const QByteArrayList kHeadless{"--init",     "--help",    "-help",    "-h", "-?",
+                                          "--help-all", "--version", "-version", "-v"};
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--database" || a == "-database") {
