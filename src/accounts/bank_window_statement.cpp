@@ -29,6 +29,7 @@ qint64 BankWindow::statementBank() const {
 void BankWindow::showList() {
     const BoundStatement s = bankStatement(statementType(), statementBank(), fromDate_->date(), toDate_->date());
     statement_->fill(ctx_.db, s.sql, s.binds, datesAt({1}));
+    statement_->setColAlignment({4, 5, 6}, Qt::AlignRight); // deposit, withdrawal, balance
 }
 
 void BankWindow::statementReportClicked() {
