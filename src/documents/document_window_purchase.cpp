@@ -88,6 +88,8 @@ void DocumentWindow::nameStep() {
                           {Dialect::containsPattern(name)});
             lookup_->setColWidth(7, 0);
             lookup_->setColWidth(8, 0);
+            for (int c = 9; c <= 11; ++c) // IME2 to IME4
+                lookup_->setColWidth(c, kImeiTwips);
             lookup_->show();
             lookup_->setRow(1);
             lookup_->setFocus(Qt::OtherFocusReason);
