@@ -280,6 +280,7 @@ void BankWindow::pageChanged(int index) {
 
 void BankWindow::fillBankList() {
     bankList_->fill(ctx_.db, bankListStatement());
+    bankList_->setColAlignment(6, Qt::AlignRight); // balance
 }
 
 void BankWindow::chooseBank(EntryPage& page) {
@@ -292,6 +293,7 @@ void BankWindow::refreshEntries() {
     for (EntryPage* p : {&deposits_, &withdrawals_}) {
         const BoundStatement list = entryListStatement(p->kind, currentBank_);
         p->grid->fill(ctx_.db, list.sql, list.binds, datesAt({1}));
+        p->grid->setColAlignment({4, 5}, Qt::AlignRight); // amount, balance
     }
     const QString balance = bankHasEntries(ctx_.db, currentBank_)
                                 ? QString::number(lastBankBalance(ctx_.db, currentBank_), 'f', 2)

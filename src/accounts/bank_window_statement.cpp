@@ -34,6 +34,7 @@ void BankWindow::showList() {
     // What the list shows, for the sheet's title: the pickers may change before the export.
     statementTitle_ = QStringLiteral("Bank : ") + statementBank_->currentText() + QStringLiteral("   ") +
                       statementPeriodText(fromDate_->date(), toDate_->date(), statementType());
+    statement_->setColAlignment({4, 5, 6}, Qt::AlignRight); // deposit, withdrawal, balance
 }
 
 void BankWindow::statementReportClicked() {

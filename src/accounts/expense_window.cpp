@@ -245,6 +245,7 @@ void ExpenseWindow::fillHeadSelections() {
 void ExpenseWindow::refreshEntryList() {
     const BoundStatement list = expenseListFrom(listFrom_->date());
     entries_->fill(ctx_.db, list.sql, list.binds, datesAt({1}));
+    entries_->setColAlignment(6, Qt::AlignRight); // amount
     const BoundStatement amounts = expenseAmountsFrom(listFrom_->date());
     entriesTotal_->setText(sumColumnFixed2(ctx_.db, amounts.sql, amounts.binds));
 }
@@ -331,6 +332,7 @@ void ExpenseWindow::showList() {
     const ExpenseSearch s = search();
     const BoundStatement list = expenseSearchList(s);
     results_->fill(ctx_.db, list.sql, list.binds, datesAt({1}));
+    results_->setColAlignment(6, Qt::AlignRight); // amount
     const BoundStatement amounts = expenseSearchAmounts(s);
     resultsTotal_->setText(sumColumnFixed2(ctx_.db, amounts.sql, amounts.binds));
 }

@@ -47,8 +47,7 @@ SheetData sheetFromGrid(const Grid& grid) {
     SheetData sheet;
     for (int c = 0; c < grid.cols(); ++c) {
         sheet.headers << grid.textMatrix(0, c);
-        const QTableWidgetItem* first = grid.rowCount() > 0 ? grid.item(0, c) : nullptr;
-        sheet.alignments.push_back(first ? sheetAlignment(first->textAlignment()) : SheetAlign::General);
+        sheet.alignments.push_back(sheetAlignment(int(grid.colAlignment(c))));
     }
     for (int r = 1; r < grid.rows(); ++r) {
         QStringList row;

@@ -309,8 +309,7 @@ void ParticularsWindow::fillList(MasterPage p, const QString& filter) {
     list->fill(ctx_.db, masterListStatement(p), masterListBinds(filter));
     if (p == MasterPage::Supplier)
         list->setColWidth(7, 0);
-    if (list->rowCount() > 0)
-        list->setCurrentCell(0, 1);
+    list->setRow(1);
 }
 
 void ParticularsWindow::fillCompanyChoice(const QString& filter) {
