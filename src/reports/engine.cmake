@@ -5,6 +5,7 @@ add_library(velkor_reports_core STATIC
   report_fill.cpp report_fill.h
   report_render.cpp report_render.h
   document_print.cpp document_print.h
+  day_glance.cpp day_glance.h
 )
 target_link_libraries(velkor_reports_core PUBLIC velkor_data Qt6::Gui)
 
