@@ -24,10 +24,10 @@ QString amount(double v) {
 }
 
 QString salesLine(const QString& when, const SalesFigures& f) {
-    return QStringLiteral("%1: %2 invoices, %3, profit %4")
+    return QStringLiteral("%1: %2 %3, %4, profit %5")
         .arg(when)
         .arg(f.count)
-        .arg(amount(f.amount), amount(f.profit));
+        .arg(f.count == 1 ? QStringLiteral("invoice") : QStringLiteral("invoices"), amount(f.amount), amount(f.profit));
 }
 
 QString modelList(const QList<ModelStock>& models, bool withCount) {
@@ -115,6 +115,12 @@ void DayPanel::show(const DayGlance& g) {
     chart->addSeries(profit);
     auto* x = new QBarCategoryAxis;
     x->append(days);
+    // Thirty day numbers fit only standing up.
+    x->setLabelsAngle(-90);
+    x->setTruncateLabels(false);
+    QFont small = x->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.75);
+    x->setLabelsFont(small);
     auto* y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.1 : 1);
     y->setLabelFormat(QStringLiteral("%.0f"));

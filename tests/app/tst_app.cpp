@@ -493,7 +493,7 @@ void TestApp::boardShowsTheDayAndRefreshesAfterPosting() {
     db().exec(
         QStringLiteral("INSERT INTO Invoice (InvNo, SNO, Rndt, Qty, Net, Profit) VALUES (1, 1, 'D1', 1, 700, 100)"));
     ws_->host.notifyPosted();
-    QVERIFY2(sales->text().startsWith(QStringLiteral("Today: 1 invoices, 700, profit 100")), qPrintable(sales->text()));
+    QVERIFY2(sales->text().startsWith(QStringLiteral("Today: 1 invoice, 700, profit 100")), qPrintable(sales->text()));
 }
 
 void TestApp::boardLoadsHeaderRecountsAndReloadsTitle() {
