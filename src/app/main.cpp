@@ -2,6 +2,7 @@
 #include "app/splash_window.h"
 #include "app/startup.h"
 #include "app/window_catalog.h"
+#include "data/connection_url.h"
 #include "ui/app_context.h"
 #include "ui/prompter.h"
 #include "ui/window_host.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
         QCoreApplication app(argc, argv);
         QTextStream err(stderr);
         const StartupOptions options = parseArguments(app.arguments());
+        hidePasswordsInArguments(argc, argv);
         if (!options.error.isEmpty()) {
             err << options.error << Qt::endl;
             return 2;
@@ -47,6 +49,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     const StartupOptions options = parseArguments(app.arguments());
+    hidePasswordsInArguments(argc, argv);
     MessageBoxPrompter prompter;
     if (!options.error.isEmpty()) {
         prompter.inform(nullptr, options.error, QStringLiteral("Velkor"), Icon::Critical);
