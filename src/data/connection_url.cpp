@@ -46,7 +46,10 @@ QList<Span> passwordSpans(QByteArrayView url) {
     if (from == 0)
         return spans;
     const qsizetype end = authorityEnd(url, from);
-    const QByteArrayView authority = url.sliced(from, end - from);
+    QByteArrayView authority = url.sliced(from, end - from);
+    // An unencoded '/' or '?' in the password (refused when parsed) is hidden as well.
+    if (!authority.contains('@') && url.sliced(end).contains('@'))
+        authority = url.sliced(from, url.lastIndexOf('@') - from + 1);
     const qsizetype at = authority.lastIndexOf('@');
     if (at > 0) {
         const qsizetype colon = authority.first(at).indexOf(':');
@@ -107,6 +110,15 @@ ConnectionTarget parseServerUrl(const QString& url) {
         t.port = portPart.toInt();
 
     QStringView rest = QStringView(url).sliced(end);
+    // A '/' or '?' written as such in a password ends the user part early; what follows
+    // would be taken for the host and the database, and shown in messages.
+    if (!authority.isEmpty() && QStringView(url).sliced(from, end - from).indexOf(u'@') < 0 && rest.contains(u'@')) {
+        ConnectionTarget refused;
+        refused.engine = Engine::PostgreSQL;
+        refused.fault = QStringLiteral("the user part of the URL holds a '/' or '?' that is not percent-encoded "
+                                       "(write %2F and %3F).");
+        return refused;
+    }
     QStringView query;
     if (const qsizetype q = rest.indexOf(u'?'); q >= 0) {
         query = rest.sliced(q + 1);

@@ -142,6 +142,13 @@ QString engineText(const QSqlError& error, const ConnectionTarget& target) {
     return text;
 }
 
+// The server ended the session (shutdown, restart, a terminated backend) or the link broke.
+bool endsSession(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("57P01") || code == QLatin1String("57P02") || code == QLatin1String("57P03") ||
+           code.startsWith(QLatin1String("08"));
+}
+
 bool isLockTimeout(Engine engine, const QSqlError& error) {
     const QString code = error.nativeErrorCode();
     if (engine == Engine::PostgreSQL)
@@ -211,6 +218,8 @@ ConnectionTarget ConnectionTarget::parse(const QString& pathOrUrl) {
 QString ConnectionTarget::displayName() const {
     if (engine == Engine::SQLite)
         return path;
+    if (!fault.isEmpty())
+        return QStringLiteral("postgresql://(not shown)");
     QString s = QStringLiteral("postgresql://");
     if (!user.isEmpty())
         s += user + u'@';
@@ -257,6 +266,8 @@ QSqlDatabase Database::connect(const ConnectionTarget& target) {
 
 void Database::open(const ConnectionTarget& target) {
     close();
+    if (!target.fault.isEmpty())
+        throw DbError(target.fault.toStdString());
     target_ = target;
     if (target.engine == Engine::SQLite)
         dialect_ = std::make_unique<SqliteDialect>();
@@ -305,6 +316,8 @@ void Database::setLockWait(int milliseconds) {
 bool Database::connectionLost() const {
     if (target_.engine != Engine::PostgreSQL || !QSqlDatabase::contains(connectionName_))
         return false;
+    if (sessionEnded_)
+        return true;
     const QSqlDatabase db = handle();
     if (!db.isOpen())
         return true; // an earlier attempt to open it again failed
@@ -318,6 +331,7 @@ bool Database::connectionLost() const {
 void Database::reconnect() const {
     QSqlDatabase db = handle();
     db.close();
+    sessionEnded_ = false;
     if (!db.open())
         throw DbError(QStringLiteral("The connection to the database server %1 was lost and cannot be opened again: %2")
                           .arg(target_.displayName(), engineText(db.lastError(), target_))
@@ -336,6 +350,7 @@ void Database::close() {
     }
     QSqlDatabase::removeDatabase(connectionName_);
     transactionDepth_ = 0;
+    sessionEnded_ = false;
 }
 
 bool Database::isOpen() const {
@@ -376,6 +391,8 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
     QSqlQuery q(handle());
     if (run(q, *dialect_, sql, binds))
         return q;
+    if (target_.engine == Engine::PostgreSQL && endsSession(q.lastError()))
+        sessionEnded_ = true;
     if (!connectionLost())
         fail(q.lastError());
     const QString why = engineText(q.lastError(), target_);

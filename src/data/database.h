@@ -37,6 +37,7 @@ struct ConnectionTarget {
     QString password;
     QString dbname;
     QString schema; // optional search_path (tests use a schema of their own)
+    QString fault;  // why a URL cannot be used; open() refuses it with this text
 
     // A file path, or postgresql://user:password@host:port/dbname[?schema=name] (see connection_url.h).
     static ConnectionTarget parse(const QString& pathOrUrl);
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<Dialect> dialect_;
     int transactionDepth_ = 0;
     int lockWaitMs_ = kLockWaitMs;
+    mutable bool sessionEnded_ = false; // the server said so; the handle may not know yet
 };
 
 // One stored change: takes the write lock at its start, commits on commit(),
