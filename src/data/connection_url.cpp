@@ -168,4 +168,14 @@ void hidePasswordsInArguments(int argc, char** argv) {
     }
 }
 
+PrivateArguments::PrivateArguments(int argc, char** argv) : count_(argc) {
+    copies_.reserve(std::size_t(argc));
+    for (int i = 0; i < argc; ++i)
+        copies_.emplace_back(argv[i]);
+    for (QByteArray& copy : copies_)
+        pointers_.push_back(copy.data());
+    pointers_.push_back(nullptr);
+    hidePasswordsInArguments(argc, argv);
+}
+
 } // namespace velkor

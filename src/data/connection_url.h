@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace velkor {
 
@@ -19,5 +21,19 @@ ConnectionTarget parseServerUrl(const QString& url);
 // Overwrites the password of every server URL among the program's arguments with '*', so
 // the process list no longer shows it. Call once the arguments have been read.
 void hidePasswordsInArguments(int argc, char** argv);
+
+// A private copy of the program's arguments for Qt to read; the originals, which the
+// process list shows, have their passwords hidden as soon as the copy is made.
+class PrivateArguments {
+public:
+    PrivateArguments(int argc, char** argv);
+    int& count() { return count_; }
+    char** values() { return pointers_.data(); }
+
+private:
+    std::vector<QByteArray> copies_;
+    std::vector<char*> pointers_;
+    int count_ = 0;
+};
 
 } // namespace velkor

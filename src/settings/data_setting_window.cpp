@@ -1,4 +1,5 @@
 #include "settings/data_setting_window.h"
+#include "data/logging.h"
 #include "settings/data_copy.h"
 
 #include "data/database.h"
@@ -180,6 +181,7 @@ void DataSettingWindow::execute() {
         else if (q.numRowsAffected() >= 0)
             changed = QStringLiteral("%1 row(s) changed.").arg(q.numRowsAffected());
     } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << e.text();
         ctx_.prompter.inform(this, e.text(), caption, Icon::Critical);
         return;
     }
