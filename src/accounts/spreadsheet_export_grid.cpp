@@ -2,11 +2,11 @@
 
 #include "ui/app_context.h"
 #include "ui/grid.h"
+#include "ui/file_dialogs.h"
 #include "ui/prompter.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QUrl>
@@ -19,8 +19,8 @@ QString programTitle() {
 
 SpreadsheetExporter::SpreadsheetExporter()
     : choosePath([](QWidget* parent, const QString& suggested) {
-          return QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), suggested,
-                                              QStringLiteral("Excel Workbook (*.xlsx)"));
+          return chooseFileToSave(parent, QStringLiteral("Save As"), suggested,
+                                  QStringLiteral("Excel Workbook (*.xlsx)"));
       }),
       openFile([](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }) {}
 

@@ -2,6 +2,7 @@
 #include "documents/demo_shop.h"
 #include "data/logging.h"
 #include "data/schema.h"
+#include "data/shop_file.h"
 #include "ui/prompter.h"
 
 #include <QCoreApplication>
@@ -53,12 +54,18 @@ void openShopDatabase(Database& db, const ConnectionTarget& target, bool create)
                                              "with --database PATH to keep the shop elsewhere.")
                                   .arg(where)
                                   .toStdString());
+            // Customers' data and password hashes: for the owner's eyes only.
+            if (!createPrivateFile(target.path))
+                throw DbError(QStringLiteral("The shop database %1 cannot be made.").arg(where).toStdString());
         } else if (file.isDir()) {
             throw DbError(QStringLiteral("The shop database %1 is a folder, not a file.").arg(where).toStdString());
         }
     }
     try {
+        if (target.engine == Engine::SQLite)
+            ensureShopFileWritable(target.path);
         db.open(target);
+        ensureShopFileIntact(db);
         if (!hasShopSchema(db) && !create && target.engine == Engine::SQLite)
             throw DbError("it holds no shop data");
         upgradeSchema(db);

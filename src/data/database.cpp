@@ -1,13 +1,15 @@
 #include "data/database.h"
+#include "data/connection_url.h"
 #include "data/dialect.h"
 #include "data/schema.h"
+
+#include <libpq-fe.h>
 
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QUrl>
-#include <QUrlQuery>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace velkor {
@@ -106,7 +108,67 @@ QString escapeLike(const QString& typed) {
     return out;
 }
 
+// A dead client's session is ended by the server after about idle + interval * count
+// seconds (70 s); the client notices a dead server just as soon.
+constexpr int kKeepaliveIdleS = 30;
+constexpr int kKeepaliveIntervalS = 10;
+constexpr int kKeepaliveCount = 4;
+// A workstation that stops in the middle of a stored change (frozen, suspended) loses its
+// transaction, and with it the write lock, after this long.
+constexpr int kIdleInTransactionMs = 60000;
+
+QString postgresConnectOptions() {
+    return QStringLiteral(
+               "connect_timeout=10;keepalives=1;keepalives_idle=%1;keepalives_interval=%2;keepalives_count=%3")
+        .arg(kKeepaliveIdleS)
+        .arg(kKeepaliveIntervalS)
+        .arg(kKeepaliveCount);
+}
+
+// The engine's text, never empty, never holding the password.
+QString engineText(const QSqlError& error, const ConnectionTarget& target) {
+    // SQLite reports some refusals (two statements in one) only in the driver text.
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty() || text == QLatin1String("not an error"))
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    if (text.isEmpty())
+        text = error.nativeErrorCode().isEmpty()
+                   ? QStringLiteral("the database gave no reason")
+                   : QStringLiteral("the database gave no reason (code %1)").arg(error.nativeErrorCode());
+    if (!target.password.isEmpty())
+        text.replace(target.password, QStringLiteral("****"));
+    return text;
+}
+
+// The server ended the session (shutdown, restart, a terminated backend) or the link broke.
+bool endsSession(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("57P01") || code == QLatin1String("57P02") || code == QLatin1String("57P03") ||
+           code.startsWith(QLatin1String("08"));
+}
+
+bool isLockTimeout(Engine engine, const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::PostgreSQL)
+        return code == QLatin1String("55P03"); // lock_not_available
+    bool ok = false;
+    const int primary = code.toInt(&ok) & 0xff;
+    return ok && (primary == 5 || primary == 6); // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+// Statements that change nothing, so running them again on a new connection is safe.
+bool safeToRepeat(const QString& sql) {
+    const QString head = sql.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
+    return head == QLatin1String("SELECT") || head == QLatin1String("BEGIN");
+}
+
 } // namespace
+
+QString busyMessage() {
+    return QStringLiteral("Another workstation is saving. Nothing was stored: please try again in a moment.");
+}
 
 QDate Dialect::readDate(const QVariant& v) {
     if (v.isNull())
@@ -146,27 +208,18 @@ QString Dialect::startsWithPattern(const QString& typed) {
 }
 
 ConnectionTarget ConnectionTarget::parse(const QString& pathOrUrl) {
+    if (isServerUrl(pathOrUrl))
+        return parseServerUrl(pathOrUrl);
     ConnectionTarget t;
-    if (pathOrUrl.startsWith(QStringLiteral("postgresql://")) || pathOrUrl.startsWith(QStringLiteral("postgres://"))) {
-        const QUrl url(pathOrUrl);
-        t.engine = Engine::PostgreSQL;
-        t.host = url.host().isEmpty() ? QStringLiteral("localhost") : url.host();
-        t.port = url.port(5432);
-        t.user = url.userName(QUrl::FullyDecoded);
-        t.password = url.password(QUrl::FullyDecoded);
-        t.dbname = url.path().mid(1);
-        if (t.dbname.isEmpty())
-            t.dbname = t.user.isEmpty() ? QStringLiteral("postgres") : t.user;
-        t.schema = QUrlQuery(url).queryItemValue(QStringLiteral("schema"));
-    } else {
-        t.path = pathOrUrl;
-    }
+    t.path = pathOrUrl;
     return t;
 }
 
 QString ConnectionTarget::displayName() const {
     if (engine == Engine::SQLite)
         return path;
+    if (!fault.isEmpty())
+        return QStringLiteral("postgresql://(not shown)");
     QString s = QStringLiteral("postgresql://");
     if (!user.isEmpty())
         s += user + u'@';
@@ -190,30 +243,39 @@ Database& Database::shared() {
     return db;
 }
 
-void Database::open(const ConnectionTarget& target) {
-    close();
-    target_ = target;
+QSqlDatabase Database::connect(const ConnectionTarget& target) {
     QSqlDatabase db;
     if (target.engine == Engine::SQLite) {
-        dialect_ = std::make_unique<SqliteDialect>();
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
         db.setDatabaseName(target.path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWaitMs_));
     } else {
-        dialect_ = std::make_unique<PostgresDialect>();
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
         db.setHostName(target.host);
         db.setPort(target.port);
         db.setDatabaseName(target.dbname);
         db.setUserName(target.user);
-        db.setPassword(target.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // Without one the engine's own ways apply: PGPASSWORD, then the password file.
+        if (!target.password.isEmpty())
+            db.setPassword(target.password);
+        db.setConnectOptions(postgresConnectOptions());
     }
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    return db;
+}
+
+void Database::open(const ConnectionTarget& target) {
+    close();
+    if (!target.fault.isEmpty())
+        throw DbError(target.fault.toStdString());
+    target_ = target;
+    if (target.engine == Engine::SQLite)
+        dialect_ = std::make_unique<SqliteDialect>();
+    else
+        dialect_ = std::make_unique<PostgresDialect>();
+    QSqlDatabase db = connect(target);
     if (!db.open()) {
-        QString err = db.lastError().text();
-        if (!target.password.isEmpty())
-            err.replace(target.password, QStringLiteral("****"));
+        const QString err = engineText(db.lastError(), target);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
         dialect_.reset();
@@ -223,11 +285,59 @@ void Database::open(const ConnectionTarget& target) {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    } else {
-        exec(QStringLiteral("SET client_min_messages TO warning"));
-        if (!target.schema.isEmpty())
-            exec(QStringLiteral("SET search_path TO \"%1\", public").arg(QString(target.schema).remove(u'"')));
     }
+    applySessionSettings();
+}
+
+// What a new server session needs; run again whenever the connection is opened again.
+void Database::applySessionSettings() const {
+    if (target_.engine != Engine::PostgreSQL)
+        return;
+    exec(QStringLiteral("SET client_min_messages TO warning"));
+    exec(QStringLiteral("SET lock_timeout = %1").arg(lockWaitMs_));
+    exec(QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(kIdleInTransactionMs));
+    exec(QStringLiteral("SET tcp_keepalives_idle = %1").arg(kKeepaliveIdleS));
+    exec(QStringLiteral("SET tcp_keepalives_interval = %1").arg(kKeepaliveIntervalS));
+    exec(QStringLiteral("SET tcp_keepalives_count = %1").arg(kKeepaliveCount));
+    if (!target_.schema.isEmpty())
+        exec(QStringLiteral("SET search_path TO \"%1\", public").arg(QString(target_.schema).remove(u'"')));
+}
+
+void Database::setLockWait(int milliseconds) {
+    lockWaitMs_ = milliseconds;
+    if (!isOpen())
+        return;
+    if (target_.engine == Engine::SQLite)
+        exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
+    else
+        exec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+}
+
+bool Database::connectionLost() const {
+    if (target_.engine != Engine::PostgreSQL || !QSqlDatabase::contains(connectionName_))
+        return false;
+    if (sessionEnded_)
+        return true;
+    const QSqlDatabase db = handle();
+    if (!db.isOpen())
+        return true; // an earlier attempt to open it again failed
+    const QVariant v = db.driver()->handle();
+    if (qstrcmp(v.typeName(), "PGconn*") != 0)
+        return false;
+    const PGconn* conn = *static_cast<PGconn* const*>(v.constData());
+    return conn == nullptr || PQstatus(conn) == CONNECTION_BAD;
+}
+
+void Database::reconnect() const {
+    QSqlDatabase db = handle();
+    db.close();
+    sessionEnded_ = false;
+    if (!db.open())
+        throw DbError(QStringLiteral("The connection to the database server %1 was lost and cannot be opened again: %2")
+                          .arg(target_.displayName(), engineText(db.lastError(), target_))
+                          .toStdString());
+    qInfo("velkor.db: the connection to the database server was opened again");
+    applySessionSettings();
 }
 
 void Database::close() {
@@ -240,6 +350,7 @@ void Database::close() {
     }
     QSqlDatabase::removeDatabase(connectionName_);
     transactionDepth_ = 0;
+    sessionEnded_ = false;
 }
 
 bool Database::isOpen() const {
@@ -250,37 +361,63 @@ QSqlDatabase Database::handle() const {
     return QSqlDatabase::database(connectionName_, false);
 }
 
-QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
-    QSqlQuery q(handle());
+namespace {
+
+bool run(QSqlQuery& q, const Dialect& dialect, const QString& sql, const QVariantList& binds) {
     q.setForwardOnly(true);
-    bool ok;
-    if (binds.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant& v : binds) {
-                // Dates and times go through the dialect so that both engines store the same thing.
-                if (v.typeId() == QMetaType::QDate)
-                    q.addBindValue(dialect_->dateValue(v.toDate()));
-                else if (v.typeId() == QMetaType::QTime)
-                    q.addBindValue(dialect_->timeValue(v.toTime()));
-                else
-                    q.addBindValue(v);
-            }
-            ok = q.exec();
-        }
+    if (binds.isEmpty())
+        return q.exec(sql);
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant& v : binds) {
+        // Dates and times go through the dialect so that both engines store the same thing.
+        if (v.typeId() == QMetaType::QDate)
+            q.addBindValue(dialect.dateValue(v.toDate()));
+        else if (v.typeId() == QMetaType::QTime)
+            q.addBindValue(dialect.timeValue(v.toTime()));
+        else
+            q.addBindValue(v);
     }
-    if (!ok) {
-        // SQLite reports some refusals (two statements in one) only in the driver text.
-        QString err = q.lastError().databaseText().trimmed();
-        if (err.isEmpty() || err == QLatin1String("not an error"))
-            err = q.lastError().driverText().trimmed();
-        if (err.isEmpty())
-            err = q.lastError().text();
-        throw DbError(err.toStdString());
-    }
-    return q;
+    return q.exec();
+}
+
+} // namespace
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
+    // A connection lost since the last statement is opened again before this one, but
+    // never inside a transaction: that one is lost and has to be rolled back whole.
+    if (transactionDepth_ == 0 && connectionLost())
+        reconnect();
+    QSqlQuery q(handle());
+    if (run(q, *dialect_, sql, binds))
+        return q;
+    if (target_.engine == Engine::PostgreSQL && endsSession(q.lastError()))
+        sessionEnded_ = true;
+    if (!connectionLost())
+        fail(q.lastError());
+    const QString why = engineText(q.lastError(), target_);
+    if (transactionDepth_ > 0)
+        throw DbError(QStringLiteral("The connection to the database server was lost (%1).\n"
+                                     "Nothing of this change was stored: please try again.")
+                          .arg(why)
+                          .toStdString());
+    reconnect();
+    if (!safeToRepeat(sql))
+        throw DbError(QStringLiteral("The connection to the database server was lost (%1).\n"
+                                     "It is open again, but the last change may not have been stored: "
+                                     "please check it and try again.")
+                          .arg(why)
+                          .toStdString());
+    QSqlQuery again(handle());
+    if (!run(again, *dialect_, sql, binds))
+        fail(again.lastError());
+    return again;
+}
+
+void Database::fail(const QSqlError& error) const {
+    if (isLockTimeout(target_.engine, error))
+        throw DbError(busyMessage().toStdString());
+    throw DbError(engineText(error, target_).toStdString());
 }
 
 QList<QSqlRecord> Database::rows(const QString& sql, const QVariantList& binds) const {
@@ -328,16 +465,18 @@ QString Database::columnName(const QSqlRecord& record, int index) const {
 }
 
 void Database::begin() {
-    if (transactionDepth_++ > 0)
+    if (transactionDepth_ > 0) {
+        ++transactionDepth_;
         return;
+    }
+    // Outside the transaction still, so a lost connection is opened again for it.
+    exec(dialect_->beginWrite());
+    transactionDepth_ = 1;
     try {
-        exec(dialect_->beginWrite());
         if (const QString after = dialect_->afterBegin(); !after.isEmpty())
             exec(after);
     } catch (...) {
-        if (engine() == Engine::PostgreSQL)
-            tryExec(QStringLiteral("ROLLBACK"));
-        transactionDepth_ = 0;
+        rollback();
         throw;
     }
 }
@@ -355,6 +494,15 @@ void Database::commit() {
 
 void Database::rollback() {
     transactionDepth_ = 0;
+    if (connectionLost()) {
+        // The server dropped the transaction with the connection; open it for the next action.
+        try {
+            reconnect();
+        } catch (const DbError& e) {
+            qWarning("velkor.db: %s", e.what());
+        }
+        return;
+    }
     tryExec(QStringLiteral("ROLLBACK"));
 }
 

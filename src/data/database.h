@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -20,6 +21,12 @@ public:
 
 enum class Engine { SQLite, PostgreSQL };
 
+// How long a statement waits for a lock another workstation holds (its Save) before it
+// gives up with busyMessage(), on both engines.
+inline constexpr int kLockWaitMs = 15000;
+// What a workstation sees when that wait ends: nothing of its change was stored.
+QString busyMessage();
+
 // Where the shop database lives: a SQLite file or a PostgreSQL server.
 struct ConnectionTarget {
     Engine engine = Engine::SQLite;
@@ -30,8 +37,9 @@ struct ConnectionTarget {
     QString password;
     QString dbname;
     QString schema; // optional search_path (tests use a schema of their own)
+    QString fault;  // why a URL cannot be used; open() refuses it with this text
 
-    // A file path, or postgresql://user:password@host:port/dbname[?schema=name].
+    // A file path, or postgresql://user:password@host:port/dbname[?schema=name] (see connection_url.h).
     static ConnectionTarget parse(const QString& pathOrUrl);
     // For messages: never carries the password.
     QString displayName() const;
@@ -71,16 +79,30 @@ public:
 
     bool inTransaction() const { return transactionDepth_ > 0; }
 
+    // The lock wait of this connection (kLockWaitMs unless changed); applies at once.
+    void setLockWait(int milliseconds);
+    int lockWait() const { return lockWaitMs_; }
+
+    // PostgreSQL: true when the server connection is gone (server restart, network, a
+    // terminated session). The next statement outside a transaction opens it again.
+    bool connectionLost() const;
+
 private:
     friend class Transaction;
     void begin();
     void commit();
     void rollback();
+    QSqlDatabase connect(const ConnectionTarget& target);
+    void applySessionSettings() const;
+    void reconnect() const;
+    [[noreturn]] void fail(const QSqlError& error) const;
 
     QString connectionName_;
     ConnectionTarget target_;
     std::unique_ptr<Dialect> dialect_;
     int transactionDepth_ = 0;
+    int lockWaitMs_ = kLockWaitMs;
+    mutable bool sessionEnded_ = false; // the server said so; the handle may not know yet
 };
 
 // One stored change: takes the write lock at its start, commits on commit(),

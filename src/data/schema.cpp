@@ -364,7 +364,13 @@ void upgradeSchema(Database& db) {
     int current = 0;
     if (db.dialect().hasTable(db, QStringLiteral("SchemaVersion")))
         current = db.scalar(QStringLiteral("SELECT MAX(Version) FROM SchemaVersion")).toInt();
-    if (current >= schemaVersion())
+    if (current > schemaVersion())
+        throw DbError(QStringLiteral("it was made by a newer version of the program (data version %1; this "
+                                     "version knows up to %2). Use the newer program.")
+                          .arg(current)
+                          .arg(schemaVersion())
+                          .toStdString());
+    if (current == schemaVersion())
         return;
     for (int i = current; i < schemaVersion(); ++i)
         kMigrations[i](db);

@@ -29,6 +29,7 @@ QStringList schemaViews();
 int schemaVersion();
 
 // Creates what is missing and runs the migrations that have not run yet. Idempotent.
+// Refuses (DbError) a database made by a newer program: it would write what it does not know.
 void upgradeSchema(Database& db);
 // True when the database holds the shop tables.
 bool hasShopSchema(Database& db);

@@ -6,10 +6,10 @@
 #include "ui/app_context.h"
 #include "ui/keys.h"
 #include "ui/prompter.h"
+#include "ui/file_dialogs.h"
 #include "ui/window_host.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -27,8 +27,7 @@ namespace velkor {
 
 std::function<QString(QWidget*, const QString&)> ReportPreview::choosePdfPath = [](QWidget* parent,
                                                                                    const QString& suggested) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save as PDF"), suggested,
-                                        QStringLiteral("PDF files (*.pdf)"));
+    return chooseFileToSave(parent, QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF files (*.pdf)"));
 };
 
 std::function<bool(QWidget*, QPrinter&)> ReportPreview::choosePrinter = [](QWidget* parent, QPrinter& printer) {

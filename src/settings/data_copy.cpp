@@ -1,6 +1,7 @@
 #include "settings/data_copy.h"
 
 #include "data/database.h"
+#include "data/shop_file.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -168,10 +169,14 @@ QString copyDatabase(Database& db, const QString& folder, const QDate& today) {
     const QString staged = dir.filePath(QStringLiteral(".velkor-copy-") + QUuid::createUuid().toString(QUuid::Id128) +
                                         QStringLiteral(".tmp"));
     const QString final = dir.filePath(copyFileName(today, db.engine()));
+    // The copy holds what the shop file holds: for the owner's eyes only, like it.
+    if (!createPrivateFile(staged))
+        fail(folder, QStringLiteral("The copy cannot be written there."));
     try {
         if (db.engine() == Engine::SQLite) {
             // A snapshot read in one transaction: writers on other connections do not tear it.
             db.exec(QStringLiteral("VACUUM INTO ?"), {staged});
+            useRollbackJournal(staged);
         } else {
             dumpPostgres(db, folder, staged);
         }

@@ -6,13 +6,16 @@
 #include "ui/app_context.h"
 #include "ui/keys.h"
 #include "ui/prompter.h"
+#include "ui/file_dialogs.h"
+#include "users/accounts_store.h"
 #include "users/session.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -35,7 +38,7 @@ DataSettingWindow::DataSettingWindow(AppContext& ctx, QWidget* parent) : QWidget
     setWindowTitle(QStringLiteral("Data Settings and Copy"));
 
     chooseFolder = [](QWidget* p, const QString& start) {
-        return QFileDialog::getExistingDirectory(p, QStringLiteral("Set Data Copy Location"), start);
+        return velkor::chooseFolder(p, QStringLiteral("Set Data Copy Location"), start);
     };
 
     auto* tabs = new QTabWidget(this);
@@ -64,11 +67,19 @@ DataSettingWindow::DataSettingWindow(AppContext& ctx, QWidget* parent) : QWidget
     statement_ = new QPlainTextEdit(queryTab);
     statement_->setObjectName(QStringLiteral("Text2"));
     statement_->setTabChangesFocus(true);
+    adminPassword_ = new QLineEdit(queryTab);
+    adminPassword_->setObjectName(QStringLiteral("AdminPassword"));
+    adminPassword_->setEchoMode(QLineEdit::Password);
     execute_ = button(queryTab, "Command4", QStringLiteral("Execute"));
     auto* queryLayout = new QVBoxLayout(queryTab);
     queryLayout->addWidget(new QLabel(QStringLiteral("Statement"), queryTab));
     queryLayout->addWidget(statement_, 1);
-    queryLayout->addWidget(execute_, 0, Qt::AlignLeft);
+    auto* passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(new QLabel(QStringLiteral("Administrator Password"), queryTab));
+    passwordRow->addWidget(adminPassword_);
+    passwordRow->addWidget(execute_);
+    passwordRow->addStretch();
+    queryLayout->addLayout(passwordRow);
     tabs->addTab(queryTab, QStringLiteral("Query"));
 
     auto* close = button(this, "Command1", QStringLiteral("Close"));
@@ -98,6 +109,7 @@ void DataSettingWindow::load() {
     copy_->setEnabled(both && !location_->text().trimmed().isEmpty());
     // The statement box can change any table, users and rights included.
     statement_->setEnabled(both);
+    adminPassword_->setEnabled(both);
     execute_->setEnabled(both);
 }
 
@@ -147,14 +159,34 @@ void DataSettingWindow::execute() {
     const QString statement = statement_->toPlainText().trimmed();
     if (statement.isEmpty())
         return;
-    try {
-        ctx_.db.exec(statement);
-    } catch (const DbError& e) {
-        qCWarning(lcDb).noquote() << e.text();
-        ctx_.prompter.inform(this, e.text(), QStringLiteral("Data Set"), Icon::Critical);
+    const QString caption = QStringLiteral("Data Set");
+    // The statement box can write any row, the users' and the administrator's included:
+    // the administrator's password is asked each time.
+    const QString typed = adminPassword_->text();
+    adminPassword_->clear();
+    bool accepted = false;
+    if (!guarded(ctx_, this, [&] { accepted = !typed.isEmpty() && adminPasswordMatches(ctx_.db, typed); }))
+        return;
+    if (!accepted) {
+        ctx_.prompter.inform(this, QStringLiteral("The administrator password is not correct. Nothing was run."),
+                             caption, Icon::Critical);
+        adminPassword_->setFocus();
         return;
     }
-    ctx_.prompter.inform(this, QStringLiteral("Updated"), QStringLiteral("Data Set"), Icon::Information);
+    QString changed;
+    try {
+        const QSqlQuery q = ctx_.db.exec(statement);
+        if (q.isSelect())
+            changed = QStringLiteral("Nothing was changed.");
+        else if (q.numRowsAffected() >= 0)
+            changed = QStringLiteral("%1 row(s) changed.").arg(q.numRowsAffected());
+    } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << e.text();
+        ctx_.prompter.inform(this, e.text(), caption, Icon::Critical);
+        return;
+    }
+    ctx_.prompter.inform(this, changed.isEmpty() ? QStringLiteral("Updated") : QStringLiteral("Updated\n") + changed,
+                         caption, Icon::Information);
 }
 
 } // namespace velkor

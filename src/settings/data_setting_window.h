@@ -4,6 +4,7 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -31,6 +32,7 @@ private:
     QPushButton* change_ = nullptr;
     QPushButton* copy_ = nullptr;
     QPlainTextEdit* statement_ = nullptr;
+    QLineEdit* adminPassword_ = nullptr;
     QPushButton* execute_ = nullptr;
 };
 

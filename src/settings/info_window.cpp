@@ -9,11 +9,11 @@
 #include "ui/keys.h"
 #include "ui/prompter.h"
 #include "ui/window_host.h"
+#include "ui/file_dialogs.h"
 #include "users/session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,7 +47,7 @@ InfoWindow::InfoWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
     setWindowTitle(QStringLiteral("بنیادی معلومات"));
 
     choosePicture = [](QWidget* p) {
-        return QFileDialog::getOpenFileName(p, QString(), QString(), QStringLiteral("Graphics Files (*.jpg)"));
+        return chooseFileToOpen(p, QString(), QString(), QStringLiteral("Graphics Files (*.jpg)"));
     };
 
     auto* heading = new QLabel(QStringLiteral("BUSINESS INFORMATION"), this);

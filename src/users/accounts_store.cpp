@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QUuid>
 
 namespace velkor {
 
@@ -15,6 +16,12 @@ namespace {
 QString& folderOverride() {
     static QString folder;
     return folder;
+}
+
+// A hash of a random password, made like every stored one, to check unknown names against.
+const QString& unknownUserHash() {
+    static const QString hash = hashPassword(QUuid::createUuid().toString());
+    return hash;
 }
 
 QString storedAdminHash(Database& db) {
@@ -25,6 +32,11 @@ QString storedAdminHash(Database& db) {
 std::optional<FoundUser> checkUser(Database& db, const QString& typedName, const QString& typedPassword) {
     const QList<QSqlRecord> candidates = db.rows(
         QStringLiteral("SELECT UsrID, Login, PW FROM usr WHERE Login = ? ORDER BY UsrID"), {typedName.trimmed()});
+    if (candidates.isEmpty()) {
+        // As slow as a wrong password: the time taken must not tell which names exist.
+        verifyPassword(unknownUserHash(), typedPassword);
+        return std::nullopt;
+    }
     std::optional<FoundUser> found;
     int verified = 0;
     for (const QSqlRecord& r : candidates) {

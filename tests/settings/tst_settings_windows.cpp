@@ -7,6 +7,7 @@
 #include "settings/data_setting_window.h"
 #include "settings/info_window.h"
 #include "settings/settings_windows.h"
+#include "users/accounts_store.h"
 #include "users/password.h"
 
 #include <QBuffer>
@@ -111,6 +112,8 @@ private slots:
     void copyAndStatementRights();
     void statementBox_data();
     void statementBox();
+    void statementBoxNeedsTheAdministratorPassword_data();
+    void statementBoxNeedsTheAdministratorPassword();
 
     void emptyingPassword_data();
     void emptyingPassword();
@@ -494,9 +497,12 @@ void SettingsWindowsTest::statementBox_data() {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<bool>("fails");
     QTest::addColumn<int>("companies");
-    QTest::newRow("insert") << "  INSERT INTO Company (CMP, CName) VALUES (7, 'Nokia')  " << false << 1;
-    QTest::newRow("unknown table") << "DELETE FROM NoSuchTable" << true << 0;
-    QTest::newRow("blank") << "    " << false << 0;
+    QTest::addColumn<QString>("changed");
+    QTest::newRow("insert") << "  INSERT INTO Company (CMP, CName) VALUES (7, 'Nokia')  " << false << 1
+                            << "Updated\n1 row(s) changed.";
+    QTest::newRow("select") << "SELECT * FROM Company" << false << 0 << "Updated\nNothing was changed.";
+    QTest::newRow("unknown table") << "DELETE FROM NoSuchTable" << true << 0 << "";
+    QTest::newRow("blank") << "    " << false << 0 << "";
 }
 
 void SettingsWindowsTest::statementBox() {
@@ -504,12 +510,14 @@ void SettingsWindowsTest::statementBox() {
     QFETCH(bool, fails);
     QFETCH(int, companies);
     TestDatabase t;
+    ensureAdminPassword(t.db(), QStringLiteral("Quill"));
     Workstation ws(t.db());
     DataSettingWindow w(ws.ctx);
     w.show();
     auto* box = find<QPlainTextEdit>(&w, "Text2");
     box->setFocus();
     velkor::test::type(box, statement);
+    velkor::test::type(find<QLineEdit>(&w, "AdminPassword"), QStringLiteral("Quill"));
     find<QPushButton>(&w, "Command4")->click();
 
     QCOMPARE(count(t.db(), "Company"), companies);
@@ -520,7 +528,7 @@ void SettingsWindowsTest::statementBox() {
     QCOMPARE(ws.prompter.messages.size(), 1);
     QCOMPARE(ws.prompter.messages[0].caption, QString("Data Set"));
     if (!fails) {
-        QCOMPARE(ws.prompter.messages[0].text, QString("Updated"));
+        QTEST(ws.prompter.messages[0].text, "changed");
         return;
     }
     QString engineText;
@@ -531,6 +539,43 @@ void SettingsWindowsTest::statementBox() {
     }
     QVERIFY(!engineText.isEmpty());
     QCOMPARE(ws.prompter.messages[0].text, engineText);
+}
+
+void SettingsWindowsTest::statementBoxNeedsTheAdministratorPassword_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("none") << "";
+    QTest::newRow("wrong") << "Quil";
+    QTest::newRow("a user's own password") << "clerk";
+}
+
+void SettingsWindowsTest::statementBoxNeedsTheAdministratorPassword() {
+    QFETCH(QString, typed);
+    TestDatabase t;
+    ensureAdminPassword(t.db(), QStringLiteral("Quill"));
+    saveUser(t.db(), 1, QStringLiteral("clerk"), QStringLiteral("clerk"));
+    const QString adminHash = t.db().scalar(QStringLiteral("SELECT Vallu2 FROM Info WHERE nbr = 9")).toString();
+    // A clerk with only the master tables' Save and Edit rights tries to take the administrator's password.
+    Workstation ws(t.db());
+    ws.session.rights = {};
+    ws.session.setRight(MasterTables, Right::Save, true);
+    ws.session.setRight(MasterTables, Right::Edit, true);
+    DataSettingWindow w(ws.ctx);
+    w.show();
+    auto* box = find<QPlainTextEdit>(&w, "Text2");
+    box->setFocus();
+    velkor::test::type(
+        box, QStringLiteral("UPDATE Info SET Vallu2 = (SELECT PW FROM usr WHERE Login = 'clerk') WHERE nbr = 9"));
+    auto* password = find<QLineEdit>(&w, "AdminPassword");
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    velkor::test::type(password, typed);
+    find<QPushButton>(&w, "Command4")->click();
+
+    QCOMPARE(ws.prompter.texts(),
+             QStringList{QStringLiteral("The administrator password is not correct. Nothing was run.")});
+    QCOMPARE(ws.prompter.messages[0].caption, QStringLiteral("Data Set"));
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT Vallu2 FROM Info WHERE nbr = 9")).toString(), adminHash);
+    QVERIFY(password->text().isEmpty());
+    QTRY_VERIFY(password->hasFocus());
 }
 
 // ---- Emptying the database ----

@@ -141,3 +141,64 @@ QWidget* topLevel(const QString& objectName) {
     return found;
 }
 } // namespace velkor::test
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace velkor::test {
+
+ReadOnlyPlace::ReadOnlyPlace() {
+    QByteArray tmpl = QDir::tempPath().toLocal8Bit() + "/velkor-ro.XXXXXX";
+    if (::mkdtemp(tmpl.data()))
+        path_ = QString::fromLocal8Bit(tmpl);
+}
+
+bool ReadOnlyPlace::fill(const QStringList& files) {
+    if (path_.isEmpty()) {
+        why_ = QStringLiteral("no temporary folder");
+        return false;
+    }
+    const QByteArray where = QFile::encodeName(path_);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64m,mode=0755") != 0) {
+            why_ = QStringLiteral("cannot mount a file system: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        mounted_ = true;
+    }
+    for (const QString& file : files)
+        if (!QFile::copy(file, QDir(path_).filePath(QFileInfo(file).fileName()))) {
+            why_ = QStringLiteral("cannot copy ") + file;
+            return false;
+        }
+    if (root) {
+        if (::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            why_ = QStringLiteral("cannot make the mount read-only: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+    for (const QString& name : QDir(path_).entryList(QDir::Files))
+        QFile::setPermissions(QDir(path_).filePath(name), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                     QFileDevice::ExeUser);
+    return true;
+}
+
+ReadOnlyPlace::~ReadOnlyPlace() {
+    if (path_.isEmpty())
+        return;
+    if (mounted_) {
+        ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+    } else {
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QDir(path_).removeRecursively();
+}
+
+} // namespace velkor::test

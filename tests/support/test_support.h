@@ -121,3 +121,24 @@ namespace velkor::test {
 // The newest open top-level window with that object name (a report preview is "ReportPreview").
 QWidget* topLevel(const QString& objectName);
 } // namespace velkor::test
+
+namespace velkor::test {
+// A folder this process cannot write to: a read-only mount when it runs as root (whom file
+// modes do not stop), else a folder and files without write permission.
+class ReadOnlyPlace {
+public:
+    ReadOnlyPlace();
+    ~ReadOnlyPlace();
+    ReadOnlyPlace(const ReadOnlyPlace&) = delete;
+    ReadOnlyPlace& operator=(const ReadOnlyPlace&) = delete;
+    // Copies the files in, then makes the place read-only; false (with why()) when it cannot.
+    bool fill(const QStringList& files);
+    QString path() const { return path_; }
+    QString why() const { return why_; }
+
+private:
+    QString path_;
+    QString why_;
+    bool mounted_ = false;
+};
+} // namespace velkor::test

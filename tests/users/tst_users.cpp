@@ -14,8 +14,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <limits>
 
 using namespace velkor;
 using namespace velkor::test;
@@ -88,6 +90,7 @@ private slots:
     void adminWindowNeedsTheAdministratorPassword_data();
     void adminWindowNeedsTheAdministratorPassword();
     void savingANewUserGivesSevenEmptyRightsRows();
+    void loginTakesAsLongForUnknownNames();
     void savingAnExistingUserKeepsOrReplacesThePassword();
     void deletingAUserRemovesHisRights();
     void rightsTabShowsAndSavesAllBoxes();
@@ -319,6 +322,28 @@ void TestUsers::adminWindowNeedsTheAdministratorPassword() {
         QCOMPARE(ws_->prompter.messages[0].caption, QStringLiteral("Login"));
         QTRY_VERIFY(box->hasFocus());
     }
+}
+
+void TestUsers::loginTakesAsLongForUnknownNames() {
+    saveUser(db(), 1, QStringLiteral("Ali"), QStringLiteral("right"));
+    const auto timeOf = [&](const QString& name) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool in = checkUser(db(), name, QStringLiteral("wrong")).has_value();
+        return in ? qint64(0) : clock.nsecsElapsed();
+    };
+    timeOf(QStringLiteral("Nobody"));
+    // The fastest of several tries, taken in turns so that both meet the same load of the
+    // machine: what the check itself costs.
+    qint64 known = std::numeric_limits<qint64>::max();
+    qint64 unknown = known;
+    for (int i = 0; i < 9; ++i) {
+        known = std::min(known, timeOf(QStringLiteral("Ali")));
+        unknown = std::min(unknown, timeOf(QStringLiteral("Nobody")));
+    }
+    QVERIFY(known > 0 && unknown > 0);
+    QVERIFY2(qAbs(known - unknown) <= known / 10,
+             qPrintable(QStringLiteral("known %1 us, unknown %2 us").arg(known / 1000).arg(unknown / 1000)));
 }
 
 void TestUsers::savingANewUserGivesSevenEmptyRightsRows() {
