@@ -3,6 +3,7 @@
 #include "data/query_ops.h"
 #include "data/dialect.h"
 #include "documents/document_window.h"
+#include "documents/pending_sessions.h"
 #include "documents/posting.h"
 #include "reports/report_preview.h"
 #include "ui/grid.h"
@@ -501,6 +502,7 @@ void DocumentWindowTest::purchaseImeiChecks() {
     d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, ITM, IME1, IME3) VALUES ('OLD', 'Mobile "
                                "Device', 1, 0, '1', 'INSTOCK')"));
     Workstation other(d.db(), QStringLiteral("[ PC2 ]"));
+    startPendingSession(d.db(), T::Purchase, QStringLiteral("[ PC2 ]"));
     d.db().exec(
         QStringLiteral("INSERT INTO TempPurch (SNO, RNDT, IME2, CompN) VALUES (1, 'Z', 'ELSEWHERE', '[ PC2 ]')"));
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
