@@ -24,7 +24,8 @@ void enterSaleLines(Database& db) {
     // The three newest handsets in stock: the line entry lets no other through.
     const auto handsets = db.rows(QStringLiteral("SELECT RNDT, PName, Cost, Sale, IME1 FROM Devices WHERE ITM = 0 "
                                                  "AND Qty > 0 ORDER BY RNDT DESC LIMIT 3"));
-    const auto items = db.rows(QStringLiteral("SELECT RNDT, PName, Cost, Sale FROM Devices WHERE ITM = 1 LIMIT 2"));
+    const auto items = db.rows(QStringLiteral("SELECT RNDT, PName, Cost, Sale FROM Devices WHERE ITM = 1 AND Qty >= 2 "
+                                              "ORDER BY RNDT LIMIT 2"));
     qint64 sno = nextPendingLineNumber(db, DocumentType::SaleInvoice);
     for (const QSqlRecord& r : handsets) {
         PendingLine l;

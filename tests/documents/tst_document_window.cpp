@@ -738,13 +738,17 @@ void DocumentWindowTest::saveChecksAndPosts() {
     QVERIFY(preview);
     delete preview;
 
-    // One more line after saving posts a second document holding every pending line.
+    // One more line after saving makes a second document of every pending line, which
+    // would receive the handset of the first one twice: refused, nothing stored.
     buyHandset(w, QStringLiteral("S2"), 500, 600);
     click(w, "Command333");
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Save the invoice and then try print."));
     saveDocument(d, w);
-    QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("2"));
-    QCOMPARE(rowCount(d.db(), QStringLiteral("Purchase"), QStringLiteral("Crd = 2")), 2);
+    QCOMPARE(d.prompter().lastText(),
+             QStringLiteral("Line 1, Mobile Device S1 : This mobile device IME is already present is stock. Cannot "
+                            "receive again."));
+    QCOMPARE(rowCount(d.db(), QStringLiteral("PurchM"), QStringLiteral("1 = 1")), 1);
+    QCOMPARE(qtyOfImei(d.db(), QStringLiteral("S1")), 1);
     // The Purchase keeps "New Balance" after clearing; the invoice goes back to "Balance".
     click(w, "Command444");
     QCOMPARE(label(w, QStringLiteral("Label10_4")), QStringLiteral("New Balance"));
@@ -1009,7 +1013,10 @@ void DocumentWindowTest::reopenAndRepost() {
     db.exec(
         QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) VALUES "
                        "('R1', 'Mobile Device', 1, 1, 0, 0, 100, 150, 'R1'), ('R2', 'Cable', 1, 2, 0, 1, 10, 20, '')"));
-    db.exec(QStringLiteral("INSERT INTO Purchase (SNO, Crd, Rndt, Qty) VALUES (1, 99, 'R1', 5), (2, 99, 'R2', 5)"));
+    // The handset is in stock only where the document takes it out.
+    const int r1 = k.stockSign < 0 ? 1 : 0;
+    db.exec(QStringLiteral("INSERT INTO Purchase (SNO, Crd, Rndt, Qty) VALUES (1, 99, 'R1', ?), (2, 99, 'R2', 5)"),
+            {r1});
     for (int n = 1; n <= 3; ++n)
         db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(k.masterTable, k.numberColumn), {n});
     DocumentWindow* w = openWindow(*d.ws, T(type));
@@ -1068,8 +1075,8 @@ void DocumentWindowTest::reopenAndRepost() {
                  value(db, QStringLiteral("SELECT Dat FROM %1 WHERE %2 = 4").arg(k.masterTable, k.numberColumn))),
              QDate(2024, 3, 5));
     QCOMPARE(value(db, QStringLiteral("SELECT BillTot FROM %1 WHERE RefNo = 4").arg(k.ledgerTable)).toDouble(), 20.0);
-    // R1 now follows the purchase of 5 alone; R2 that and this document.
-    QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = 'R1'")).toInt(), 5);
+    // R1 now follows the first purchase alone; R2 that and this document.
+    QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = 'R1'")).toInt(), r1);
     const int sign = T(type) == T::Purchase || T(type) == T::SaleReturn ? 1 : -1;
     QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = 'R2'")).toInt(), 5 + sign);
 
