@@ -153,7 +153,7 @@ int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code,
 
 bool imeiInStock(Database& db, const QString& imei, const QString& ownCode) {
     return rowCount(db, QStringLiteral("QDevDetail"),
-                    QStringLiteral("(IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?) AND RNDT <> ?"),
+                    QStringLiteral("(IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?) AND Qty > 0 AND RNDT <> ?"),
                     {imei, imei, imei, imei, nonNull(ownCode)}) > 0;
 }
 

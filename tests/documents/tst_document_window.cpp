@@ -167,6 +167,7 @@ private slots:
     void twoWorkstationsKeepTheirOwnLines();
     void fullTradeCycle();
     void stockRefusals();
+    void soldHandsetIsBoughtBack();
     void purchaseReturnSearchAndListPaths();
     void duplicatesFromStock();
     void reopenAndRepost_data();
@@ -887,6 +888,31 @@ void DocumentWindowTest::fullTradeCycle() {
     QCOMPARE(value(db, QStringLiteral("SELECT Sale FROM Devices WHERE IME1 = 'H2'")).toDouble(), 9000.0);
     QCOMPARE(balance(db, QStringLiteral("Supplier"), QStringLiteral("SID"), 3), 10400);
     QCOMPARE(label(ret, QStringLiteral("Label6")), QStringLiteral("10400"));
+}
+
+void DocumentWindowTest::soldHandsetIsBoughtBack() {
+    Desk d;
+    auto trade = [&](T type, const QString& party) {
+        DocumentWindow* w = openWindow(*d.ws, type);
+        enter(w, 1, party);
+        if (type == T::Purchase)
+            buyHandset(w, QStringLiteral("BACK1"), 1000, 1200);
+        else
+            takeFromStock(w, QStringLiteral("BACK1"), {}, QStringLiteral("1300"));
+        saveDocument(d, w);
+        QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+        delete w;
+    };
+    // Bought, sold, bought back by its IMEI, sold again: one device row all along.
+    trade(T::Purchase, QStringLiteral("3"));
+    trade(T::SaleInvoice, QStringLiteral("20"));
+    trade(T::Purchase, QStringLiteral("3"));
+    QCOMPARE(rowCount(d.db(), QStringLiteral("Devices"), QStringLiteral("IME1 = 'BACK1'")), 1);
+    QCOMPARE(qtyOfImei(d.db(), QStringLiteral("BACK1")), 1);
+    trade(T::SaleInvoice, QStringLiteral("20"));
+    QCOMPARE(qtyOfImei(d.db(), QStringLiteral("BACK1")), 0);
+    QCOMPARE(rowCount(d.db(), QStringLiteral("Purchase"), QStringLiteral("1 = 1")), 2);
+    QCOMPARE(rowCount(d.db(), QStringLiteral("Invoice"), QStringLiteral("1 = 1")), 2);
 }
 
 void DocumentWindowTest::stockRefusals() {

@@ -323,9 +323,12 @@ void StockTest::handsetKeepsOneRowForLife() {
     QCOMPARE(qtyOf(db, QStringLiteral("FIRST")), 1);
     postLines(db, T::SaleInvoice, {handset(1, QStringLiteral("FIRST"), imei, 1000)});
     QCOMPARE(qtyOf(db, QStringLiteral("FIRST")), 0);
+    // The Purchase window's IMEI test lets a handset out of stock come in again.
+    QVERIFY(!imeiInStock(db, imei));
     postLines(db, T::Purchase, {handset(1, QStringLiteral("BOUGHTBACK"), imei, 700)});
     QCOMPARE(rowsWithImei(), 1);
     QCOMPARE(qtyOf(db, QStringLiteral("FIRST")), 1);
+    QVERIFY(imeiInStock(db, imei));
     QCOMPARE(db.scalar(QStringLiteral("SELECT Cost FROM Devices WHERE RNDT = 'FIRST'")).toDouble(), 700.0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Purchase WHERE Rndt = 'FIRST'")).toInt(), 2);
     // The pending line left for printing names the row it was received on.
