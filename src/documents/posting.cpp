@@ -160,8 +160,7 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
         net += l.net;
         moves.written(l.rndt, l.sno, l.qty);
     }
-    recountStock(db, moves.codes());
-    moves.check(db, k);
+    moves.check(db, k, recountStock(db, moves.codes()));
 
     writeLedgerEntry(db, k, in, number, net);
     // Only the entries from the first one this save moved are rebuilt, so a Save costs the

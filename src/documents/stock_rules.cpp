@@ -60,7 +60,7 @@ StockMoves::Move& StockMoves::move(const QString& code) {
 
 void StockMoves::replaced(const QString& code, qint64 sno, double qty) {
     Move& m = move(code);
-    if (!m.onDocument)
+    if (m.sno == 0)
         m.sno = sno;
     m.oldQty += roundToWhole(qty);
 }
@@ -80,26 +80,28 @@ QStringList StockMoves::codes() const {
     return out;
 }
 
-void StockMoves::check(Database& db, const DocumentKind& k) const {
+void StockMoves::check(Database& db, const DocumentKind& k, const QHash<QString, qint64>& recounted) const {
     for (const Move& m : moves_) {
         const qint64 delta = k.stockSign * (m.newQty - m.oldQty);
-        if (delta == 0)
+        const auto found = recounted.constFind(m.code.toLower());
+        // A device on no posted document keeps its quantity: this save did not move it.
+        if (delta == 0 || found == recounted.constEnd())
             continue;
-        // One probe of the device key per device the save changes.
+        const qint64 after = *found;
+        if ((delta < 0 && after >= 0) || (delta > 0 && after <= 1))
+            continue;
         QSqlQuery q =
-            db.exec(QStringLiteral("SELECT Qty, COALESCE(ITM, 0), PName, IME1 FROM Devices WHERE RNDT = ?"), {m.code});
+            db.exec(QStringLiteral("SELECT COALESCE(ITM, 0), PName, IME1 FROM Devices WHERE RNDT = ?"), {m.code});
         if (!q.next())
             continue;
-        const qint64 after = q.value(0).toLongLong();
-        const bool handset = q.value(1).toLongLong() == 0;
-        const QString label = lineLabel(m.sno, q.value(2).toString(), q.value(3).toString());
-        if (delta < 0 && after < 0) {
+        const QString label = lineLabel(m.sno, q.value(1).toString(), q.value(2).toString());
+        if (delta < 0) {
             // Outgoing: what the document may take. Incoming: what it may take back.
             const qint64 inHand = k.stockSign < 0 ? after + m.newQty : after - delta;
             throw PostingRefused(label + QStringLiteral(" : Inhand quantity is : %1").arg(inHand),
                                  QStringLiteral("Qty??"));
         }
-        if (delta > 0 && handset && after > 1)
+        if (q.value(0).toLongLong() == 0) // a handset
             throw PostingRefused(label + QStringLiteral(" : ") + (k.fromStock ? k.searchRefusalText : kHandsetInStock),
                                  QStringLiteral("Present"));
     }

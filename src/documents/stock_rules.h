@@ -28,9 +28,10 @@ public:
     void written(const QString& code, qint64 sno, double qty);
     QStringList codes() const;
 
-    // Inside the posting transaction, after the recount: refuses (PostingRefused) a save that
-    // takes a device's stock below zero, or puts a handset in stock twice.
-    void check(Database& db, const DocumentKind& kind) const;
+    // Inside the posting transaction, with the quantities its recount gave: refuses
+    // (PostingRefused) a save that takes a device's stock below zero, or puts a handset in
+    // stock twice. A save within the rules reads nothing more.
+    void check(Database& db, const DocumentKind& kind, const QHash<QString, qint64>& recounted) const;
 
 private:
     struct Move {
