@@ -413,6 +413,7 @@ void PartyAccountWindow::save() {
             return;
         }
         const qint64 id = saveHandEntry(ctx_.db, side_, entry, QDate::currentDate());
+        ctx_.host.notifyPosted();
         entryId_ = id;
         serial_->setText(QString::number(entrySerial(ctx_.db, side_, id)));
         fillLedger(entry.party);
