@@ -19,12 +19,13 @@ namespace {
 const QString kTag = QStringLiteral("[ BENCH ]");
 
 // Five lines of a sale: three handsets and two accessories, as the cashier enters them.
-void enterSaleLines(Database& db, int round) {
+void enterSaleLines(Database& db) {
     clearPendingLines(db, DocumentType::SaleInvoice, kTag);
+    // The three newest handsets in stock: the line entry lets no other through.
     const auto handsets = db.rows(QStringLiteral("SELECT RNDT, PName, Cost, Sale, IME1 FROM Devices WHERE ITM = 0 "
-                                                 "ORDER BY RNDT DESC LIMIT 3 OFFSET ?"),
-                                  {(round * 3) % 3000});
-    const auto items = db.rows(QStringLiteral("SELECT RNDT, PName, Cost, Sale FROM Devices WHERE ITM = 1 LIMIT 2"));
+                                                 "AND Qty > 0 ORDER BY RNDT DESC LIMIT 3"));
+    const auto items = db.rows(QStringLiteral("SELECT RNDT, PName, Cost, Sale FROM Devices WHERE ITM = 1 AND Qty >= 2 "
+                                              "ORDER BY RNDT LIMIT 2"));
     qint64 sno = nextPendingLineNumber(db, DocumentType::SaleInvoice);
     for (const QSqlRecord& r : handsets) {
         PendingLine l;
@@ -66,10 +67,9 @@ PostingInput saleTo(qint64 customer) {
 void postSale(benchmark::State& state, bool counter) {
     Shop& shop = shopOf(int(state.range(0)));
     Database& db = *shop.db;
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        enterSaleLines(db, round++);
+        enterSaleLines(db);
         state.ResumeTiming();
         benchmark::DoNotOptimize(
             postDocument(db, saleTo(counter ? shop.facts.counterCustomer : shop.facts.regularCustomer)));
@@ -86,10 +86,9 @@ void postSaleRegular(benchmark::State& state) {
 void repostWithLineRemoved(benchmark::State& state) {
     Shop& shop = shopOf(int(state.range(0)));
     Database& db = *shop.db;
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        enterSaleLines(db, round++);
+        enterSaleLines(db);
         const qint64 number = postDocument(db, saleTo(shop.facts.regularCustomer)).number;
         reopenDocumentLines(db, DocumentType::SaleInvoice, number, kTag);
         const auto lines = pendingLines(db, DocumentType::SaleInvoice, kTag);

@@ -40,6 +40,7 @@ public:
                     "CREATE TRIGGER IF NOT EXISTS trg_devices_name_update AFTER UPDATE OF PName ON Devices "
                     "WHEN NEW.PName IS NOT NULL BEGIN INSERT OR IGNORE INTO DevNames (PName) VALUES (NEW.PName); END")};
     }
+    QString epochSecondsNow() const override { return QStringLiteral("CAST(strftime('%s', 'now') AS INTEGER)"); }
     bool hasTable(const Database& db, const QString& table) const override {
         return db.scalar(
                      QStringLiteral(
@@ -82,6 +83,9 @@ public:
     }
     // One lock for every writer of the shop: postings, rebuilds and numbers never interleave.
     QString afterBegin() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(784512)"); }
+    QString epochSecondsNow() const override {
+        return QStringLiteral("CAST(EXTRACT(EPOCH FROM CURRENT_TIMESTAMP) AS BIGINT)");
+    }
     bool hasTable(const Database& db, const QString& table) const override {
         return db.scalar(QStringLiteral(
                              "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "

@@ -266,6 +266,15 @@ void createStockIndexes(Database& db) {
     }
 }
 
+// Which document windows are open on which workstation, and when each last showed it was
+// alive: pending lines of a window that is gone no longer hold their devices.
+void createPendingSessions(Database& db) {
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS PendSession (CompN %1, PendTable %1, Beat %2)")
+                .arg(db.dialect().columnType(ColumnType::Text50), db.dialect().columnType(ColumnType::Integer)));
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_pendsession_compn_pendtable ON PendSession "
+                           "(CompN, PendTable)"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -275,6 +284,7 @@ const Migration kMigrations[] = {
     &createViews, // balances read by one probe per party
     &createDeviceNames,
     &createStockIndexes,
+    &createPendingSessions,
 };
 
 } // namespace

@@ -36,6 +36,7 @@ DocumentKind purchase() {
     k.pricesSwapped = false;
     k.stockRefusal = 0;
     k.checksInHand = false;
+    k.stockSign = 1;
     k.asksLoss = false;
     k.saveQuestion = QStringLiteral("Do you want to save this purchase?");
     k.partyRowRule = PartyRowRule::OnlyCodePositive;
@@ -83,6 +84,7 @@ DocumentKind purchaseReturn() {
     k.listRefusalText = QStringLiteral("This mobile device is not present is stock. Cannot return.");
     k.listRefusalCaption = QStringLiteral("Not Present");
     k.checksInHand = true;
+    k.stockSign = -1;
     k.saveQuestion = QStringLiteral("Do you want to save this PReturn?");
     k.partyRowRule = PartyRowRule::OnlyCodeZero;
     k.partyInsertSetsTyp = true;
@@ -124,6 +126,7 @@ DocumentKind saleInvoice() {
     k.listRefusalText = k.searchRefusalText;
     k.listRefusalCaption = k.searchRefusalCaption;
     k.checksInHand = true;
+    k.stockSign = -1;
     k.asksLoss = true;
     k.saveQuestion = QStringLiteral("Do you want to save this Invoice?");
     k.partyRowRule = PartyRowRule::Always;
@@ -160,6 +163,7 @@ DocumentKind saleReturn() {
     k.listRefusalText = k.searchRefusalText;
     k.listRefusalCaption = k.searchRefusalCaption;
     k.checksInHand = false;
+    k.stockSign = 1;
     k.asksLoss = false;
     k.saveQuestion = QStringLiteral("Do you want to save this InvoiceR?");
     k.partyRowRule = PartyRowRule::OnlyCodeZero;

@@ -56,6 +56,7 @@ struct DocumentKind {
     QString searchRefusalText, searchRefusalCaption;
     QString listRefusalText, listRefusalCaption;
     bool checksInHand; // quantity tested against Devices.Qty
+    int stockSign;     // a posted line brings its quantity into stock (1) or takes it out (-1)
     bool asksLoss;     // sale below cost asks first
 
     // Posting

@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/query_ops.h"
 #include "documents/document_kind.h"
+#include "documents/pending_sessions.h"
 
 #include <QRandomGenerator>
 
@@ -85,6 +86,7 @@ void savePendingLine(Database& db, DocumentType type, const QString& tag, const 
         binds << l.itm;
     }
     db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table(type), set, where), binds + key);
+    keepPendingSessionAlive(db, type, tag);
     tx.commit();
 }
 
@@ -143,20 +145,24 @@ qint64 nextPendingLineNumber(Database& db, DocumentType type) {
     return nextNumber(db, table(type), QStringLiteral("SNO"));
 }
 
-int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code) {
-    return rowCount(db, table(type), QStringLiteral("RNDT = ?"), {code});
+int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code, const QString& ownTag) {
+    return rowCount(db, table(type) + QStringLiteral(" t"),
+                    QStringLiteral("t.RNDT = ? AND ") + pendingLineHolds(db, type, QStringLiteral("t")),
+                    {code, nonNull(ownTag)});
 }
 
 bool imeiInStock(Database& db, const QString& imei, const QString& ownCode) {
     return rowCount(db, QStringLiteral("QDevDetail"),
-                    QStringLiteral("(IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?) AND RNDT <> ?"),
+                    QStringLiteral("(IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?) AND Qty > 0 AND RNDT <> ?"),
                     {imei, imei, imei, imei, nonNull(ownCode)}) > 0;
 }
 
 bool imeiOnPendingPurchase(Database& db, const QString& imei, const QString& ownTag, const QString& ownCode) {
-    return rowCount(db, QStringLiteral("TempPurch"),
-                    QStringLiteral("(IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?) AND NOT (CompN = ? AND RNDT = ?)"),
-                    {imei, imei, imei, imei, nonNull(ownTag), nonNull(ownCode)}) > 0;
+    return rowCount(db, QStringLiteral("TempPurch t"),
+                    QStringLiteral("(t.IME1 = ? OR t.IME2 = ? OR t.IME3 = ? OR t.IME4 = ?) AND NOT (t.CompN = ? AND "
+                                   "t.RNDT = ?) AND ") +
+                        pendingLineHolds(db, DocumentType::Purchase, QStringLiteral("t")),
+                    {imei, imei, imei, imei, nonNull(ownTag), nonNull(ownCode), nonNull(ownTag)}) > 0;
 }
 
 QString randomDeviceCode(Database& db) {

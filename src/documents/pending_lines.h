@@ -60,14 +60,17 @@ bool pendingColumnShown(DocumentType type, int column); // 1-based query column
 // The number the next line gets: taken over every workstation's pending lines.
 qint64 nextPendingLineNumber(Database& db, DocumentType type);
 
-// Pending lines of every workstation of the kind that carry this device code.
-int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code);
+// Pending lines of the kind that carry this device code and still hold it: this
+// workstation's (`ownTag`) and those of every workstation whose window is alive.
+int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code, const QString& ownTag = {});
 
-// Some device row listed by QDevDetail carries the IMEI in one of its four columns;
-// the device `ownCode` (the line being written back) does not count.
+// Some device in stock (quantity above 0) carries the IMEI in one of its four columns;
+// the device `ownCode` (the line being written back) does not count. A handset sold or
+// returned to its supplier may come in again: posting receives it on its own row.
 bool imeiInStock(Database& db, const QString& imei, const QString& ownCode = {});
-// Some pending purchase line of any workstation carries the IMEI; this workstation's
-// line of `ownCode` (the line being written back) does not count.
+// Some pending purchase line that still holds its device (this workstation's, or one of a
+// workstation whose window is alive) carries the IMEI; this workstation's line of `ownCode`
+// (the line being written back) does not count.
 bool imeiOnPendingPurchase(Database& db, const QString& imei, const QString& ownTag = {}, const QString& ownCode = {});
 
 // A new device code: 20 characters, a capital letter then digits and capitals, unused.

@@ -1,10 +1,12 @@
 #include "documents/posting.h"
 #include "accounts/ledger.h"
 #include "data/database.h"
+#include "data/number_rule.h"
 #include "data/query_ops.h"
 #include "documents/document_kind.h"
 #include "documents/pending_lines.h"
 #include "documents/stock_recount.h"
+#include "documents/stock_rules.h"
 
 #include <algorithm>
 
@@ -100,8 +102,16 @@ void writeLedgerEntry(Database& db, const DocumentKind& k, const PostingInput& i
 
 PostingResult postDocument(Database& db, const PostingInput& in) {
     const DocumentKind& k = documentKind(in.type);
+    if (in.partyCode < 0 || in.partyCode > kMaxCode)
+        throw PostingRefused(numberRuleMessage(k.partyWord + QStringLiteral(" Code"), NumberKind::Code), k.partyWord);
     PostingResult result;
     Transaction tx(db);
+
+    std::vector<PendingLine> lines = pendingLines(db, in.type, in.tag);
+    for (const PendingLine& l : lines)
+        checkLineQuantity(l);
+    if (!k.fromStock)
+        receiveKnownHandsets(db, in.tag, lines);
 
     if (writesPartyRow(k, in.partyCode))
         writePartyRow(db, k, in);
@@ -109,16 +119,17 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     const qint64 number = in.editing ? in.number : nextNumber(db, k.masterTable, k.numberColumn);
     const QString byNumber = k.numberColumn + QStringLiteral(" = ?");
 
-    // Devices of the lines a re-post replaces are recounted too, and a party the
-    // document moves away from gets its ledger rebuilt.
-    QStringList codes;
+    // Devices of the lines a re-post replaces are recounted and checked too, and a party
+    // the document moves away from gets its ledger rebuilt.
+    StockMoves moves;
     QVariant previousParty;
     // Where the document's ledger entry stood before this save: the rebuild starts there.
     const LedgerKey oldKey = ledgerKeyOfDocument(db, k.side, number, k.ledgerLoc);
     if (in.editing) {
-        QSqlQuery old = db.exec(QStringLiteral("SELECT Rndt FROM %1 WHERE %2").arg(k.lineTable, byNumber), {number});
+        QSqlQuery old = db.exec(
+            QStringLiteral("SELECT Rndt, SNO, Qty FROM %1 WHERE %2 ORDER BY SNO").arg(k.lineTable, byNumber), {number});
         while (old.next())
-            codes << old.value(0).toString();
+            moves.replaced(old.value(0).toString(), old.value(1).toLongLong(), old.value(2).toDouble());
         previousParty =
             db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(k.partyCode, k.masterTable, byNumber), {number});
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.lineTable, byNumber), {number});
@@ -143,13 +154,13 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     }
 
     double net = 0;
-    for (const PendingLine& l : pendingLines(db, in.type, in.tag)) {
+    for (const PendingLine& l : lines) {
         saveDevice(db, k, l);
         insertLineRow(db, k, number, l);
         net += l.net;
-        codes << l.rndt;
+        moves.written(l.rndt, l.sno, l.qty);
     }
-    recountStock(db, codes);
+    moves.check(db, k, recountStock(db, moves.codes()));
 
     writeLedgerEntry(db, k, in, number, net);
     // Only the entries from the first one this save moved are rebuilt, so a Save costs the

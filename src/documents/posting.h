@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database.h"
 #include "documents/document_type.h"
 
 #include <QDate>
@@ -7,8 +8,6 @@
 #include <QTime>
 
 namespace velkor {
-
-class Database;
 
 // What posting takes from the document on screen.
 struct PostingInput {
@@ -28,10 +27,26 @@ struct PostingResult {
     double newBalance = 0; // the party's balance after the rebuild
 };
 
+// A save the stock or number rules refuse; nothing was written. text() names the line
+// and says why, in the words of the line-entry messages; caption() goes with it.
+class PostingRefused : public DbError {
+public:
+    PostingRefused(const QString& text, const QString& caption) : DbError(text.toStdString()), caption_(caption) {}
+    QString caption() const { return caption_; }
+
+private:
+    QString caption_;
+};
+
 // Posts the document: party row (by the kind's rule), master row (date and time kept
 // on a re-post), line rows, device rows, the quantities of the devices involved, the
 // ledger entry and the party's ledger rebuild. One transaction: on a DbError nothing
 // stays written. The number of a new document is taken inside it.
+// Refused (PostingRefused) when the party code is outside the code rule, a line's quantity
+// outside the quantity rule, the save would take a device's stock below zero (counting what
+// a re-posted document held before; other workstations' saves are seen under the write
+// lock), or would put a handset in stock twice. A Purchase receives a handset whose IMEI a
+// known handset carries on that handset's row.
 PostingResult postDocument(Database& db, const PostingInput& input);
 
 } // namespace velkor

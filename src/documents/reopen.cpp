@@ -4,6 +4,7 @@
 #include "data/query_ops.h"
 #include "documents/document_kind.h"
 #include "documents/pending_lines.h"
+#include "documents/pending_sessions.h"
 
 #include <QSqlRecord>
 
@@ -49,6 +50,7 @@ std::optional<ReopenedHeader> reopenDocumentLines(Database& db, DocumentType typ
                  qint64(num("MDid")), text("MdName"), num("Qty"), num("Cost"), num("Sale"), text("IME1"), text("IME2"),
                  text("IME3"), text("IME4"), num("Net"), qint64(num("ITM"))});
     }
+    keepPendingSessionAlive(db, type, tag);
     tx.commit();
     return h;
 }

@@ -15,7 +15,7 @@ void recountStock(Database& db) {
     tx.commit();
 }
 
-void recountStock(Database& db, const QStringList& deviceCodes) {
+QHash<QString, qint64> recountStock(Database& db, const QStringList& deviceCodes) {
     // Each line table is read by its device index, so the cost follows the codes, not the history.
     static const QString net = QStringLiteral(
         "SELECT COUNT(*), SUM(q) FROM ("
@@ -23,6 +23,7 @@ void recountStock(Database& db, const QStringList& deviceCodes) {
         "UNION ALL SELECT -Qty FROM Invoice WHERE Rndt = ? UNION ALL SELECT -Qty FROM PReturn WHERE Rndt = ?) t");
     Transaction tx(db);
     QSet<QString> seen;
+    QHash<QString, qint64> quantities;
     for (const QString& code : deviceCodes) {
         if (seen.contains(code.toLower()))
             continue;
@@ -30,9 +31,12 @@ void recountStock(Database& db, const QStringList& deviceCodes) {
         QSqlQuery q = db.exec(net, {code, code, code, code});
         if (!q.next() || q.value(0).toLongLong() == 0)
             continue; // on no posted document: keep
-        db.exec(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {q.value(1).toLongLong(), code});
+        const qint64 qty = q.value(1).toLongLong();
+        db.exec(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {qty, code});
+        quantities.insert(code.toLower(), qty);
     }
     tx.commit();
+    return quantities;
 }
 
 } // namespace velkor

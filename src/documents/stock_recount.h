@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 
 namespace velkor {
@@ -11,6 +12,7 @@ class Database;
 void recountStock(Database& db);
 
 // The same for the given device codes only; for them the result equals recountStock's.
-void recountStock(Database& db, const QStringList& deviceCodes);
+// Gives the new quantity of each code on some posted document, by its code in lower case.
+QHash<QString, qint64> recountStock(Database& db, const QStringList& deviceCodes);
 
 } // namespace velkor

@@ -3,6 +3,7 @@
 #include "data/query_ops.h"
 #include "data/dialect.h"
 #include "documents/document_window.h"
+#include "documents/pending_sessions.h"
 #include "documents/posting.h"
 #include "reports/report_preview.h"
 #include "ui/grid.h"
@@ -166,6 +167,7 @@ private slots:
     void twoWorkstationsKeepTheirOwnLines();
     void fullTradeCycle();
     void stockRefusals();
+    void soldHandsetIsBoughtBack();
     void purchaseReturnSearchAndListPaths();
     void duplicatesFromStock();
     void reopenAndRepost_data();
@@ -501,6 +503,7 @@ void DocumentWindowTest::purchaseImeiChecks() {
     d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, ITM, IME1, IME3) VALUES ('OLD', 'Mobile "
                                "Device', 1, 0, '1', 'INSTOCK')"));
     Workstation other(d.db(), QStringLiteral("[ PC2 ]"));
+    startPendingSession(d.db(), T::Purchase, QStringLiteral("[ PC2 ]"));
     d.db().exec(
         QStringLiteral("INSERT INTO TempPurch (SNO, RNDT, IME2, CompN) VALUES (1, 'Z', 'ELSEWHERE', '[ PC2 ]')"));
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
@@ -736,13 +739,17 @@ void DocumentWindowTest::saveChecksAndPosts() {
     QVERIFY(preview);
     delete preview;
 
-    // One more line after saving posts a second document holding every pending line.
+    // One more line after saving makes a second document of every pending line, which
+    // would receive the handset of the first one twice: refused, nothing stored.
     buyHandset(w, QStringLiteral("S2"), 500, 600);
     click(w, "Command333");
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Save the invoice and then try print."));
     saveDocument(d, w);
-    QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("2"));
-    QCOMPARE(rowCount(d.db(), QStringLiteral("Purchase"), QStringLiteral("Crd = 2")), 2);
+    QCOMPARE(d.prompter().lastText(),
+             QStringLiteral("Line 1, Mobile Device S1 : This mobile device IME is already present is stock. Cannot "
+                            "receive again."));
+    QCOMPARE(rowCount(d.db(), QStringLiteral("PurchM"), QStringLiteral("1 = 1")), 1);
+    QCOMPARE(qtyOfImei(d.db(), QStringLiteral("S1")), 1);
     // The Purchase keeps "New Balance" after clearing; the invoice goes back to "Balance".
     click(w, "Command444");
     QCOMPARE(label(w, QStringLiteral("Label10_4")), QStringLiteral("New Balance"));
@@ -883,6 +890,31 @@ void DocumentWindowTest::fullTradeCycle() {
     QCOMPARE(label(ret, QStringLiteral("Label6")), QStringLiteral("10400"));
 }
 
+void DocumentWindowTest::soldHandsetIsBoughtBack() {
+    Desk d;
+    auto trade = [&](T type, const QString& party) {
+        DocumentWindow* w = openWindow(*d.ws, type);
+        enter(w, 1, party);
+        if (type == T::Purchase)
+            buyHandset(w, QStringLiteral("BACK1"), 1000, 1200);
+        else
+            takeFromStock(w, QStringLiteral("BACK1"), {}, QStringLiteral("1300"));
+        saveDocument(d, w);
+        QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+        delete w;
+    };
+    // Bought, sold, bought back by its IMEI, sold again: one device row all along.
+    trade(T::Purchase, QStringLiteral("3"));
+    trade(T::SaleInvoice, QStringLiteral("20"));
+    trade(T::Purchase, QStringLiteral("3"));
+    QCOMPARE(rowCount(d.db(), QStringLiteral("Devices"), QStringLiteral("IME1 = 'BACK1'")), 1);
+    QCOMPARE(qtyOfImei(d.db(), QStringLiteral("BACK1")), 1);
+    trade(T::SaleInvoice, QStringLiteral("20"));
+    QCOMPARE(qtyOfImei(d.db(), QStringLiteral("BACK1")), 0);
+    QCOMPARE(rowCount(d.db(), QStringLiteral("Purchase"), QStringLiteral("1 = 1")), 2);
+    QCOMPARE(rowCount(d.db(), QStringLiteral("Invoice"), QStringLiteral("1 = 1")), 2);
+}
+
 void DocumentWindowTest::stockRefusals() {
     Desk d;
     d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) VALUES "
@@ -1007,7 +1039,10 @@ void DocumentWindowTest::reopenAndRepost() {
     db.exec(
         QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) VALUES "
                        "('R1', 'Mobile Device', 1, 1, 0, 0, 100, 150, 'R1'), ('R2', 'Cable', 1, 2, 0, 1, 10, 20, '')"));
-    db.exec(QStringLiteral("INSERT INTO Purchase (SNO, Crd, Rndt, Qty) VALUES (1, 99, 'R1', 5), (2, 99, 'R2', 5)"));
+    // The handset is in stock only where the document takes it out.
+    const int r1 = k.stockSign < 0 ? 1 : 0;
+    db.exec(QStringLiteral("INSERT INTO Purchase (SNO, Crd, Rndt, Qty) VALUES (1, 99, 'R1', ?), (2, 99, 'R2', 5)"),
+            {r1});
     for (int n = 1; n <= 3; ++n)
         db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(k.masterTable, k.numberColumn), {n});
     DocumentWindow* w = openWindow(*d.ws, T(type));
@@ -1066,8 +1101,8 @@ void DocumentWindowTest::reopenAndRepost() {
                  value(db, QStringLiteral("SELECT Dat FROM %1 WHERE %2 = 4").arg(k.masterTable, k.numberColumn))),
              QDate(2024, 3, 5));
     QCOMPARE(value(db, QStringLiteral("SELECT BillTot FROM %1 WHERE RefNo = 4").arg(k.ledgerTable)).toDouble(), 20.0);
-    // R1 now follows the purchase of 5 alone; R2 that and this document.
-    QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = 'R1'")).toInt(), 5);
+    // R1 now follows the first purchase alone; R2 that and this document.
+    QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = 'R1'")).toInt(), r1);
     const int sign = T(type) == T::Purchase || T(type) == T::SaleReturn ? 1 : -1;
     QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = 'R2'")).toInt(), 5 + sign);
 

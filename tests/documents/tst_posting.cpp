@@ -189,7 +189,8 @@ void PostingTest::partyRowRule() {
     TestDatabase tdb;
     Database& db = tdb.db();
     const DocumentKind& k = documentKind(DocumentType(type));
-    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, ITM) VALUES ('D', 'x', 1, 1)"));
+    // Two in stock, brought by a purchase that writes no supplier row.
+    post(db, DocumentType::Purchase, 0, {line(1, QStringLiteral("D"), 2, 10, 10, 1)}, kOther);
     post(db, DocumentType(type), code, {line(1, QStringLiteral("D"), 1, 10, 10, 1)});
     QCOMPARE(rowCount(db, k.partyTable, k.partyCode + QStringLiteral(" = ?"), {code}) == 1, written);
     // An existing party gets its texts replaced and a null balance becomes 0.
@@ -206,7 +207,7 @@ void PostingTest::counterPartyCarriesNoBalance() {
     TestDatabase tdb;
     Database& db = tdb.db();
     db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Balance, Typ) VALUES (1, 'Counter', 0, 1)"));
-    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, ITM) VALUES ('D', 'x', 3, 1)"));
+    post(db, DocumentType::Purchase, 0, {line(1, QStringLiteral("D"), 3, 10, 10, 1)}, kOther);
     const PostingResult r = post(db, DocumentType::SaleInvoice, 1, {line(1, QStringLiteral("D"), 2, 10, 15, 1)});
     QCOMPARE(r.newBalance, 0.0);
     // The walk-in buyer's details go on the counter row, which stays a counter party.
