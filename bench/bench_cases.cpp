@@ -53,6 +53,7 @@ void registerCases() {
     add("BM_PresentStockRows", presentStockRows);
     add("BM_GridFill10000Rows", gridFill10k);
     registerTradeCases(add);
+    registerReportCases(add);
 }
 
 } // namespace velkor::bench

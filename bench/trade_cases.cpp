@@ -103,9 +103,9 @@ void repostWithLineRemoved(benchmark::State& state) {
     }
 }
 
-void handEntryIn2000EntryAccount(benchmark::State& state) {
-    Shop& shop = shopOf(int(state.range(0)));
-    Database& db = *shop.db;
+} // namespace
+
+qint64 wholesaleCustomer(Database& db) {
     const qint64 customer = 9001;
     if (rowCount(db, QStringLiteral("Customer"), QStringLiteral("CID = ?"), {customer}) == 0) {
         Transaction tx(db);
@@ -119,6 +119,15 @@ void handEntryIn2000EntryAccount(benchmark::State& state) {
         rebuildCustomerLedger(db, customer);
         tx.commit();
     }
+    return customer;
+}
+
+namespace {
+
+void handEntryIn2000EntryAccount(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    Database& db = *shop.db;
+    const qint64 customer = wholesaleCustomer(db);
     for (auto _ : state) {
         HandEntry e;
         e.party = customer;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/resource.h>
 #include <map>
 #include <memory>
 
@@ -120,6 +121,9 @@ int main(int argc, char** argv) {
     velkor::bench::TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%-34s %12ld\n", "peak memory of the run (MB)", usage.ru_maxrss / 1024);
     velkor::bench::dropShops();
     benchmark::Shutdown();
     return 0;
