@@ -20,6 +20,8 @@ public:
     virtual bool hasTable(const class Database& db, const QString& table) const = 0;
     // Triggers that add every new device name to DevNames.
     virtual QStringList deviceNameTriggers() const = 0;
+    // Triggers that note in StockChanged every device whose lines or quantity change.
+    virtual QStringList stockChangeTriggers() const = 0;
 
     // Values bound to date and time columns, and read back from them.
     virtual QVariant dateValue(const QDate& d) const = 0;

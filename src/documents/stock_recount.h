@@ -13,4 +13,9 @@ void recountStock(Database& db);
 // The same for the given device codes only; for them the result equals recountStock's.
 void recountStock(Database& db, const QStringList& deviceCodes);
 
+// Recounts only the devices noted in StockChanged since their last recount (every device
+// when the note asks for it), so the result equals recountStock(db). With nothing noted
+// it reads one row and takes no lock, so no other workstation's Save waits for it.
+void recountChangedStock(Database& db);
+
 } // namespace velkor
