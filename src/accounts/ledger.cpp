@@ -1,4 +1,5 @@
 #include "accounts/ledger.h"
+#include "data/number_rule.h"
 #include "data/database.h"
 #include "data/dialect.h"
 
@@ -20,10 +21,7 @@ const LedgerNames& ledgerNames(PartySide side) {
     return side == PartySide::Customer ? customer : supplier;
 }
 
-qint64 roundHalfEven(double value) {
-    const double r = std::nearbyint(value); // the default rounding mode rounds halves to even
-    return qint64(r);
-}
+qint64 roundHalfEven(double value) { return roundToWhole(value); }
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "ui/keys.h"
 #include "data/query_ops.h"
+#include "data/number_rule.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <QValidator>
 
 namespace velkor {
 
@@ -66,6 +68,14 @@ public:
     }
 };
 
+// Accepts a text only when it is digits from end to end, so "-3", "1,000" and "12abc" are
+// refused whole rather than read as something else.
+class DigitsValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override { return isDigitsText(input) ? Acceptable : Invalid; }
+};
+
 class ActOnEnter final : public QObject {
 public:
     using QObject::QObject;
@@ -103,6 +113,8 @@ void selectAllOnFocus(QLineEdit* box) {
 }
 void digitsOnly(QLineEdit* box) {
     install<DigitsOnlyFilter>(box);
+    // Paste, drag-and-drop and the context menu bypass key events but not the validator.
+    box->setValidator(new DigitsValidator(box));
 }
 void actOnEnter(QAbstractButton* button) {
     install<ActOnEnter>(button);

@@ -14,7 +14,7 @@ namespace velkor {
 void enterMovesOn(QWidget* field);
 // The whole text is selected whenever the box gets the focus.
 void selectAllOnFocus(QLineEdit* box);
-// Only digits, Backspace and Enter reach the box.
+// Only digits reach the box, whether typed, pasted or dropped (Backspace and Enter work as usual).
 void digitsOnly(QLineEdit* box);
 // Enter and Space act as a click.
 void actOnEnter(QAbstractButton* button);

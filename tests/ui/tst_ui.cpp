@@ -2,7 +2,9 @@
 #include "ui/grid.h"
 #include "ui/keys.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,6 +22,8 @@ private slots:
     void gridReportsKeysAndDoubleClicks();
     void enterMovesToTheNextField();
     void digitsOnlyBoxTakesDigits();
+    void digitsOnlyBoxRefusesPastedAndDroppedText_data();
+    void digitsOnlyBoxRefusesPastedAndDroppedText();
     void buttonsActOnEnterAndSpace_data();
     void buttonsActOnEnterAndSpace();
     void listItemsSelectTheFirstAndFireTheChoice();
@@ -120,6 +124,41 @@ void TestUi::digitsOnlyBoxTakesDigits() {
     QCOMPARE(f.first->text(), QStringLiteral("1234"));
     QTest::keyClick(f.first, Qt::Key_Backspace);
     QCOMPARE(f.first->text(), QStringLiteral("123"));
+}
+
+void TestUi::digitsOnlyBoxRefusesPastedAndDroppedText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("digits") << "1000"
+                            << "71000";
+    QTest::newRow("negative") << "-3"
+                              << "7";
+    QTest::newRow("grouped") << "1,000"
+                             << "7";
+    QTest::newRow("letters after") << "12abc"
+                                   << "7";
+    QTest::newRow("decimal") << "1.5"
+                             << "7";
+    QTest::newRow("exponent") << "1e308"
+                              << "7";
+}
+
+void TestUi::digitsOnlyBoxRefusesPastedAndDroppedText() {
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    Form f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    digitsOnly(f.first);
+    f.first->setFocus();
+    type(f.first, QStringLiteral("7"));
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(f.first, Qt::Key_V, Qt::ControlModifier); // Ctrl+V
+    QCOMPARE(f.first->text(), kept);
+    // A drop inserts through the same path as the context menu's Paste.
+    f.first->setText(QStringLiteral("7"));
+    f.first->setCursorPosition(1);
+    f.first->insert(text);
+    QCOMPARE(f.first->text(), kept);
 }
 
 void TestUi::buttonsActOnEnterAndSpace_data() {
