@@ -18,6 +18,13 @@ void fullRecount(benchmark::State& state) {
         recountStock(*shop.db);
 }
 
+// The button board's opening after another workstation's sale: only what changed is recounted.
+void boardOpening(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    for (auto _ : state)
+        recountChangedStock(*shop.db);
+}
+
 void presentStockRows(benchmark::State& state) {
     Shop& shop = shopOf(int(state.range(0)));
     for (auto _ : state) {
@@ -48,20 +55,21 @@ void gridQueryAndFill10k(benchmark::State& state) {
 } // namespace
 
 void registerCases() {
-    auto add = [](const char* name, void (*fn)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, fn)
-            ->Arg(1)
-            ->Arg(10)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(7)
-            ->ReportAggregatesOnly(true)
-            ->UseRealTime();
+    // Thirty years take long to build: asked for with VELKOR_BENCH_30=1.
+    const bool thirty = qEnvironmentVariableIntValue("VELKOR_BENCH_30") == 1;
+    auto add = [thirty](const char* name, void (*fn)(benchmark::State&)) {
+        auto* b = benchmark::RegisterBenchmark(name, fn)->Arg(1)->Arg(10);
+        if (thirty)
+            b->Arg(30);
+        b->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
     };
     add("BM_FullStockRecount", fullRecount);
+    add("BM_BoardOpeningRecount", boardOpening);
     add("BM_PresentStockRows", presentStockRows);
     add("BM_GridFill10000Rows", gridFill10k);
     add("BM_GridQueryAndFill10000Rows", gridQueryAndFill10k);
     registerTradeCases(add);
+    registerReportCases(add);
 }
 
 } // namespace velkor::bench

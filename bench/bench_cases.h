@@ -26,6 +26,9 @@ bool onPostgres();
 
 // Registers every figure at one and at ten years.
 void registerCases();
+void registerReportCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
+// A regular customer with a ledger of 2 000 hand entries (made on first use).
+qint64 wholesaleCustomer(Database& db);
 void registerTradeCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
 
 } // namespace velkor::bench

@@ -143,13 +143,13 @@ ShopFacts generateShop(Database& db, int years) {
             }
         }
         const QString item = QStringLiteral("ACC%1").arg(rng.bounded(items), 3, 10, QChar(u'0'));
-        purch.add({++lineSno, crd, item, 150.0, 250.0, 20, 3000.0, 1});
-        bill += 3000;
+        purch.add({++lineSno, crd, item, 150.0, 250.0, 6, 900.0, 1});
+        bill += 900;
         suppLedger[sid].push_back({dat, crd, 1, QStringLiteral("Purchase card  # :%1").arg(crd), bill, bill, 0});
 
         // Sales: mostly walk-in customers; the shop sells about what it buys, so its
         // stock stays a shop's stock while its history grows.
-        const int sales = (n % 5 == 4) ? 3 : 2;
+        const int sales = 3;
         for (int s = 0; s < sales && inStock.size() > 8; ++s) {
             if (s == 0 && inStock.size() > 60) { // a second handset on the first sale of the day
                 const Handset extra = inStock.front();

@@ -53,6 +53,25 @@ void enterSaleLines(Database& db) {
     }
 }
 
+// Five accessory lines of one unit each: every accessory has lines all through the history.
+void enterAccessoryLines(Database& db) {
+    clearPendingLines(db, DocumentType::SaleInvoice, kTag);
+    qint64 sno = nextPendingLineNumber(db, DocumentType::SaleInvoice);
+    for (const QSqlRecord& r : db.rows(QStringLiteral(
+             "SELECT RNDT, PName, Cost, Sale FROM Devices WHERE ITM = 1 AND Qty > 0 ORDER BY RNDT LIMIT 5"))) {
+        PendingLine l;
+        l.sno = sno++;
+        l.rndt = r.value(0).toString();
+        l.pname = r.value(1).toString();
+        l.cost = r.value(2).toDouble();
+        l.sale = r.value(3).toDouble();
+        l.qty = 1;
+        l.net = l.sale;
+        l.itm = 1;
+        savePendingLine(db, DocumentType::SaleInvoice, kTag, l);
+    }
+}
+
 PostingInput saleTo(qint64 customer) {
     PostingInput in;
     in.type = DocumentType::SaleInvoice;
@@ -73,6 +92,17 @@ void postSale(benchmark::State& state, bool counter) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(
             postDocument(db, saleTo(counter ? shop.facts.counterCustomer : shop.facts.regularCustomer)));
+    }
+}
+
+void postAccessorySale(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    Database& db = *shop.db;
+    for (auto _ : state) {
+        state.PauseTiming();
+        enterAccessoryLines(db);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(postDocument(db, saleTo(shop.facts.counterCustomer)));
     }
 }
 
@@ -102,9 +132,9 @@ void repostWithLineRemoved(benchmark::State& state) {
     }
 }
 
-void handEntryIn2000EntryAccount(benchmark::State& state) {
-    Shop& shop = shopOf(int(state.range(0)));
-    Database& db = *shop.db;
+} // namespace
+
+qint64 wholesaleCustomer(Database& db) {
     const qint64 customer = 9001;
     if (rowCount(db, QStringLiteral("Customer"), QStringLiteral("CID = ?"), {customer}) == 0) {
         Transaction tx(db);
@@ -118,6 +148,38 @@ void handEntryIn2000EntryAccount(benchmark::State& state) {
         rebuildCustomerLedger(db, customer);
         tx.commit();
     }
+    return customer;
+}
+
+namespace {
+
+// Re-posts, unchanged, a walk-in sale from a quarter of the way into the shop's history,
+// as the view's Edit and the window's Save do it.
+void repostOldWalkInSale(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    Database& db = *shop.db;
+    const qint64 sales =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE CID = ?"), {shop.facts.counterCustomer}).toLongLong();
+    const qint64 number =
+        db.scalar(QStringLiteral("SELECT InvNo FROM InvM WHERE CID = ? ORDER BY InvNo LIMIT 1 OFFSET ?"),
+                  {shop.facts.counterCustomer, sales / 4})
+            .toLongLong();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto header = reopenDocumentLines(db, DocumentType::SaleInvoice, number, kTag);
+        PostingInput in = saleTo(shop.facts.counterCustomer);
+        in.editing = true;
+        in.number = number;
+        in.ledgerDate = header ? header->date : QDate::currentDate();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(postDocument(db, in));
+    }
+}
+
+void handEntryIn2000EntryAccount(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    Database& db = *shop.db;
+    const qint64 customer = wholesaleCustomer(db);
     for (auto _ : state) {
         HandEntry e;
         e.party = customer;
@@ -150,7 +212,9 @@ void searchByName(benchmark::State& state) {
 void registerTradeCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add) {
     add("BM_PostSaleCounterCustomer", postSaleCounter);
     add("BM_PostSaleRegularCustomer", postSaleRegular);
+    add("BM_PostAccessorySale", postAccessorySale);
     add("BM_RepostWithLineRemoved", repostWithLineRemoved);
+    add("BM_RepostWalkInSaleQuarterBack", repostOldWalkInSale);
     add("BM_HandEntry2000EntryAccount", handEntryIn2000EntryAccount);
     add("BM_DeviceSearchByImei", searchByImei);
     add("BM_DeviceSearchByCode", searchByCode);

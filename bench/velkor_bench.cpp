@@ -11,6 +11,7 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/resource.h>
 #include <map>
 #include <memory>
 
@@ -59,6 +60,9 @@ Shop& shopOf(int years) {
     upgradeSchema(*shop.db);
     std::fprintf(stderr, "generating a shop of %d year(s)...\n", years);
     shop.facts = generateShop(*shop.db, years);
+    // The planner sees the shop as it now is, as a server's autovacuum would soon have it.
+    if (onPostgres())
+        shop.db->exec(QStringLiteral("ANALYZE"));
     return all.emplace(years, std::move(shop)).first->second;
 }
 
@@ -96,11 +100,13 @@ public:
         for (const auto& [f, i] : order_)
             figures.emplace_back(i, f);
         std::sort(figures.begin(), figures.end());
-        std::printf("\n%-34s %12s %12s %8s\n", "figure (median, ms)", "one year", "ten years", "10y/1y");
+        std::printf("\n%-34s %12s %12s %12s %8s %8s\n", "figure (median, ms)", "one year", "ten years", "thirty years",
+                    "10y/1y", "30y/1y");
         for (const auto& [i, f] : figures) {
             const auto& m = medians_.at(f);
-            const double a = m.count(1) ? m.at(1) : 0, b = m.count(10) ? m.at(10) : 0;
-            std::printf("%-34s %12.3f %12.3f %8.2f\n", f.c_str() + 3, a, b, a > 0 ? b / a : 0.0);
+            const double a = m.count(1) ? m.at(1) : 0, b = m.count(10) ? m.at(10) : 0, c = m.count(30) ? m.at(30) : 0;
+            std::printf("%-34s %12.3f %12.3f %12.3f %8.2f %8.2f\n", f.c_str() + 3, a, b, c, a > 0 ? b / a : 0.0,
+                        a > 0 ? c / a : 0.0);
         }
     }
 
@@ -120,6 +126,9 @@ int main(int argc, char** argv) {
     velkor::bench::TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%-34s %12ld\n", "peak memory of the run (MB)", usage.ru_maxrss / 1024);
     velkor::bench::dropShops();
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/dialect.h"
 
+#include <limits>
 #include <vector>
 
 #include <cfenv>
@@ -39,14 +40,21 @@ void settleCounterParties(Database& db, const LedgerNames& n) {
 }
 
 // Renumbers and re-balances the entries the query yields, continuing from serial and balance.
+// With `consistent`, the walk ends at the first entry that already holds its serial and
+// balance: the entries after it were left right by the last rebuild and follow from it alone.
 qint64 walkEntries(Database& db, const LedgerNames& n, QSqlQuery& q, qint64 serial, qint64 balance,
-                   qint64* nextSerial = nullptr) {
+                   qint64* nextSerial = nullptr, bool* consistent = nullptr) {
     struct Change {
         qint64 id, serial, balance;
     };
     std::vector<Change> changes;
     while (q.next()) {
         balance = roundHalfEven(double(balance) + q.value(3).toDouble() - q.value(4).toDouble());
+        if (consistent && !q.value(1).isNull() && q.value(1).toLongLong() == serial && !q.value(2).isNull() &&
+            q.value(2).toLongLong() == balance) {
+            *consistent = true;
+            break;
+        }
         // Only rows whose serial or balance moves are written; the result is the same.
         if (q.value(1).isNull() || q.value(1).toLongLong() != serial || q.value(2).isNull() ||
             q.value(2).toLongLong() != balance)
@@ -101,8 +109,12 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
         return;
     }
     Transaction tx(db);
+    // A counter party's entries all end settled at zero: settled first, the walk below
+    // only renumbers, and stops as soon as the serials line up again.
+    if (db.scalar(QStringLiteral("SELECT Typ FROM %1 WHERE %2 = ?").arg(n.party, n.code), {partyCode}).toInt() == 1)
+        settleCounterParties(db, n);
     // Each query seeks the (party, Dat, SNO, RefNo) index, so the work follows the entries
-    // from the change on, not the party's history nor the other entries of that day.
+    // from the change to the first entry already right, not the party's whole history.
     qint64 serial = 1, balance = 0;
     {
         QSqlQuery prev = db.exec(QStringLiteral("SELECT SNO, Balance FROM %1 WHERE %2 = ? AND Dat = ? AND SNO <= ? "
@@ -126,10 +138,26 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
         db.exec(entryColumns(n) + QStringLiteral(" AND Dat = ? AND SNO >= ? AND (SNO > ? OR RefNo >= ?) "
                                                  "ORDER BY SNO, RefNo"),
                 {partyCode, from.dat, from.sno, from.sno, from.refNo});
-    balance = walkEntries(db, n, sameDay, serial, balance, &serial);
-    QSqlQuery later =
-        db.exec(entryColumns(n) + QStringLiteral(" AND Dat > ? ORDER BY Dat, SNO, RefNo"), {partyCode, from.dat});
-    balance = walkEntries(db, n, later, serial, balance, &serial);
+    bool consistent = false;
+    balance = walkEntries(db, n, sameDay, serial, balance, &serial, &consistent);
+    // The later entries come in a short first slice, so an early end reads (and, on a
+    // server, sends) only a few rows.
+    constexpr qint64 kFirstSlice = 64;
+    const QString later = entryColumns(n) + QStringLiteral(" AND Dat > ? ORDER BY Dat, SNO, RefNo LIMIT ? OFFSET ?");
+    if (!consistent) {
+        QSqlQuery first = db.exec(later, {partyCode, from.dat, kFirstSlice, 0});
+        balance = walkEntries(db, n, first, serial, balance, &serial, &consistent);
+    }
+    if (!consistent) {
+        QSqlQuery rest = db.exec(later, {partyCode, from.dat, std::numeric_limits<qint64>::max(), kFirstSlice});
+        balance = walkEntries(db, n, rest, serial, balance, &serial, &consistent);
+    }
+    if (consistent)
+        balance = db.scalar(QStringLiteral("SELECT Balance FROM %1 WHERE %2 = ? ORDER BY Dat DESC, SNO DESC, "
+                                           "RefNo DESC LIMIT 1")
+                                .arg(n.ledger, n.code),
+                            {partyCode})
+                      .toLongLong();
     db.exec(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, partyCode});
     settleCounterParties(db, n);
     tx.commit();

@@ -100,7 +100,7 @@ BoardWindow::BoardWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
 
     showBusinessName();
     ctx_.host.switchMenus(true);
-    guarded(ctx_, this, [&] { recountStock(ctx_.db); });
+    guarded(ctx_, this, [&] { recountChangedStock(ctx_.db); });
 }
 
 void BoardWindow::showEvent(QShowEvent* event) {

@@ -16,6 +16,13 @@ namespace velkor {
 
 namespace {
 
+// The tables whose rows make a device's stock: its four kinds of lines and the device itself.
+const QStringList& stockTables() {
+    static const QStringList tables{QStringLiteral("Purchase"), QStringLiteral("PReturn"), QStringLiteral("Invoice"),
+                                    QStringLiteral("InvoiceR"), QStringLiteral("Devices")};
+    return tables;
+}
+
 class SqliteDialect final : public Dialect {
 public:
     QString columnType(ColumnType type) const override {
@@ -41,6 +48,23 @@ public:
                     "WHEN NEW.PName IS NOT NULL BEGIN INSERT OR IGNORE INTO DevNames (PName) VALUES (NEW.PName); END")};
     }
     QString epochSecondsNow() const override { return QStringLiteral("CAST(strftime('%s', 'now') AS INTEGER)"); }
+    QStringList stockChangeTriggers() const override {
+        const QString note = QStringLiteral("INSERT OR IGNORE INTO StockChanged (RNDT) VALUES (%1.Rndt);");
+        QStringList out;
+        for (const QString& t : stockTables()) {
+            const QString name = QStringLiteral("trg_%1_stock").arg(t.toLower());
+            out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_insert AFTER INSERT ON %2 WHEN NEW.Rndt IS NOT NULL "
+                                  "BEGIN %3 END")
+                       .arg(name, t, note.arg(QStringLiteral("NEW")))
+                << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_delete AFTER DELETE ON %2 WHEN OLD.Rndt IS NOT NULL "
+                                  "BEGIN %3 END")
+                       .arg(name, t, note.arg(QStringLiteral("OLD")))
+                << QStringLiteral(
+                       "CREATE TRIGGER IF NOT EXISTS %1_update AFTER UPDATE OF Rndt, Qty ON %2 BEGIN %3 %4 END")
+                       .arg(name, t, note.arg(QStringLiteral("OLD")), note.arg(QStringLiteral("NEW")));
+        }
+        return out;
+    }
     bool hasTable(const Database& db, const QString& table) const override {
         return db.scalar(
                      QStringLiteral(
@@ -80,6 +104,23 @@ public:
                 QStringLiteral("DROP TRIGGER IF EXISTS trg_devices_name ON Devices"),
                 QStringLiteral("CREATE TRIGGER trg_devices_name AFTER INSERT OR UPDATE OF PName ON Devices "
                                "FOR EACH ROW EXECUTE FUNCTION velkor_device_name()")};
+    }
+    QStringList stockChangeTriggers() const override {
+        QStringList out{QStringLiteral(
+            "CREATE OR REPLACE FUNCTION velkor_stock_changed() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF TG_OP <> 'DELETE' AND NEW.Rndt IS NOT NULL THEN "
+            "INSERT INTO StockChanged (RNDT) VALUES (NEW.Rndt) ON CONFLICT DO NOTHING; END IF; "
+            "IF TG_OP <> 'INSERT' AND OLD.Rndt IS NOT NULL THEN "
+            "INSERT INTO StockChanged (RNDT) VALUES (OLD.Rndt) ON CONFLICT DO NOTHING; END IF; "
+            "RETURN NULL; END $$")};
+        for (const QString& t : stockTables()) {
+            const QString name = QStringLiteral("trg_%1_stock").arg(t.toLower());
+            out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, t)
+                << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF Rndt, Qty ON %2 "
+                                  "FOR EACH ROW EXECUTE FUNCTION velkor_stock_changed()")
+                       .arg(name, t);
+        }
+        return out;
     }
     // One lock for every writer of the shop: postings, rebuilds and numbers never interleave.
     QString afterBegin() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(784512)"); }

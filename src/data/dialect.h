@@ -22,6 +22,8 @@ public:
     virtual QStringList deviceNameTriggers() const = 0;
     // The database server's clock in whole seconds since 1970: one clock for every workstation.
     virtual QString epochSecondsNow() const = 0;
+    // Triggers that note in StockChanged every device whose lines or quantity change.
+    virtual QStringList stockChangeTriggers() const = 0;
 
     // Values bound to date and time columns, and read back from them.
     virtual QVariant dateValue(const QDate& d) const = 0;

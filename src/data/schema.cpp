@@ -275,6 +275,19 @@ void createPendingSessions(Database& db) {
                            "(CompN, PendTable)"));
 }
 
+// The devices whose stock may differ from their lines since their last recount, noted by
+// the database itself whoever writes; a row without a code asks for a full recount (a
+// database that kept no such notes until now).
+void createStockChangeLog(Database& db) {
+    if (!db.dialect().hasTable(db, QStringLiteral("StockChanged"))) {
+        db.exec(QStringLiteral("CREATE TABLE StockChanged (RNDT %1)").arg(db.dialect().columnType(ColumnType::Text)));
+        db.exec(QStringLiteral("CREATE UNIQUE INDEX ix_stockchanged_rndt ON StockChanged (RNDT)"));
+        db.exec(QStringLiteral("INSERT INTO StockChanged (RNDT) VALUES (NULL)"));
+    }
+    for (const QString& sql : db.dialect().stockChangeTriggers())
+        db.exec(sql);
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -285,6 +298,7 @@ const Migration kMigrations[] = {
     &createDeviceNames,
     &createStockIndexes,
     &createPendingSessions,
+    &createStockChangeLog,
 };
 
 } // namespace

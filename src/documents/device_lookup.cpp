@@ -5,9 +5,14 @@ namespace velkor {
 
 DeviceSearch deviceSearch(const QString& typed) {
     DeviceSearch s;
-    // Each term has an index of its own, so the engine unions the rows the indexes give.
-    s.condition = QStringLiteral("RNDT = ? OR IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ? "
-                                 "OR PName IN (SELECT PName FROM DevNames WHERE %1)")
+    // Each term is looked up through an index of its own and the codes found are united;
+    // written as one condition with OR, a server would read every device for the name term.
+    s.condition = QStringLiteral("RNDT IN (SELECT RNDT FROM Devices WHERE RNDT = ? "
+                                 "UNION SELECT RNDT FROM Devices WHERE IME1 = ? "
+                                 "UNION SELECT RNDT FROM Devices WHERE IME2 = ? "
+                                 "UNION SELECT RNDT FROM Devices WHERE IME3 = ? "
+                                 "UNION SELECT RNDT FROM Devices WHERE IME4 = ? "
+                                 "UNION SELECT RNDT FROM Devices WHERE PName IN (SELECT PName FROM DevNames WHERE %1))")
                       .arg(Dialect::like(QStringLiteral("PName")));
     s.binds = {typed, typed, typed, typed, typed, Dialect::containsPattern(typed)};
     return s;

@@ -12,6 +12,7 @@ void recountStock(Database& db) {
                            "QtyNet.NetQty AS NetQty FROM Devices INNER JOIN QtyNet ON Devices.RNDT = QtyNet.RNDT"));
     db.exec(QStringLiteral("UPDATE Devices SET Qty = KKQty.NetQty FROM KKQty WHERE Devices.RNDT = KKQty.RNDT "
                            "AND (Devices.Qty IS NULL OR Devices.Qty <> KKQty.NetQty)"));
+    db.exec(QStringLiteral("DELETE FROM StockChanged"));
     tx.commit();
 }
 
@@ -29,14 +30,33 @@ QHash<QString, qint64> recountStock(Database& db, const QStringList& deviceCodes
             continue;
         seen.insert(code.toLower());
         QSqlQuery q = db.exec(net, {code, code, code, code});
-        if (!q.next() || q.value(0).toLongLong() == 0)
-            continue; // on no posted document: keep
-        const qint64 qty = q.value(1).toLongLong();
-        db.exec(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {qty, code});
-        quantities.insert(code.toLower(), qty);
+        // On no posted document the quantity is kept.
+        if (q.next() && q.value(0).toLongLong() > 0) {
+            const qint64 qty = q.value(1).toLongLong();
+            db.exec(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {qty, code});
+            quantities.insert(code.toLower(), qty);
+        }
+        q.finish();
+        db.exec(QStringLiteral("DELETE FROM StockChanged WHERE RNDT = ?"), {code});
     }
     tx.commit();
     return quantities;
+}
+
+void recountChangedStock(Database& db) {
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM StockChanged LIMIT 1")).isValid())
+        return;
+    Transaction tx(db);
+    if (db.scalar(QStringLiteral("SELECT 1 FROM StockChanged WHERE RNDT IS NULL LIMIT 1")).isValid()) {
+        recountStock(db);
+    } else {
+        QStringList codes;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT RNDT FROM StockChanged"));
+        while (q.next())
+            codes << q.value(0).toString();
+        recountStock(db, codes);
+    }
+    tx.commit();
 }
 
 } // namespace velkor

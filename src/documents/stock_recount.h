@@ -15,4 +15,9 @@ void recountStock(Database& db);
 // Gives the new quantity of each code on some posted document, by its code in lower case.
 QHash<QString, qint64> recountStock(Database& db, const QStringList& deviceCodes);
 
+// Recounts only the devices noted in StockChanged since their last recount (every device
+// when the note asks for it), so the result equals recountStock(db). With nothing noted
+// it reads one row and takes no lock, so no other workstation's Save waits for it.
+void recountChangedStock(Database& db);
+
 } // namespace velkor

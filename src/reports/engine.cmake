@@ -4,6 +4,8 @@ add_library(velkor_reports_core STATIC
   report_layout.cpp report_layout.h
   report_fill.cpp report_fill.h
   report_render.cpp report_render.h
+  report_book.cpp report_book.h
+  report_stream.cpp report_stream.h
   document_print.cpp document_print.h
   day_glance.cpp day_glance.h
   roll_receipt.cpp roll_receipt.h

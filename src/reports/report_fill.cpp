@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
 
@@ -103,7 +104,7 @@ QString formatReportValue(const QVariant& value, ReportFormat format) {
     return value.toString();
 }
 
-FilledReport fillReport(Database& db, const ReportRequest& request, const QDate& today) {
+FilledReport fillFrame(Database& db, const ReportRequest& request, const QDate& today) {
     const ReportLayout* layout = findLayout(request.layout);
     if (!layout)
         throw ReportError(QStringLiteral("There is no report layout named \"%1\".").arg(request.layout).toStdString());
@@ -128,53 +129,86 @@ FilledReport fillReport(Database& db, const ReportRequest& request, const QDate&
         out.headerLines.append({resolve(h.left), resolve(h.right)});
     for (const QString& f : layout->footerLines)
         out.footerLines << resolve(f);
+    // Card sections keep their resolved titles and label fields; the rows fill the rest.
+    for (const CardSection& s : layout->card) {
+        FilledReport::Card::Section section{resolve(s.title), {}};
+        for (const CardField& f : s.fields)
+            section.fields.append({f.caption, f.bind < 0 ? resolve(f.text) : QString()});
+        out.cardTemplate.sections.append(section);
+    }
+    return out;
+}
 
-    const QList<QSqlRecord> records = db.rows(request.statement, request.binds);
-    const int needed = layout->boxCount();
-    // An empty result still tells its columns: check it the same way.
-    const int given =
-        records.isEmpty() ? db.exec(request.statement, request.binds).record().count() : records.first().count();
+void checkColumnCount(const ReportLayout& layout, int given) {
+    const int needed = layout.boxCount();
     if (given < needed)
         throw ReportError(QStringLiteral("The report \"%1\" prints %2 columns, but its statement gives only %3.")
-                              .arg(layout->caption)
+                              .arg(layout.caption)
                               .arg(needed)
                               .arg(given)
                               .toStdString());
+}
 
-    for (const QSqlRecord& r : records) {
-        if (layout->isCard()) {
-            FilledReport::Card card;
-            for (const CardSection& s : layout->card) {
-                FilledReport::Card::Section section{resolve(s.title), {}};
-                for (const CardField& f : s.fields)
-                    section.fields.append(
-                        {f.caption, f.bind < 0 ? resolve(f.text) : formatReportValue(r.value(f.bind), f.format)});
-                card.sections.append(section);
-            }
-            out.cards.append(card);
-        } else {
-            QStringList cells;
-            for (const ReportColumn& c : layout->columns)
-                cells << formatReportValue(r.value(c.bind), c.format);
-            out.rows.append(cells);
-        }
+ReportRowFormatter::ReportRowFormatter(const FilledReport& frame)
+    : frame_(frame), sums_(frame.layout->footer.size(), 0.0) {}
+
+QStringList ReportRowFormatter::cells(const QSqlRecord& r) {
+    tally(r);
+    QStringList out;
+    for (const ReportColumn& c : frame_.layout->columns)
+        out << formatReportValue(r.value(c.bind), c.format);
+    return out;
+}
+
+FilledReport::Card ReportRowFormatter::card(const QSqlRecord& r) {
+    tally(r);
+    FilledReport::Card card = frame_.cardTemplate;
+    for (int s = 0; s < frame_.layout->card.size(); ++s) {
+        const CardSection& section = frame_.layout->card[s];
+        for (int f = 0; f < section.fields.size(); ++f)
+            if (section.fields[f].bind >= 0)
+                card.sections[s].fields[f].second =
+                    formatReportValue(r.value(section.fields[f].bind), section.fields[f].format);
     }
+    return card;
+}
 
-    for (const FooterCell& f : layout->footer) {
+void ReportRowFormatter::tally(const QSqlRecord& r) {
+    ++count_;
+    const auto& footer = frame_.layout->footer;
+    for (int i = 0; i < footer.size(); ++i)
+        if (footer[i].kind == FooterCell::Sum)
+            sums_[i] += numberOf(r.value(footer[i].bind));
+}
+
+QList<FilledReport::FooterText> ReportRowFormatter::footer() const {
+    QList<FilledReport::FooterText> out;
+    const auto& footer = frame_.layout->footer;
+    for (int i = 0; i < footer.size(); ++i) {
+        const FooterCell& f = footer[i];
         FilledReport::FooterText t{f.column, f.span, {}, f.kind != FooterCell::Caption};
         switch (f.kind) {
         case FooterCell::Caption: t.text = f.text; break;
-        case FooterCell::Count: t.text = formatReportValue(records.size(), f.format); break;
-        case FooterCell::Sum: {
-            double total = 0;
-            for (const QSqlRecord& r : records)
-                total += numberOf(r.value(f.bind));
-            t.text = formatReportValue(total, f.format);
-            break;
+        case FooterCell::Count: t.text = formatReportValue(count_, f.format); break;
+        case FooterCell::Sum: t.text = formatReportValue(sums_[i], f.format); break;
         }
-        }
-        out.footer.append(t);
+        out.append(t);
     }
+    return out;
+}
+
+FilledReport fillReport(Database& db, const ReportRequest& request, const QDate& today) {
+    FilledReport out = fillFrame(db, request, today);
+    QSqlQuery q = db.exec(request.statement, request.binds);
+    checkColumnCount(*out.layout, q.record().count());
+    ReportRowFormatter format(out);
+    while (q.next()) {
+        if (out.layout->isCard())
+            out.cards.append(format.card(q.record()));
+        else
+            out.rows.append(format.cells(q.record()));
+    }
+    out.footer = format.footer();
     return out;
 }
 

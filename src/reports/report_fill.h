@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <stdexcept>
 
+class QSqlRecord;
+
 namespace velkor {
 
 class Database;
@@ -54,6 +56,7 @@ struct FilledReport {
     QList<FooterText> footer; // one row under the details; empty when the layout has none
     QStringList footerLines;
     QList<Card> cards;
+    Card cardTemplate; // resolved titles and label fields of a card layout
 };
 
 // The printing date as the workstation writes it in long form.
@@ -68,5 +71,29 @@ QString formatReportValue(const QVariant& value, ReportFormat format);
 // Throws DbError for a statement the engine refuses, ReportError for an unknown layout or
 // a statement with fewer columns than the layout has boxes.
 FilledReport fillReport(Database& db, const ReportRequest& request, const QDate& today = QDate::currentDate());
+
+// Everything of the report but its rows: heading, title, labels and card templates.
+FilledReport fillFrame(Database& db, const ReportRequest& request, const QDate& today = QDate::currentDate());
+
+// Throws ReportError when the statement gives fewer columns than the layout prints.
+void checkColumnCount(const ReportLayout& layout, int given);
+
+// Formats the statement's rows one at a time and keeps the footer functions over them.
+class ReportRowFormatter {
+public:
+    explicit ReportRowFormatter(const FilledReport& frame);
+    QStringList cells(const QSqlRecord& row);
+    FilledReport::Card card(const QSqlRecord& row);
+    // The footer over the rows formatted so far.
+    QList<FilledReport::FooterText> footer() const;
+    qint64 rowCount() const { return count_; }
+
+private:
+    void tally(const QSqlRecord& row);
+
+    const FilledReport& frame_;
+    QList<double> sums_;
+    qint64 count_ = 0;
+};
 
 } // namespace velkor

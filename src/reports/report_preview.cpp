@@ -1,8 +1,9 @@
 #include "reports/report_preview.h"
 
 #include "data/database.h"
+#include "reports/report_book.h"
 #include "reports/report_fill.h"
-#include "reports/report_render.h"
+#include "reports/report_stream.h"
 #include "ui/app_context.h"
 #include "ui/keys.h"
 #include "ui/prompter.h"
@@ -10,17 +11,20 @@
 #include "ui/window_host.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QShortcut>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velkor {
@@ -60,11 +64,46 @@ void closePreview(ReportPreview* preview) {
 
 } // namespace
 
-ReportPreview::ReportPreview(const ReportRequest& request, QTextDocument* document, Prompter& prompter, QWidget* parent)
-    : QWidget(parent), request_(request), prompter_(prompter) {
+// One page on its paper, at the preview's zoom; only that page's rows are read to paint it.
+class ReportPageCanvas : public QWidget {
+public:
+    static constexpr int kGap = 8; // grey around the paper
+    explicit ReportPageCanvas(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+    void show(const ReportBook* book, int page, qreal zoom) {
+        book_ = book;
+        page_ = page;
+        zoom_ = zoom;
+        const QSizeF paper = (ReportBook::pageSize() + QSizeF(2 * margin(), 2 * margin())) * zoom;
+        setFixedSize(paper.toSize() + QSize(2 * kGap, 2 * kGap));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Dark));
+        p.fillRect(QRect(kGap, kGap, width() - 2 * kGap, height() - 2 * kGap), Qt::white);
+        if (!book_)
+            return;
+        p.translate(kGap + margin() * zoom_, kGap + margin() * zoom_);
+        p.scale(zoom_, zoom_);
+        book_->paintPage(p, page_);
+    }
+
+private:
+    // The paper's 12 mm margin, in 1/96 inch.
+    static qreal margin() { return 12.0 / 25.4 * 96.0; }
+
+    const ReportBook* book_ = nullptr;
+    int page_ = 0;
+    qreal zoom_ = 1.0;
+};
+
+ReportPreview::ReportPreview(const ReportRequest& request, std::unique_ptr<ReportStream> stream, Prompter& prompter,
+                             QWidget* parent)
+    : QWidget(parent), request_(request), stream_(std::move(stream)), prompter_(prompter) {
     setObjectName(QStringLiteral("ReportPreview"));
-    document->setParent(this);
-    document_ = document;
 
     auto* printButton = button(this, "cmdPrint", QStringLiteral("&Print"));
     auto* pdfButton = button(this, "cmdPdf", QStringLiteral("Save as P&DF"));
@@ -90,18 +129,17 @@ ReportPreview::ReportPreview(const ReportRequest& request, QTextDocument* docume
     bar->addStretch();
     bar->addWidget(closeButton);
 
-    pages_ = new QPrintPreviewWidget(this);
-    pages_->setObjectName(QStringLiteral("pages"));
-    pages_->setViewMode(QPrintPreviewWidget::SinglePageView);
-    connect(pages_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        if (document_)
-            printReport(*document_, *printer);
-    });
-    connect(pages_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("pages"));
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    canvas_ = new ReportPageCanvas(scroll_);
+    scroll_->setWidget(canvas_);
+    scroll_->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(pages_, 1);
+    layout->addWidget(scroll_, 1);
 
     connect(printButton, &QPushButton::clicked, this, &ReportPreview::print);
     connect(pdfButton, &QPushButton::clicked, this, &ReportPreview::saveAsPdf);
@@ -125,86 +163,166 @@ ReportPreview::ReportPreview(const ReportRequest& request, QTextDocument* docume
     auto* pageUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
     connect(pageUp, &QShortcut::activated, previousButton, &QPushButton::click);
 
+    // The later rows come in slices between the user's own events.
+    reader_ = new QTimer(this);
+    reader_->setInterval(0);
+    connect(reader_, &QTimer::timeout, this, &ReportPreview::readOn);
+    if (!stream_->done())
+        reader_->start();
+
     applyKeyConventions(this);
     resize(900, 700);
+    fitWidth();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::readOn() {
+    constexpr int kSliceMs = 25;
+    if (!stream_->readSome(kSliceMs))
+        reader_->stop();
+    updatePageLabel();
+}
+
+void ReportPreview::readUntilPage(int page) const {
+    stream_->readUntilPage(page);
+}
+
+void ReportPreview::readAll() const {
+    if (stream_->done())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    stream_->readAll();
+    QGuiApplication::restoreOverrideCursor();
 }
 
 QString ReportPreview::plainText() const {
-    return document_ ? document_->toPlainText() : QString();
+    readAll();
+    return stream_->book().plainText();
 }
 
 int ReportPreview::pageCount() const {
-    // The pages are laid out when the preview is first painted; ask for them earlier if needed.
-    if (pages_->pageCount() == 0)
-        pages_->updatePreview();
-    return pages_->pageCount();
+    readAll();
+    return stream_->book().pageCount();
 }
 
-int ReportPreview::currentPage() const {
-    return pages_->currentPage();
+int ReportPreview::pagesReady() const {
+    return stream_->book().pageCount();
+}
+
+bool ReportPreview::isComplete() const {
+    return stream_->done();
 }
 
 void ReportPreview::showPage(int page) {
-    const int count = pageCount();
+    readUntilPage(page);
+    const int count = stream_->book().pageCount();
     if (count == 0)
         return;
-    pages_->setCurrentPage(std::clamp(page, 1, count));
+    current_ = std::clamp(page, 1, count);
+    canvas_->show(&stream_->book(), current_ - 1, zoom_);
+    scroll_->verticalScrollBar()->setValue(0);
     updatePageLabel();
 }
 
 void ReportPreview::updatePageLabel() {
-    const int count = pages_->pageCount();
+    const int count = stream_->book().pageCount();
     pageBox_->blockSignals(true);
     pageBox_->setMaximum(std::max(1, count));
-    pageBox_->setValue(std::max(1, pages_->currentPage()));
+    pageBox_->setValue(current_);
     pageBox_->blockSignals(false);
-    pageTotal_->setText(QStringLiteral("of %1").arg(count));
+    // While rows are still coming the count is only what is laid out so far.
+    pageTotal_->setText(stream_->done() ? QStringLiteral("of %1").arg(count) : QStringLiteral("of %1+").arg(count));
+}
+
+void ReportPreview::setZoom(qreal zoom) {
+    zoom_ = std::clamp(zoom, 0.1, 8.0);
+    const int top = scroll_->verticalScrollBar()->value();
+    canvas_->show(&stream_->book(), current_ - 1, zoom_);
+    scroll_->verticalScrollBar()->setValue(top);
+    updatePageLabel();
 }
 
 void ReportPreview::zoomIn() {
-    pages_->zoomIn();
+    fitWidth_ = false;
+    setZoom(zoom_ * 1.25);
 }
 void ReportPreview::zoomOut() {
-    pages_->zoomOut();
+    fitWidth_ = false;
+    setZoom(zoom_ / 1.25);
 }
 void ReportPreview::fitWidth() {
-    pages_->fitToWidth();
+    fitWidth_ = true;
+    const qreal paper = ReportBook::pageSize().width() + 2 * 12.0 / 25.4 * 96.0;
+    // Leave room for the vertical scroll bar, which a page at that width needs.
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    const int room =
+        scroll_->viewport()->width() - (bar->isVisible() ? 0 : bar->sizeHint().width()) - 2 * ReportPageCanvas::kGap;
+    setZoom(qreal(std::max(room, 100)) / paper);
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    // Page width follows the window until the user zooms.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && fitWidth_)
+        fitWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+QString ReportPreview::documentTitle() const {
+    // A document carries its number in label 15; a list report is named by its caption.
+    const QString number = request_.labels.value(QStringLiteral("Label15")).trimmed();
+    const QString caption = windowTitle();
+    return number.isEmpty() ? caption : caption + u' ' + number;
+}
+
+QString ReportPreview::suggestedFileName(const QDate& day) const {
+    QString name = documentTitle() + u' ' + day.toString(Qt::ISODate);
+    // Keep the suggestion a plain file name whatever a label holds.
+    static const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : name)
+        if (kForbidden.contains(c) || c.unicode() < 32)
+            c = u'-';
+    return name + QStringLiteral(".pdf");
 }
 
 void ReportPreview::print() {
-    if (!document_)
-        return;
+    readAll();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
+    printer.setDocName(documentTitle());
     if (!choosePrinter || !choosePrinter(this, printer))
         return;
-    printReport(*document_, printer);
+    printBook(stream_->book(), printer);
 }
 
 bool ReportPreview::saveAsPdf() {
-    if (!document_ || !choosePdfPath)
+    if (!choosePdfPath)
         return false;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path = choosePdfPath(this, QDir(documents).filePath(windowTitle() + QStringLiteral(".pdf")));
+    QString path = choosePdfPath(this, QDir(documents).filePath(suggestedFileName(QDate::currentDate())));
     if (path.isEmpty())
         return false;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
+    readAll();
     QString error;
-    if (!writeReportPdf(*document_, path, &error)) {
+    if (!writeBookPdf(stream_->book(), path, documentTitle(), &error)) {
         prompter_.inform(this, QStringLiteral("The PDF file could not be written:\n%1\n%2").arg(path, error),
                          QStringLiteral("Save as PDF"), Icon::Critical);
         return false;
     }
+    prompter_.inform(this, QStringLiteral("The PDF file was saved as\n%1").arg(QDir::toNativeSeparators(path)),
+                     QStringLiteral("Save as PDF"), Icon::Information);
     return true;
 }
 
 ReportPreview* showReport(AppContext& ctx, QWidget* parent, const ReportRequest& request) {
-    FilledReport filled;
+    std::unique_ptr<ReportStream> stream;
     bool refused = false;
     const bool ok = guarded(ctx, parent, [&] {
         try {
-            filled = fillReport(ctx.db, request);
+            stream = std::make_unique<ReportStream>(ctx.db, request);
+            stream->readUntilPage(1);
         } catch (const ReportError& e) {
             refused = true;
             ctx.prompter.inform(parent, e.text(), QStringLiteral("Report"), Icon::Critical);
@@ -221,8 +339,10 @@ ReportPreview* showReport(AppContext& ctx, QWidget* parent, const ReportRequest&
             old->request().layout.compare(request.layout, Qt::CaseInsensitive) == 0)
             closePreview(old);
 
-    auto* preview = new ReportPreview(request, renderReport(filled), ctx.prompter);
-    preview->setWindowTitle(filled.layout->caption);
+    const QString caption = stream->book().frame().layout->caption;
+    auto* preview = new ReportPreview(request, std::move(stream), ctx.prompter);
+    preview->setWindowTitle(caption);
+    preview->showPage(1);
     preview->setProperty(kHostProperty, QVariant::fromValue<void*>(&ctx.host));
     open.append(preview);
     ctx.host.adopt(preview);

@@ -3,34 +3,46 @@
 #include "reports/report.h"
 
 #include <QPointer>
-#include <QTextDocument>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLabel;
-class QPrintPreviewWidget;
 class QPrinter;
+class QScrollArea;
 class QSpinBox;
+class QTimer;
 
 namespace velkor {
 
 struct AppContext;
 class Prompter;
+class ReportStream;
+class ReportPageCanvas;
 
-// The print preview of one filled report; stays open beside the other windows.
-// Print, Save as PDF, zoom and page navigation all use the same document.
+// The print preview of one filled report; stays open beside the other windows. It shows
+// the first page as soon as it is laid out while the later rows keep coming in; print,
+// Save as PDF, zoom and page turns all paint from the same pages.
 class ReportPreview : public QWidget {
     Q_OBJECT
 public:
-    // Takes ownership of `document`.
-    ReportPreview(const ReportRequest& request, QTextDocument* document, Prompter& prompter, QWidget* parent = nullptr);
+    ReportPreview(const ReportRequest& request, std::unique_ptr<ReportStream> stream, Prompter& prompter,
+                  QWidget* parent = nullptr);
+    ~ReportPreview() override;
 
-    // The rendered document's text, as printed.
+    // The report's text, as printed (waits for the last rows).
     QString plainText() const;
     const ReportRequest& request() const { return request_; }
-    const QTextDocument* document() const { return document_; }
+    // Every page of the report (waits for the last rows).
     int pageCount() const;
-    int currentPage() const;
+    // Pages laid out so far, and whether every row is in.
+    int pagesReady() const;
+    bool isComplete() const;
+    int currentPage() const { return current_; }
+    qreal zoomFactor() const { return zoom_; }
+    // The name a saved PDF gets, and its title: the report or document and, for the file, the date.
+    QString documentTitle() const;
+    QString suggestedFileName(const QDate& day) const;
 
     // Asks where to save the PDF (empty: cancelled). Tests replace it; the default is a file dialog.
     static std::function<QString(QWidget* parent, const QString& suggested)> choosePdfPath;
@@ -46,15 +58,27 @@ public slots:
     void fitWidth();
     void showPage(int page);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void readOn();
+    void readUntilPage(int page) const;
+    void readAll() const;
+    void setZoom(qreal zoom);
     void updatePageLabel();
 
     ReportRequest request_;
-    QPointer<QTextDocument> document_;
+    std::unique_ptr<ReportStream> stream_;
     Prompter& prompter_;
-    QPrintPreviewWidget* pages_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    ReportPageCanvas* canvas_ = nullptr;
     QSpinBox* pageBox_ = nullptr;
     QLabel* pageTotal_ = nullptr;
+    QTimer* reader_ = nullptr;
+    int current_ = 1;
+    qreal zoom_ = 1.0;
+    bool fitWidth_ = true;
 };
 
 // PrepareReport: fills the layout and shows it in a non-modal preview window

@@ -7,6 +7,8 @@
 #include "documents/stock_recount.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QSqlRecord>
 
@@ -78,6 +80,9 @@ private slots:
     void renameFilesTurnsPictureIntoLogo();
     void recountFollowsPostedDocuments();
     void scopedRecountEqualsFullRecount();
+    void changedStockRecountEqualsFullRecount_data();
+    void changedStockRecountEqualsFullRecount();
+    void changedStockRecountWithNothingNotedTakesNoLock();
     void ledgerOrderAndRunningBalance();
     void ledgerHalvesGoToEven();
     void counterPartiesAreZeroed();
@@ -380,6 +385,84 @@ void DataTest::scopedRecountEqualsFullRecount() {
     QCOMPARE(qtyOf(db, QStringLiteral("B")), 0);
     QCOMPARE(qtyOf(db, QStringLiteral("C")), 2);
     QCOMPARE(qtyOf(db, QStringLiteral("D")), 9);
+}
+
+void DataTest::changedStockRecountEqualsFullRecount_data() {
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {11u, 12u, 13u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// Whoever writes lines or quantities, and however the scoped recounts of postings fall
+// between, recounting the noted devices leaves what a full recount leaves.
+void DataTest::changedStockRecountEqualsFullRecount() {
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    TestDatabase t;
+    Database& db = t.db();
+    const char* tables[][2] = {{"Purchase", "Crd"}, {"Invoice", "InvNo"}, {"InvoiceR", "InvNo"}, {"PReturn", "Crd"}};
+    auto code = [&] { return QStringLiteral("D%1").arg(rng.bounded(12)); };
+    auto quantities = [&] {
+        QStringList out;
+        for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT RNDT, Qty FROM Devices ORDER BY RNDT")))
+            out << r.value(0).toString() + u'=' + r.value(1).toString();
+        return out.join(u' ');
+    };
+    for (int i = 0; i < 8; ++i)
+        addDevice(db, QStringLiteral("D%1").arg(i), 1);
+    const int steps = test::wantsPostgres() ? 80 : 200;
+    for (int step = 0; step < steps; ++step) {
+        const auto& table = tables[rng.bounded(4)];
+        const QString lines = QString::fromLatin1(table[0]);
+        switch (rng.bounded(8)) {
+        case 0:
+        case 1:
+        case 2:
+            addLine(db, lines, QString::fromLatin1(table[1]), 1 + rng.bounded(30), code(), 1 + rng.bounded(3));
+            break;
+        case 3: // a re-post takes lines away
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE Rndt = ? AND Qty = ?").arg(lines),
+                    {code(), 1 + rng.bounded(3)});
+            break;
+        case 4: db.exec(QStringLiteral("UPDATE %1 SET Qty = Qty + 1 WHERE Rndt = ?").arg(lines), {code()}); break;
+        case 5: db.exec(QStringLiteral("UPDATE %1 SET Rndt = ? WHERE Rndt = ?").arg(lines), {code(), code()}); break;
+        case 6: { // a quantity written by hand, or a new device
+            const QString c = code();
+            if (rng.bounded(2))
+                db.exec(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {rng.bounded(9), c});
+            else if (!db.scalar(QStringLiteral("SELECT 1 FROM Devices WHERE RNDT = ?"), {c}).isValid())
+                addDevice(db, c, 1);
+            break;
+        }
+        case 7: recountStock(db, {code(), code()}); break; // a posting's own recount
+        }
+        if (rng.bounded(4) == 0) {
+            recountChangedStock(db);
+            const QString changed = quantities();
+            recountStock(db);
+            QCOMPARE(changed, quantities());
+            QVERIFY(!db.scalar(QStringLiteral("SELECT 1 FROM StockChanged")).isValid());
+        }
+    }
+}
+
+void DataTest::changedStockRecountWithNothingNotedTakesNoLock() {
+    TestDatabase t;
+    Database& db = t.db();
+    addDevice(db, QStringLiteral("A"), 1);
+    addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("A"), 4);
+    recountChangedStock(db);
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 4);
+
+    // Another workstation is saving: the board's opening does not wait for it.
+    std::unique_ptr<Database> other = t.connectAgain();
+    Transaction saving(*other);
+    addLine(*other, QStringLiteral("Invoice"), QStringLiteral("InvNo"), 1, QStringLiteral("A"), 1);
+    QElapsedTimer clock;
+    clock.start();
+    recountChangedStock(db);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 4);
 }
 
 void DataTest::ledgerOrderAndRunningBalance() {

@@ -7,6 +7,7 @@
 #include "reports/report.h"
 #include "reports/report_fill.h"
 #include "reports/report_render.h"
+#include "reports/report_stream.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,9 +47,9 @@ RequestMaker fixed(const ReportRequest& r) {
 }
 
 QString rendered(Database& db, const ReportRequest& r) {
-    const FilledReport filled = fillReport(db, r);
-    std::unique_ptr<QTextDocument> doc(renderReport(filled));
-    return velkor::test::withoutToday(doc->toPlainText());
+    ReportStream stream(db, r);
+    stream.readAll();
+    return velkor::test::withoutToday(stream.book().plainText());
 }
 
 QString expectedPath(const QString& name) {
@@ -285,9 +286,9 @@ void ReportEngineTest::headingBlock() {
     QCOMPARE(filled.address, printsText ? QStringLiteral("12 Mall Road, Lahore") : QString());
     QCOMPARE(filled.contacts, printsText ? QStringLiteral("0300-1234567, 042-7654321") : QString());
     QCOMPARE(!filled.logo.isNull(), printsLogo);
-    std::unique_ptr<QTextDocument> doc(renderReport(filled));
-    QCOMPARE(doc->toHtml().contains(QStringLiteral("<img")), printsLogo);
-    QCOMPARE(doc->toPlainText().contains(QStringLiteral("Velkor Mobiles")), printsText);
+    const std::unique_ptr<QTextDocument> header = renderReportHeader(filled, ReportBook::pageSize().width(), true);
+    QCOMPARE(header->toHtml().contains(QStringLiteral("<img")), printsLogo);
+    QCOMPARE(header->toPlainText().contains(QStringLiteral("Velkor Mobiles")), printsText);
 }
 
 void ReportEngineTest::headingFlagReadsOwnRow_data() {

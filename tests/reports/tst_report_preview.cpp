@@ -9,10 +9,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
@@ -34,6 +36,18 @@ QString pdfText(const QString& path, int page = 0) {
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The title a PDF file carries, as pdfinfo reads it.
+QString pdfTitle(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Title:")))
+            return line.mid(6).trimmed();
+    return {};
 }
 
 ReportRequest invoice7(Database& db) {
@@ -81,6 +95,9 @@ private slots:
     void saveAsPdfToAnUnwritablePlaceSaysSo();
     void captionsRepeatOnEveryPage();
     void cardsOnePerPage();
+    void pdfTextSearchableAsTyped_data();
+    void pdfTextSearchableAsTyped();
+    void longReportShowsItsFirstPageWhileTheRestComes();
     void presentStockAlwaysWithHeading();
 
 private:
@@ -190,14 +207,21 @@ void ReportPreviewTest::saveAsPdfWritesTheReport() {
         return path;
     };
     QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmdPdf")), Qt::LeftButton);
-    QVERIFY(suggested.endsWith(QStringLiteral("Invoice.pdf")));
+    // Named by the document and the day, titled by the document.
+    QVERIFY2(suggested.endsWith(QStringLiteral("/Invoice 7 %1.pdf").arg(QDate::currentDate().toString(Qt::ISODate))),
+             qPrintable(suggested));
     QVERIFY(QFile::exists(path + QStringLiteral(".pdf")));
+    QCOMPARE(pdfTitle(path + QStringLiteral(".pdf")), QStringLiteral("Invoice 7"));
     const QString text = pdfText(path + QStringLiteral(".pdf"));
     QVERIFY2(text.contains(QStringLiteral("SALE INVOICE")), qPrintable(text));
     for (const char* shown :
          {"Velkor Mobiles", "Bilal Khan", "Galaxy B20 Black", "34500.50", "35000.50", "02:05:09 PM"})
         QVERIFY2(text.contains(QString::fromUtf8(shown)), qPrintable(text));
-    QVERIFY(ws->prompter.messages.isEmpty());
+    // The window says where the file went.
+    QCOMPARE(ws->prompter.messages.size(), 1);
+    QCOMPARE(ws->prompter.messages[0].caption, QStringLiteral("Save as PDF"));
+    QCOMPARE(ws->prompter.messages[0].icon, Icon::Information);
+    QVERIFY(ws->prompter.messages[0].text.contains(path + QStringLiteral(".pdf")));
 
     // Cancelling the dialog writes nothing.
     ReportPreview::choosePdfPath = [](QWidget*, const QString&) { return QString(); };
@@ -243,10 +267,9 @@ void ReportPreviewTest::captionsRepeatOnEveryPage() {
     QVERIFY(QTest::qWaitForWindowActive(preview));
     QTest::keyClick(preview, Qt::Key_PageDown);
     QCOMPARE(preview->currentPage(), 2);
-    auto* pagesView = preview->findChild<QPrintPreviewWidget*>(QStringLiteral("pages"));
-    const qreal zoom = pagesView->zoomFactor();
+    const qreal zoom = preview->zoomFactor();
     QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("cmdZoomIn")), Qt::LeftButton);
-    QVERIFY(pagesView->zoomFactor() > zoom);
+    QVERIFY(preview->zoomFactor() > zoom);
 
     const QString path = tmp.filePath(QStringLiteral("companies.pdf"));
     ReportPreview::choosePdfPath = [&](QWidget*, const QString&) { return path; };
@@ -272,6 +295,72 @@ void ReportPreviewTest::cardsOnePerPage() {
     QVERIFY(preview);
     QCOMPARE(preview->pageCount(), 4);
     QCOMPARE(preview->plainText().count(QStringLiteral("Mobile Purchased from Supplier")), 4);
+}
+
+void ReportPreviewTest::pdfTextSearchableAsTyped_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("fi") << QStringLiteral("Infinix");
+    QTest::newRow("ff, fl") << QStringLiteral("Offline fluff");
+    QTest::newRow("ffi") << QStringLiteral("Officer");
+}
+
+void ReportPreviewTest::pdfTextSearchableAsTyped() {
+    QFETCH(QString, name);
+    tdb->db().exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (9, ?)"), {name});
+    ReportPreview* preview = showReport(ws->ctx, nullptr, companies());
+    QVERIFY(preview);
+    const QString path = tmp.filePath(QStringLiteral("searchable.pdf"));
+    ReportPreview::choosePdfPath = [&](QWidget*, const QString&) { return path; };
+    QVERIFY(preview->saveAsPdf());
+    const QString text = pdfText(path);
+    QVERIFY2(text.contains(name), qPrintable(text));
+    QCOMPARE(pdfTitle(path), QStringLiteral("Company Report"));
+}
+
+void ReportPreviewTest::longReportShowsItsFirstPageWhileTheRestComes() {
+    Database& db = tdb->db();
+    constexpr int kCompanies = 3000;
+    {
+        Transaction tx(db);
+        for (int i = 10; i < 10 + kCompanies; ++i)
+            db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"),
+                    {i, QStringLiteral("Company number %1").arg(i)});
+        tx.commit();
+    }
+    ReportPreview* preview = showReport(ws->ctx, nullptr, companies());
+    QVERIFY(preview);
+    // The first page is there before the later rows are read.
+    QVERIFY(preview->pagesReady() >= 1);
+    QVERIFY(!preview->isComplete());
+    QCOMPARE(preview->currentPage(), 1);
+    QVERIFY(preview->findChild<QLabel*>(QStringLiteral("lblPages"))->text().endsWith(u'+'));
+    // The rest comes in between events, and the preview opens readable: page width, at the top.
+    QTRY_VERIFY_WITH_TIMEOUT(preview->isComplete(), 60000);
+    const int pages = preview->pageCount();
+    QVERIFY2(pages > 40, qPrintable(QString::number(pages)));
+    QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("lblPages"))->text(), QStringLiteral("of %1").arg(pages));
+    auto* view = preview->findChild<QScrollArea*>(QStringLiteral("pages"));
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    QVERIFY(view->widget()->width() <= view->viewport()->width());
+    QVERIFY(view->widget()->width() > view->viewport()->width() * 3 / 4);
+
+    // Every row once, in order, and the footer counts them all.
+    const QStringList lines = preview->plainText().split(u'\n');
+    int next = 10;
+    for (const QString& line : lines)
+        if (line.startsWith(QStringLiteral("Company number ")))
+            QCOMPARE(line, QStringLiteral("Company number %1").arg(next++));
+    QCOMPARE(next, 10 + kCompanies);
+    QVERIFY(lines.contains(QString::number(kCompanies + 2)));
+
+    // A page deep in the report shows its own rows, and the PDF holds every page.
+    preview->showPage(pages / 2);
+    QCOMPARE(preview->currentPage(), pages / 2);
+    const QString path = tmp.filePath(QStringLiteral("long.pdf"));
+    ReportPreview::choosePdfPath = [&](QWidget*, const QString&) { return path; };
+    QVERIFY(preview->saveAsPdf());
+    QVERIFY(pdfText(path, pages).contains(QString::number(kCompanies + 2)));
+    QVERIFY(pdfText(path, pages + 1).isEmpty());
 }
 
 void ReportPreviewTest::presentStockAlwaysWithHeading() {
