@@ -295,10 +295,10 @@ void PostingTest::repostKeepsNumberDateAndEntry() {
     TestDatabase tdb;
     Database& db = tdb.db();
     // Four of each came in earlier; the document under test moves 2 of A and 3 of B.
-    post(db, DocumentType::Purchase, 0,
+    post(db, DocumentType::Purchase, 9,
          {line(1, QStringLiteral("A"), 4, 10, 10, 1), line(2, QStringLiteral("B"), 4, 10, 10, 1)}, kOther);
     const qint64 number =
-        post(db, t, 0, {line(1, QStringLiteral("A"), 2, 10, 10, 1), line(2, QStringLiteral("B"), 3, 10, 10, 1)}).number;
+        post(db, t, 9, {line(1, QStringLiteral("A"), 2, 10, 10, 1), line(2, QStringLiteral("B"), 3, 10, 10, 1)}).number;
     const int sign = t == DocumentType::Purchase || t == DocumentType::SaleReturn ? 1 : -1;
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 4 + sign * 2);
     const QString byNumber = k.numberColumn + QStringLiteral(" = ?");
@@ -313,7 +313,7 @@ void PostingTest::repostKeepsNumberDateAndEntry() {
     QCOMPARE(pendingTotals(db, t, kTag).count, 2);
     QCOMPARE(pendingLines(db, t, kTag).front().rndt, QStringLiteral("A"));
     deletePendingLine(db, t, kTag, pendingLines(db, t, kTag).front().sno);
-    PostingInput in = input(t, 0);
+    PostingInput in = input(t, 9);
     in.editing = true;
     in.number = number;
     in.ledgerDate = h->date;

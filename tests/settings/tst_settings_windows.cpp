@@ -687,7 +687,7 @@ void SettingsWindowsTest::emptyingDeletesNothingWithoutItsCopy() {
         e.t.db().exec("INSERT INTO Devices (RNDT, CMP) VALUES ('D1', 1)");
     }
     e.enterPassword("Quill");
-    e.check(8)->click(); // Other Tables
+    e.check(how == "refused" ? 8 : 9)->click(); // Other Tables, or Bank Record alone
     how == "no" ? e.ws.prompter.answerNo() : e.ws.prompter.answerYes();
     e.proceed();
     QCOMPARE(e.emptied(), QStringList{});
