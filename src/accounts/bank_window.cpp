@@ -208,6 +208,10 @@ QWidget* BankWindow::buildStatementPage() {
     progress_ = new QProgressBar(page);
     progress_->setObjectName(QStringLiteral("PG"));
     progress_->setVisible(false);
+    exported_ = new QLabel(page);
+    exported_->setObjectName(QStringLiteral("LblExported"));
+    exported_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    buttons->addWidget(exported_, 1);
 
     statement_ = new Grid(page);
     statement_->setObjectName(QStringLiteral("MSR"));

@@ -1,4 +1,5 @@
 #include "accounts/expense_window.h"
+#include "data/logging.h"
 
 #include "accounts/bank_controls.h"
 #include "accounts/expense_heads.h"
@@ -365,6 +366,7 @@ void ExpenseWindow::reportClicked() {
                               s.byHead ? searchHead_->currentText() : QStringLiteral("Exp. Head  : All"));
         showReport(ctx_, this, request);
     } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << e.text();
         ctx_.prompter.inform(this, e.text(), QStringLiteral("Error"), Icon::Critical);
     }
 }

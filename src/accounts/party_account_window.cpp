@@ -1,4 +1,5 @@
 #include "accounts/party_account_window.h"
+#include "data/logging.h"
 
 #include "accounts/party_account_store.h"
 #include "data/database.h"
@@ -277,7 +278,9 @@ void PartyAccountWindow::clearStep() {
     entryId_.reset();
     try {
         heading_ = headingFlag(ctx_.db, kind_.headingRow);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // The clear step goes on without what it could not read.
+        qCWarning(lcDb).noquote() << e.text();
     }
     saveButton_->setEnabled(ctx_.session.can(kind_.section, Right::Save));
     reportButton_->setEnabled(ctx_.session.can(kind_.section, Right::Reports));

@@ -1,4 +1,5 @@
 #include "settings/info_window.h"
+#include "data/logging.h"
 #include "settings/business_info.h"
 
 #include "data/database.h"
@@ -194,6 +195,7 @@ void InfoWindow::browse() {
     } catch (const LogoError& e) {
         ctx_.prompter.inform(this, e.text(), QStringLiteral("Business Mono"), Icon::Critical);
     } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << e.text();
         ctx_.prompter.inform(this, e.text(), QStringLiteral("Database"), Icon::Critical);
     }
     showLogo();

@@ -58,6 +58,8 @@ signals:
     void endProgramRequested();
 
 private:
+    void activateFrame();
+
     struct Entry {
         Factory factory;
         bool standalone = false;

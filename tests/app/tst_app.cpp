@@ -1,4 +1,5 @@
 #include "support/test_support.h"
+#include "shell_teardown.h"
 #include "app/main_window.h"
 #include "app/shell_windows.h"
 #include "app/splash_window.h"
@@ -155,12 +156,7 @@ void TestApp::init() {
 }
 
 void TestApp::cleanup() {
-    ws_->host.closeAll();
-    main_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ws_.reset();
-    t_.reset();
-    setSettingsFolder(QString());
+    tearDownShell(ws_, main_, t_);
 }
 
 void TestApp::loginComesOnlyAfterTheDatabaseIsOpen() {
