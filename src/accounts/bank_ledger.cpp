@@ -38,9 +38,23 @@ BankDeletion deleteBank(Database& db, qint64 bid) {
     return BankDeletion::Deleted;
 }
 
+namespace {
+
+// A bank's statement order: date, then entry number (undated rows of older data first).
+const QString kStatementOrder = QStringLiteral("CASE WHEN Dat IS NULL THEN 0 ELSE 1 END, Dat, Nbr");
+const QString kNewestFirst = QStringLiteral("CASE WHEN Dat IS NULL THEN 0 ELSE 1 END DESC, Dat DESC, Nbr DESC");
+
+// True when the bank has a row after (date, nbr) in statement order.
+bool hasLaterRows(Database& db, qint64 bid, const QDate& date, qint64 nbr) {
+    return rowCount(db, QStringLiteral("BStat"), QStringLiteral("BID = ? AND (Dat > ? OR (Dat = ? AND Nbr > ?))"),
+                    {bid, date, date, nbr}) > 0;
+}
+
+} // namespace
+
 double lastBankBalance(Database& db, qint64 bid) {
     const QVariant v =
-        db.scalar(QStringLiteral("SELECT Bal FROM BStat WHERE BID = ? ORDER BY Nbr DESC LIMIT 1"), {bid});
+        db.scalar(QStringLiteral("SELECT Bal FROM BStat WHERE BID = ? ORDER BY %1 LIMIT 1").arg(kNewestFirst), {bid});
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
@@ -64,7 +78,7 @@ qint64 saveBankEntry(Database& db, EntryKind kind, const BankEntry& entry, bool 
     if (correction) {
         db.exec(QStringLiteral("UPDATE BStat SET Detail = ?, Deposite = ?, Withdrawal = ? WHERE BID = ? AND Nbr = ?"),
                 {entry.detail, depositAmount, withdrawalAmount, entry.bid, nbr});
-        rebuildBankBalances(db);
+        rebuildBankBalances(db, entry.bid);
     } else {
         if (fresh || nbr <= 0 || numberTaken(db, nbr))
             nbr = nextNumber(db, QStringLiteral("BStat"), QStringLiteral("Nbr"));
@@ -72,9 +86,10 @@ qint64 saveBankEntry(Database& db, EntryKind kind, const BankEntry& entry, bool 
         db.exec(QStringLiteral("INSERT INTO BStat (Nbr, BID, Dat, Detail, Deposite, Withdrawal, Bal) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {nbr, entry.bid, entry.date, entry.detail, depositAmount, withdrawalAmount, balance});
-        // A typed number below the bank's last one lands inside its order: later rows move.
-        if (rowCount(db, QStringLiteral("BStat"), QStringLiteral("BID = ? AND Nbr > ?"), {entry.bid, nbr}) > 0)
-            rebuildBankBalances(db);
+        // A back-dated entry (or a typed number below the day's last) lands inside the bank's
+        // order: the rows after it move.
+        if (hasLaterRows(db, entry.bid, entry.date, nbr))
+            rebuildBankBalances(db, entry.bid);
     }
     tx.commit();
     return nbr;
@@ -83,11 +98,13 @@ qint64 saveBankEntry(Database& db, EntryKind kind, const BankEntry& entry, bool 
 void deleteBankEntry(Database& db, qint64 bid, qint64 nbr) {
     Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM BStat WHERE BID = ? AND Nbr = ?"), {bid, nbr});
-    rebuildBankBalances(db);
+    rebuildBankBalances(db, bid);
     tx.commit();
 }
 
-void rebuildBankBalances(Database& db) {
+namespace {
+
+void rebuildBanks(Database& db, const QString& where, const QVariantList& binds) {
     struct Change {
         qint64 nbr;
         double bal;
@@ -95,9 +112,12 @@ void rebuildBankBalances(Database& db) {
     Transaction tx(db);
     std::vector<Change> changes;
     {
-        QSqlQuery q = db.exec(QStringLiteral(
-            "SELECT BStat.BID, BStat.Nbr, COALESCE(BStat.Deposite, 0), COALESCE(BStat.Withdrawal, 0), BStat.Bal "
-            "FROM BStat INNER JOIN Bank ON Bank.BID = BStat.BID ORDER BY BStat.BID, BStat.Nbr"));
+        QSqlQuery q = db.exec(
+            QStringLiteral(
+                "SELECT BStat.BID, BStat.Nbr, COALESCE(BStat.Deposite, 0), COALESCE(BStat.Withdrawal, 0), BStat.Bal "
+                "FROM BStat INNER JOIN Bank ON Bank.BID = BStat.BID %1 ORDER BY BStat.BID, %2")
+                .arg(where, kStatementOrder),
+            binds);
         qint64 bank = 0;
         bool first = true;
         double running = 0;
@@ -120,6 +140,16 @@ void rebuildBankBalances(Database& db) {
     tx.commit();
 }
 
+} // namespace
+
+void rebuildBankBalances(Database& db) {
+    rebuildBanks(db, QString(), {});
+}
+
+void rebuildBankBalances(Database& db, qint64 bid) {
+    rebuildBanks(db, QStringLiteral("WHERE BStat.BID = ?"), {bid});
+}
+
 QString bankListStatement() {
     return QStringLiteral(
         "SELECT Bank.BID AS \"BID\", Bank.Name AS \"Name\", Bank.AccNo AS \"AccNo\", Bank.AcTitle AS \"AcTitle\", "
@@ -140,12 +170,14 @@ BoundStatement entryListStatement(EntryKind kind, qint64 bid) {
         return {
             QStringLiteral("SELECT Nbr AS \"Nbr\", Dat AS \"Dated\", Detail AS \"Detail\", Deposite AS \"Deposite\", "
                            "Bal AS \"Balance\" FROM BStat "
-                           "WHERE BID = ? AND Deposite > 0 ORDER BY Nbr"),
+                           "WHERE BID = ? AND Deposite > 0 ORDER BY ") +
+                kStatementOrder,
             {bid}};
     return {
         QStringLiteral("SELECT Nbr AS \"Nbr\", Dat AS \"Dated\", Detail AS \"Detail\", Withdrawal AS \"Withdrawal\", "
                        "Bal AS \"Balance\" FROM BStat "
-                       "WHERE BID = ? AND Withdrawal > 0 ORDER BY Nbr"),
+                       "WHERE BID = ? AND Withdrawal > 0 ORDER BY ") +
+            kStatementOrder,
         {bid}};
 }
 
@@ -158,7 +190,7 @@ BoundStatement bankStatement(StatementType type, qint64 bid, const QDate& from, 
         sql += QStringLiteral(" AND Deposite > 0");
     if (type == StatementType::Withdrawals)
         sql += QStringLiteral(" AND Withdrawal > 0");
-    sql += QStringLiteral(" ORDER BY Nbr");
+    sql += QStringLiteral(" ORDER BY ") + kStatementOrder;
     return {sql, {bid, from, to}};
 }
 
@@ -175,8 +207,11 @@ QString statementPeriodText(const QDate& from, const QDate& to, StatementType ty
 }
 
 QString openingBalanceText(Database& db, qint64 bid, const QDate& from) {
+    // The balance just before the first day: the last row before it in statement order.
     QSqlQuery q =
-        db.exec(QStringLiteral("SELECT Bal FROM BStat WHERE BID = ? AND Dat < ? ORDER BY Nbr DESC"), {bid, from});
+        db.exec(QStringLiteral("SELECT Bal FROM BStat WHERE BID = ? AND (Dat < ? OR Dat IS NULL) ORDER BY %1 LIMIT 1")
+                    .arg(kNewestFirst),
+                {bid, from});
     if (q.next())
         return QStringLiteral("Opening Balance : ") + cellText(q.value(0));
     return QStringLiteral("Opening Balance :  0");

@@ -55,15 +55,18 @@ qint64 saveBankEntry(Database& db, EntryKind kind, const BankEntry& entry, bool 
 // Deletes the bank's row with that Nbr and rebuilds the balances, in one transaction.
 void deleteBankEntry(Database& db, qint64 bid, qint64 nbr);
 
-// Bal of the bank's highest-numbered row; 0 when it has none.
+// Bal of the bank's last row in statement order (date, then Nbr); 0 when it has none.
 double lastBankBalance(Database& db, qint64 bid);
 // True when the bank has at least one statement row.
 bool bankHasEntries(Database& db, qint64 bid);
 
 // RebuildBankBalances: every row of every bank gets the running sum of Deposite minus
-// Withdrawal over its bank's rows in Nbr order, accumulated in double precision (exact
-// for whole amounts up to 2^53). Joins an outer transaction, else runs in its own.
+// Withdrawal over its bank's rows in statement order (date, then Nbr), accumulated in
+// double precision (exact for whole amounts up to 2^53). Joins an outer transaction,
+// else runs in its own.
 void rebuildBankBalances(Database& db);
+// The same for one bank's rows.
+void rebuildBankBalances(Database& db, qint64 bid);
 
 // The bank list (BID, Name, AccNo, AcTitle, PhNo, Bal), Bal being deposits less withdrawals.
 QString bankListStatement();
@@ -78,8 +81,8 @@ enum class StatementType { All, Deposits, Withdrawals };
 BoundStatement bankStatement(StatementType type, qint64 bid, const QDate& from, const QDate& to);
 // "From : dd/MM/yyyy   To :dd/MM/yyyy,   Type : ..."
 QString statementPeriodText(const QDate& from, const QDate& to, StatementType type);
-// "Opening Balance : " + the Bal of the bank's highest-numbered row dated before `from`,
-// or "Opening Balance :  0" when there is none.
+// "Opening Balance : " + the balance just before `from` (the Bal of the bank's last row
+// dated before it, in statement order), or "Opening Balance :  0" when there is none.
 QString openingBalanceText(Database& db, qint64 bid, const QDate& from);
 
 } // namespace velkor

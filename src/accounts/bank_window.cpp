@@ -2,6 +2,7 @@
 #include "accounts/bank_controls.h"
 
 #include "data/database.h"
+#include "data/number_rule.h"
 #include "data/query_ops.h"
 #include "reports/report.h"
 #include "reports/report_preview.h"
@@ -60,8 +61,7 @@ BankWindow::BankWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
         clearStep();
         rebuildBankBalances(ctx_.db);
         // Page 1's selection is still empty here, so the first bank is current.
-        currentBank_ =
-            deposits_.bank->count() == 0 ? 1 : qint64(leadingNumber(leadingCode(deposits_.bank->currentText(), 4)));
+        currentBank_ = deposits_.bank->count() == 0 ? 1 : codeOfListItem(deposits_.bank->currentText());
         refreshEntries();
         fillBankList();
     });
@@ -81,6 +81,7 @@ QWidget* BankWindow::buildBankPage() {
     contact_ = namedLineEdit(page, QStringLiteral("Text4"));
     for (QLineEdit* e : {bankCode_, bankName_, accountNo_, accountTitle_, contact_})
         enterMovesOn(e);
+    digitsOnly(bankCode_);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Code:"), bankCode_);
@@ -234,11 +235,7 @@ void BankWindow::clearStep() {
     for (QLineEdit* e : {bankCode_, bankName_, accountNo_, accountTitle_, contact_})
         e->clear();
     for (EntryPage* p : {&deposits_, &withdrawals_}) {
-        p->details->clear();
-        p->amount->clear();
-        p->serial->setReadOnly(true);
-        p->serial->setText(QString::number(nextNumber(ctx_.db, QStringLiteral("BStat"), QStringLiteral("Nbr"))));
-        p->serialIsForecast = true;
+        newEntry(*p);
         p->date->setDate(QDate::currentDate());
     }
     bankCode_->setText(QString::number(nextNumber(ctx_.db, QStringLiteral("Bank"), QStringLiteral("BID"))));
@@ -284,7 +281,7 @@ void BankWindow::fillBankList() {
 }
 
 void BankWindow::chooseBank(EntryPage& page) {
-    currentBank_ = page.bank->count() == 0 ? 1 : qint64(leadingNumber(leadingCode(page.bank->currentText(), 4)));
+    currentBank_ = page.bank->count() == 0 ? 1 : codeOfListItem(page.bank->currentText());
     refreshEntries();
     page.heading->setText(page.bank->currentText());
 }
@@ -319,8 +316,14 @@ void BankWindow::saveBankClicked() {
             return;
         }
     }
-    saveBank(ctx_.db, BankAccount{qint64(leadingNumber(bankCode_->text())), bankName_->text(), accountNo_->text(),
-                                  contact_->text(), accountTitle_->text()});
+    const std::optional<qint64> code = parseNumber(bankCode_->text(), NumberKind::Code);
+    if (!code) {
+        ctx_.prompter.inform(this, numberRuleMessage(QStringLiteral("Code"), NumberKind::Code), QStringLiteral("SNO"),
+                             Icon::Critical);
+        return;
+    }
+    saveBank(ctx_.db,
+             BankAccount{*code, bankName_->text(), accountNo_->text(), contact_->text(), accountTitle_->text()});
     fillBankList();
 }
 

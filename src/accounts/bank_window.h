@@ -71,6 +71,8 @@ private:
     void bankReportClicked();
 
     void saveEntryClicked(EntryPage& page);
+    // Empties the page's details and amount and shows the next free number.
+    void newEntry(EntryPage& page);
     void deleteEntryClicked(EntryPage& page);
     void entryDoubleClicked(EntryPage& page, int row);
 

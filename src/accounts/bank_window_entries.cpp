@@ -2,6 +2,7 @@
 #include "accounts/bank_window.h"
 
 #include "data/database.h"
+#include "data/number_rule.h"
 #include "data/query_ops.h"
 #include "ui/app_context.h"
 #include "ui/grid.h"
@@ -30,7 +31,23 @@ void BankWindow::saveEntryClicked(EntryPage& p) {
         p.details->setFocus();
         return;
     }
-    const double amount = leadingNumber(p.amount->text());
+    const std::optional<qint64> serial = parseNumber(p.serial->text(), NumberKind::Code);
+    if (!serial) {
+        ctx_.prompter.inform(
+            this, numberRuleMessage(deposit ? QStringLiteral("S.No.") : QStringLiteral("TSNO."), NumberKind::Code),
+            deposit ? QStringLiteral("SNO") : QStringLiteral("BID"), Icon::Critical);
+        p.serial->setReadOnly(false);
+        p.serial->setFocus();
+        return;
+    }
+    const std::optional<qint64> typedAmount = parseNumber(p.amount->text(), NumberKind::Amount);
+    if (!typedAmount) {
+        ctx_.prompter.inform(this, numberRuleMessage(QStringLiteral("Amount"), NumberKind::Amount),
+                             QStringLiteral("Amount"), Icon::Critical);
+        p.amount->setFocus();
+        return;
+    }
+    const double amount = double(*typedAmount);
     if (amount == 0) {
         ctx_.prompter.inform(this, QStringLiteral("Enter the Amount, please"), QStringLiteral("Null Value"),
                              Icon::Critical);
@@ -47,14 +64,28 @@ void BankWindow::saveEntryClicked(EntryPage& p) {
         }
         return;
     }
-    const BankEntry entry{qint64(leadingNumber(p.serial->text())), currentBank_, p.date->date(),
-                          p.details->toPlainText(), amount};
-    const qint64 nbr = saveBankEntry(ctx_.db, p.kind, entry, p.serialIsForecast);
-    // Saving again corrects the same entry, as for the other account rows.
-    p.serial->setText(QString::number(nbr));
-    p.serialIsForecast = false;
+    const BankEntry entry{*serial, currentBank_, p.date->date(), p.details->toPlainText(), amount};
+    // A stored entry is only ever changed on purpose: one loaded by a double-click, confirmed.
+    const bool stored =
+        !p.serialIsForecast &&
+        rowCount(ctx_.db, QStringLiteral("BStat"), QStringLiteral("BID = ? AND Nbr = ?"), {currentBank_, *serial}) > 0;
+    if (stored &&
+        !ctx_.prompter.ask(this, QStringLiteral("Entry %1 is already saved. Do you want to change it?").arg(*serial),
+                           QStringLiteral("Bank"), Icon::Question, Answer::No))
+        return;
+    saveBankEntry(ctx_.db, p.kind, entry, p.serialIsForecast);
+    // The page moves on to a new entry, so a second Save never overwrites this one.
+    newEntry(p);
     refreshEntries();
     fillBankList();
+}
+
+void BankWindow::newEntry(EntryPage& p) {
+    p.details->clear();
+    p.amount->clear();
+    p.serial->setReadOnly(true);
+    p.serial->setText(QString::number(nextNumber(ctx_.db, QStringLiteral("BStat"), QStringLiteral("Nbr"))));
+    p.serialIsForecast = true;
 }
 
 void BankWindow::deleteEntryClicked(EntryPage& p) {

@@ -25,7 +25,7 @@ StatementType BankWindow::statementType() const {
 }
 
 qint64 BankWindow::statementBank() const {
-    return qint64(leadingNumber(leadingCode(statementBank_->currentText(), 4)));
+    return codeOfListItem(statementBank_->currentText());
 }
 
 void BankWindow::showList() {

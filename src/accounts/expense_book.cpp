@@ -85,10 +85,13 @@ void addHead(Database& db, qint64 code, const QString& name) {
     tx.commit();
 }
 
-void changeHead(Database& db, qint64 code, qint64 newCode, const QString& name) {
+HeadChange changeHead(Database& db, qint64 code, qint64 newCode, const QString& name) {
     Transaction tx(db);
+    if (newCode != code && rowCount(db, QStringLiteral("Expenses"), QStringLiteral("EHead = ?"), {code}) > 0)
+        return HeadChange::CodeInUse;
     db.exec(QStringLiteral("UPDATE ExpHead SET EHead = ?, HName = ? WHERE EHead = ?"), {newCode, name, code});
     tx.commit();
+    return HeadChange::Changed;
 }
 
 HeadDeletion deleteHead(Database& db, qint64 code) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/bank_ledger.h"
+#include "data/number_rule.h"
 
 #include <QDate>
 #include <QString>
@@ -42,13 +43,14 @@ struct ExpenseSearch {
 BoundStatement expenseSearchList(const ExpenseSearch& search);
 BoundStatement expenseSearchAmounts(const ExpenseSearch& search);
 
-// Expense heads. Codes are read back from the selections by their first three
-// characters, so a head code is a whole number from 1 to 999.
-constexpr qint64 kLargestHeadCode = 999;
+// Expense heads. A head code is a whole number from 1 on, within the code rule.
+constexpr qint64 kLargestHeadCode = kMaxCode;
 bool headExists(Database& db, qint64 code);
 void addHead(Database& db, qint64 code, const QString& name);
-// Changes a head's code and name (rows already saved keep their copy of the name).
-void changeHead(Database& db, qint64 code, qint64 newCode, const QString& name);
+// Changes a head's code and name (rows already saved keep their copy of the name). The
+// code stays while expenses use it, so none is left under a code no head has.
+enum class HeadChange { CodeInUse, Changed };
+HeadChange changeHead(Database& db, qint64 code, qint64 newCode, const QString& name);
 enum class HeadDeletion { InUse, Deleted };
 // Deletes a head that no expense uses; the check and the deletion are one transaction.
 HeadDeletion deleteHead(Database& db, qint64 code);

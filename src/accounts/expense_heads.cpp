@@ -62,13 +62,14 @@ void ExpenseHeadGrid::load() {
 }
 
 bool ExpenseHeadGrid::readCode(const QString& text, qint64& code, qint64 allowedExisting) {
-    bool ok = false;
-    code = text.trimmed().toLongLong(&ok);
-    if (!ok || code < 1 || code > kLargestHeadCode) {
-        ctx_.prompter.inform(this, QStringLiteral("Head code must be a number from 1 to 999."), kCaption,
-                             Icon::Critical);
+    const std::optional<qint64> typed = parseNumber(text, NumberKind::Code);
+    if (!typed || *typed < 1 || *typed > kLargestHeadCode) {
+        ctx_.prompter.inform(this,
+                             QStringLiteral("Head code must be a whole number from 1 to %1.").arg(kLargestHeadCode),
+                             kCaption, Icon::Critical);
         return false;
     }
+    code = *typed;
     if (code != allowedExisting && headExists(ctx_.db, code)) {
         ctx_.prompter.inform(this, QStringLiteral("Head code already exists."), kCaption, Icon::Critical);
         return false;
@@ -117,7 +118,13 @@ void ExpenseHeadGrid::cellEdited(QTableWidgetItem* changed) {
             restore(row, 0, QString::number(stored));
             return;
         }
-        changeHead(ctx_.db, stored, code, name);
+        if (changeHead(ctx_.db, stored, code, name) == HeadChange::CodeInUse) {
+            ctx_.prompter.inform(
+                this, QStringLiteral("Expenses are saved under head %1. Its code cannot change.").arg(stored), kCaption,
+                Icon::Critical);
+            restore(row, 0, QString::number(stored));
+            return;
+        }
         reloadSoon();
     });
 }

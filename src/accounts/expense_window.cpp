@@ -4,6 +4,7 @@
 #include "accounts/bank_controls.h"
 #include "accounts/expense_heads.h"
 #include "data/database.h"
+#include "data/number_rule.h"
 #include "data/query_ops.h"
 #include "reports/report.h"
 #include "reports/report_preview.h"
@@ -39,12 +40,16 @@ QDate firstOfMonth() {
     return QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
 }
 
-// Codes of the entry page's heads are read from the first three characters.
 qint64 entryHeadCode(const QString& item) {
-    return qint64(leadingNumber(leadingCode(item, 3)));
+    return codeOfListItem(item);
 }
+// The name after the code and its blanks.
 QString entryHeadName(const QString& item) {
-    return item.mid(4).trimmed();
+    const QString t = item.trimmed();
+    qsizetype i = 0;
+    while (i < t.size() && t.at(i).isDigit())
+        ++i;
+    return t.mid(i).trimmed();
 }
 
 } // namespace
@@ -262,8 +267,15 @@ void ExpenseWindow::saveClicked() {
         details_->setFocus();
         return;
     }
+    const std::optional<qint64> amount = parseNumber(amount_->text(), NumberKind::Amount);
     if (amount_->text().trimmed().isEmpty()) {
         ctx_.prompter.inform(this, QStringLiteral("Enter Amount Please"), kCaption, Icon::Critical);
+        amount_->setFocus();
+        return;
+    }
+    if (!amount) {
+        ctx_.prompter.inform(this, numberRuleMessage(QStringLiteral("Amount"), NumberKind::Amount), kCaption,
+                             Icon::Critical);
         amount_->setFocus();
         return;
     }
@@ -272,7 +284,7 @@ void ExpenseWindow::saveClicked() {
                           entryHeadCode(head),
                           entryHeadName(head),
                           details_->toPlainText(),
-                          leadingNumber(amount_->text())};
+                          double(*amount)};
     const qint64 sno = saveExpense(ctx_.db, expense, serialIsForecast_);
     // Saving again rewrites this expense.
     serial_->setText(QString::number(sno));
@@ -324,7 +336,7 @@ ExpenseSearch ExpenseWindow::search() const {
     s.from = from_->date();
     s.to = to_->date();
     s.byHead = byHead_->isChecked();
-    s.head = qint64(leadingNumber(leadingCode(searchHead_->currentText(), 4)));
+    s.head = codeOfListItem(searchHead_->currentText());
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "accounts/party_account_store.h"
 #include "data/database.h"
 #include "data/dialect.h"
+#include "data/number_rule.h"
 #include "data/query_ops.h"
 #include "reports/report_preview.h"
 #include "ui/app_context.h"
@@ -198,6 +199,8 @@ void PartyAccountWindow::buildFields() {
     // Enter, digits-only and select-all are handled here for the entry boxes.
     for (QLineEdit* box : {code_, details_, recovery_, payments_})
         box->installEventFilter(this);
+    digitsOnly(recovery_);
+    digitsOnly(payments_);
 
     connect(code_, &QLineEdit::textChanged, this, [this](const QString& text) { liveSearch(text); });
     connect(recovery_, &QLineEdit::textChanged, this, [this] { recomputeNewBalance(); });
@@ -392,7 +395,15 @@ void PartyAccountWindow::save() {
         refuse(details_, QStringLiteral("Enter Details"), QStringLiteral("Details"));
         return;
     }
-    if (numberIn(recovery_) == 0 && numberIn(payments_) == 0) {
+    const std::optional<qint64> recovery = parseNumber(recovery_->text(), NumberKind::Amount);
+    const std::optional<qint64> payments = parseNumber(payments_->text(), NumberKind::Amount);
+    if (!recovery || !payments) {
+        QLineEdit* box = recovery ? payments_ : recovery_;
+        const QString field = box == recovery_ ? QStringLiteral("Recovery") : QStringLiteral("Payments");
+        refuse(box, numberRuleMessage(field, NumberKind::Amount), QStringLiteral("Amount"));
+        return;
+    }
+    if (*recovery == 0 && *payments == 0) {
         refuse(recovery_, QStringLiteral("Enter Amount please."), QStringLiteral("Amount"));
         return;
     }
@@ -401,8 +412,8 @@ void PartyAccountWindow::save() {
     entry.serial = qint64(numberIn(serial_));
     entry.party = qint64(leadingNumber(code_->text()));
     entry.details = details_->text().trimmed();
-    entry.recovery = numberIn(recovery_);
-    entry.payments = numberIn(payments_);
+    entry.recovery = double(*recovery);
+    entry.payments = double(*payments);
     guarded(ctx_, this, [&] {
         // Entries that no party owns would be lost to every ledger.
         if (!regularParty(ctx_.db, side_, entry.party)) {

@@ -11,6 +11,7 @@
 #include <QSqlField>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velkor {
 
@@ -181,6 +182,20 @@ double leadingNumber(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
     const QRegularExpressionMatch m = re.match(text);
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+qint64 codeOfListItem(const QString& item) {
+    const QString t = item.trimmed();
+    qint64 code = 0;
+    for (const QChar c : t) {
+        if (c < u'0' || c > u'9')
+            break;
+        // Far beyond any stored code: held at a value no row has.
+        if (code > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return std::numeric_limits<qint64>::max();
+        code = code * 10 + (c.unicode() - u'0');
+    }
+    return code;
 }
 
 int digitsOnly(int key) {

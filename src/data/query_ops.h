@@ -65,6 +65,9 @@ QString cellText(const QVariant& value);
 QString plainNumber(double value);
 // The leading number of typed text, or 0 (fields are read this way).
 double leadingNumber(const QString& text);
+// The code a "code     name" list item begins with, every digit of it (0 when none), so
+// codes of any length read back whole.
+qint64 codeOfListItem(const QString& item);
 
 // Key filter of numeric boxes: keeps Backspace, Enter and digits, swallows the rest (0).
 int digitsOnly(int key);

@@ -1,6 +1,7 @@
 #include "documents/document_window.h"
 #include "data/database.h"
 #include "data/query_ops.h"
+#include "documents/posting.h"
 #include "ui/app_context.h"
 #include "ui/grid.h"
 #include "ui/keys.h"
@@ -282,7 +283,7 @@ void DocumentWindow::clearDocument() {
                                      .toString()) != 0;
     if (kind_.clearResetsBalanceCaption)
         balanceCaption_->setText(QStringLiteral("Balance"));
-    number_ = nextNumber(ctx_.db, kind_.masterTable, kind_.numberColumn);
+    number_ = nextDocumentNumber(ctx_.db, kind_.type);
     number_label_->setText(QString::number(number_));
     saveButton_->setEnabled(ctx_.session.can(kind_.rightsSection, Right::Save));
     printButton_->setEnabled(ctx_.session.can(kind_.rightsSection, Right::Reports));

@@ -53,6 +53,14 @@ void DocumentWindow::save() {
         focusBox(n);
         return;
     }
+    QString refusal;
+    if (!guarded(ctx_, this, [&] { refusal = missingPartyRefusal(ctx_.db, kind_.type, qint64(leadingNumber(code))); }))
+        return;
+    if (!refusal.isEmpty()) {
+        ctx_.prompter.inform(this, refusal, party, Icon::Critical);
+        focusBox(1);
+        return;
+    }
     if (!ctx_.prompter.ask(this, kind_.saveQuestion, QStringLiteral("Save"), Icon::Question, Answer::No))
         return;
 

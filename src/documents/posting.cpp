@@ -25,6 +25,16 @@ bool writesPartyRow(const DocumentKind& k, qint64 code) {
     return false;
 }
 
+bool partyExists(Database& db, const DocumentKind& k, qint64 code) {
+    return rowCount(db, k.partyTable, k.partyCode + QStringLiteral(" = ?"), {code}) > 0;
+}
+
+// A ledger entry always has its party. A missing one is created from the header, except for a
+// code under which the kind keeps no party at all (a Purchase from supplier 0).
+bool createsMissingParty(const DocumentKind& k, qint64 code) {
+    return k.partyRowRule != PartyRowRule::OnlyCodePositive || code > 0;
+}
+
 void writePartyRow(Database& db, const DocumentKind& k, const PostingInput& in) {
     const QString name = in.name.trimmed(), address = in.address.trimmed(), cnic = in.cnic.trimmed(),
                   contact = in.contact.trimmed();
@@ -40,7 +50,9 @@ void writePartyRow(Database& db, const DocumentKind& k, const PostingInput& in) 
                     {in.partyCode, name, address, cnic, contact});
         return;
     }
-    db.exec(QStringLiteral("UPDATE %1 SET %3 = ?, Address = ?, CNIC = ?, Contact = ? WHERE %2 = ?")
+    // A counter party is shared by every walk-in buyer or seller: their details stay on the document.
+    db.exec(QStringLiteral("UPDATE %1 SET %3 = ?, Address = ?, CNIC = ?, Contact = ? WHERE %2 = ? "
+                           "AND (Typ IS NULL OR Typ <> 1)")
                 .arg(k.partyTable, k.partyCode, k.partyName),
             {name, address, cnic, contact, in.partyCode});
     db.exec(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE %2 = ? AND Balance IS NULL").arg(k.partyTable, k.partyCode),
@@ -100,6 +112,27 @@ void writeLedgerEntry(Database& db, const DocumentKind& k, const PostingInput& i
 
 } // namespace
 
+QString missingPartyRefusal(Database& db, DocumentType type, qint64 partyCode) {
+    const DocumentKind& k = documentKind(type);
+    if (createsMissingParty(k, partyCode) || partyExists(db, k, partyCode))
+        return {};
+    return QStringLiteral("There is no %1 with the code %2. Enter the %1's code, please.")
+        .arg(k.partyWord.toLower())
+        .arg(partyCode);
+}
+
+qint64 nextDocumentNumber(Database& db, DocumentType type) {
+    const DocumentKind& k = documentKind(type);
+    const qint64 next = nextNumber(db, k.masterTable, k.numberColumn);
+    // Ledger entries outlive emptied documents; a new document never takes a number one of them holds.
+    if (rowCount(db, k.ledgerTable, QStringLiteral("RefNo = ? AND LOC = ?"), {next, k.ledgerLoc}) == 0)
+        return next;
+    const qint64 held =
+        db.scalar(QStringLiteral("SELECT MAX(RefNo) FROM %1 WHERE LOC = ?").arg(k.ledgerTable), {k.ledgerLoc})
+            .toLongLong();
+    return std::max(next, held + 1);
+}
+
 PostingResult postDocument(Database& db, const PostingInput& in) {
     const DocumentKind& k = documentKind(in.type);
     if (in.partyCode < 0 || in.partyCode > kMaxCode)
@@ -113,10 +146,13 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     if (!k.fromStock)
         receiveKnownHandsets(db, in.tag, lines);
 
-    if (writesPartyRow(k, in.partyCode))
+    const QString refusal = missingPartyRefusal(db, in.type, in.partyCode);
+    if (!refusal.isEmpty())
+        throw PostingRefused(refusal, k.partyWord);
+    if (writesPartyRow(k, in.partyCode) || !partyExists(db, k, in.partyCode))
         writePartyRow(db, k, in);
 
-    const qint64 number = in.editing ? in.number : nextNumber(db, k.masterTable, k.numberColumn);
+    const qint64 number = in.editing ? in.number : nextDocumentNumber(db, in.type);
     const QString byNumber = k.numberColumn + QStringLiteral(" = ?");
 
     // Devices of the lines a re-post replaces are recounted and checked too, and a party

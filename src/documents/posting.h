@@ -38,6 +38,14 @@ private:
     QString caption_;
 };
 
+// The number a new document of the kind gets: past every stored one and every number a
+// ledger entry of the kind still holds.
+qint64 nextDocumentNumber(Database& db, DocumentType type);
+
+// Empty when the document may be posted to that party code; otherwise why not: a code under
+// which the kind keeps no party row and none exists (a Purchase from supplier 0).
+QString missingPartyRefusal(Database& db, DocumentType type, qint64 partyCode);
+
 // Posts the document: party row (by the kind's rule), master row (date and time kept
 // on a re-post), line rows, device rows, the quantities of the devices involved, the
 // ledger entry and the party's ledger rebuild. One transaction: on a DbError nothing

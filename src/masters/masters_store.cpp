@@ -4,6 +4,7 @@
 #include "data/dialect.h"
 #include "data/query_ops.h"
 
+#include <QSqlQuery>
 #include <array>
 #include <vector>
 
@@ -105,10 +106,18 @@ void saveModel(Database& db, qint64 code, qint64 company, const QString& name) {
     tx.commit();
 }
 
-void saveParty(Database& db, MasterPage page, qint64 code, const PartyDetails& p) {
+PartySave saveParty(Database& db, MasterPage page, qint64 code, const PartyDetails& p) {
     const PageDef& d = pageDef(page);
     const QString name = page == MasterPage::Supplier ? QStringLiteral("SName") : QStringLiteral("CName");
     Transaction tx(db);
+    if (p.type == 1) {
+        // The next ledger rebuild settles every entry of a counter party: a balance would be lost for good.
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Balance FROM %1 WHERE %2 = ? AND (Typ IS NULL OR Typ <> 1)")
+                                  .arg(str(d.table), str(d.code)),
+                              {code});
+        if (q.next() && q.value(0).toDouble() != 0)
+            return {false, q.value(0).toDouble()};
+    }
     if (rowExists(db, d, code))
         db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, Address = ?, Contact = ?, CNIC = ?, Typ = ? WHERE %3 = ?")
                     .arg(str(d.table), name, str(d.code)),
@@ -119,6 +128,7 @@ void saveParty(Database& db, MasterPage page, qint64 code, const PartyDetails& p
                     .arg(str(d.table), str(d.code), name),
                 {code, p.name, p.address, p.contact, p.cnic, p.type});
     tx.commit();
+    return {};
 }
 
 bool isMasterReferenced(Database& db, MasterPage page, qint64 code) {
@@ -140,7 +150,7 @@ bool deleteMaster(Database& db, MasterPage page, qint64 code) {
 }
 
 qint64 companyCodeOfChoice(const QString& shown) {
-    return qint64(leadingNumber(shown.left(4)));
+    return codeOfListItem(shown);
 }
 
 int partyTypeOfChoice(const QString& shown) {

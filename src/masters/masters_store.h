@@ -30,15 +30,20 @@ QString companyChoiceStatement();
 // Each stores the row under its code: updated when it exists, added otherwise.
 void saveCompany(Database& db, qint64 code, const QString& name);
 void saveModel(Database& db, qint64 code, qint64 company, const QString& name);
-// A new party starts with balance 0; an existing party keeps its balance.
-void saveParty(Database& db, MasterPage page, qint64 code, const PartyDetails& details);
+// A new party starts with balance 0; an existing party keeps its balance. A party with a
+// balance is not switched to counter: nothing is stored and the balance is given back.
+struct PartySave {
+    bool saved = true;
+    double balance = 0;
+};
+PartySave saveParty(Database& db, MasterPage page, qint64 code, const PartyDetails& details);
 
 // True while other rows (models, devices, documents, ledger entries) refer to the row.
 bool isMasterReferenced(Database& db, MasterPage page, qint64 code);
 // Deletes the row unless it is referenced by then; true when it was deleted.
 bool deleteMaster(Database& db, MasterPage page, qint64 code);
 
-// A company choice "code     name" gives the code of its first four characters.
+// A company choice "code     name" gives its whole code.
 qint64 companyCodeOfChoice(const QString& shown);
 // A type choice "0        Regular" / "1        Counter" gives its first digit.
 int partyTypeOfChoice(const QString& shown);

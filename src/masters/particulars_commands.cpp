@@ -95,7 +95,17 @@ void ParticularsWindow::savePartyPage(MasterPage which) {
     details.contact = p.contact->text().trimmed();
     details.cnic = p.cnic->text().trimmed();
     details.type = partyTypeOfChoice(p.type->currentText());
-    saveParty(ctx_.db, which, codeOf(p.code), details);
+    const PartySave saved = saveParty(ctx_.db, which, codeOf(p.code), details);
+    if (!saved.saved) {
+        ctx_.prompter.inform(
+            this,
+            QStringLiteral("This %1 has a balance of %2. A party with a balance cannot become Counter.")
+                .arg(which == MasterPage::Supplier ? QStringLiteral("supplier") : QStringLiteral("customer"),
+                     plainNumber(saved.balance)),
+            QStringLiteral("Type"), Icon::Exclamation);
+        p.type->setFocus();
+        return;
+    }
     fillList(which, p.search->text().trimmed());
 }
 

@@ -79,7 +79,7 @@ const TradeReportSide& tradeReportSide(TradeSide side) {
 }
 
 qint64 listItemCode(const QString& item) {
-    return wholeValue(item.left(4));
+    return codeOfListItem(item);
 }
 
 TradeReportQuery buildTradeReport(const TradeReportSide& side, const TradeReportCriteria& c) {

@@ -1,4 +1,5 @@
 #include "settings/data_clear_window.h"
+#include "settings/data_copy.h"
 #include "settings/emptying.h"
 
 #include "data/database.h"
@@ -7,6 +8,8 @@
 #include "ui/prompter.h"
 
 #include <QCheckBox>
+#include <QDate>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -139,9 +142,59 @@ void DataClearWindow::proceed() {
     c.bankRecord = box(9)->isChecked();
     c.expenses = box(10)->isChecked();
     c.company = box(11)->isChecked();
+    const QStringList groups = emptiedGroups(c);
+    if (!groups.isEmpty() && !emptyingConfirmed(c, groups))
+        return;
     if (!guarded(ctx_, this, [&] { emptyDatabase(ctx_.db, c); }))
         return;
     ctx_.prompter.inform(this, QStringLiteral("Database Emptified."), QStringLiteral("Database"), Icon::Information);
+}
+
+bool DataClearWindow::emptyingConfirmed(const EmptyingChoice& c, const QStringList& groups) {
+    QString refusal, folder;
+    bool copyable = false;
+    if (!guarded(ctx_, this, [&] {
+            refusal = emptyingRefusal(ctx_.db, c);
+            folder = copyLocation(ctx_.db).trimmed();
+            copyable = canCopyDatabase(ctx_.db);
+        }))
+        return false;
+    const QString caption = QStringLiteral("Database");
+    if (!refusal.isEmpty()) {
+        ctx_.prompter.inform(this, refusal, caption, Icon::Critical);
+        return false;
+    }
+    // What is emptied can only come back from the copy made just before.
+    if (folder.isEmpty() || !copyable) {
+        ctx_.prompter.inform(this,
+                             folder.isEmpty()
+                                 ? QStringLiteral("The database is copied before it is emptied, and no copy location "
+                                                  "is set. Set it in Data Settings first.")
+                                 : QStringLiteral("The database cannot be copied on this computer, so it is not "
+                                                  "emptied."),
+                             QStringLiteral("Copy"), Icon::Critical);
+        return false;
+    }
+    const QDate today = QDate::currentDate();
+    const QString copy = QDir::toNativeSeparators(
+        QDir(QDir::fromNativeSeparators(folder)).filePath(copyFileName(today, ctx_.db.engine())));
+    if (!ctx_.prompter.ask(this,
+                           QStringLiteral("Do you want to empty %1? The database is first copied to %2.")
+                               .arg(groups.join(QStringLiteral(", ")), copy),
+                           caption, Icon::Question, Answer::No))
+        return false;
+    try {
+        bool copied = false;
+        guarded(ctx_, this, [&] {
+            copyDatabase(ctx_.db, folder, today);
+            copied = true;
+        });
+        return copied;
+    } catch (const CopyError& e) {
+        ctx_.prompter.inform(this, QStringLiteral("Nothing was deleted: the database copy failed.\n") + e.text(),
+                             QStringLiteral("Copy"), Icon::Critical);
+        return false;
+    }
 }
 
 } // namespace velkor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 
@@ -11,6 +12,7 @@ class QPushButton;
 namespace velkor {
 
 struct AppContext;
+struct EmptyingChoice;
 
 // frmDataClear: empties whole groups of records once the administrator password is given.
 class DataClearWindow : public QWidget {
@@ -23,6 +25,9 @@ private:
     void lock();
     void mainBoxClicked(int box, bool on);
     void proceed();
+    // Refusals, the one question naming the groups and the copy's place, then the copy
+    // itself: true only when the copy is made.
+    bool emptyingConfirmed(const EmptyingChoice& choice, const QStringList& groups);
     QCheckBox* box(int number) const { return boxes_[number - 1]; }
 
     AppContext& ctx_;

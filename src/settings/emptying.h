@@ -22,9 +22,24 @@ struct EmptyingChoice {
     bool company = false;
 };
 
-// The tables emptied, in the order they are emptied (a table may come twice).
+// The choice with every group its ticked groups cannot stay without: a party takes its
+// documents and ledger, devices take the documents that move them, "Other Tables" takes
+// banks, expenses and companies.
+EmptyingChoice withFamilies(const EmptyingChoice& choice);
+// The captions of the groups a choice empties (families included), in the window's order.
+QStringList emptiedGroups(const EmptyingChoice& choice);
+// The tables emptied, children before the rows they belong to (families included).
 QStringList emptyingSteps(const EmptyingChoice& choice);
-// Empties them as one change: every ticked group is emptied, or none.
+
+// Why the choice cannot be carried out (rows that stay would refer to rows it deletes), or
+// empty when it can.
+QString emptyingRefusal(Database& db, const EmptyingChoice& choice);
+
+// Empties the groups as one change, or nothing: every group with its family (document
+// headers with their lines, banks with their entries, expense heads with their expenses,
+// devices with their models and pending lines), then recounts the stock the emptied
+// documents moved and zeroes the balances of emptied ledgers. Throws DbError with the
+// refusal when rows that stay would refer to deleted ones.
 void emptyDatabase(Database& db, const EmptyingChoice& choice);
 
 // True when `typed` is the administrator password (Info row 9), compared exactly.

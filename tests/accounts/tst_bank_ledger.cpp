@@ -218,9 +218,10 @@ void BankLedgerTest::bankDeletion() {
 void BankLedgerTest::statementByPeriodAndType_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QList<qint64>>("expected");
-    QTest::newRow("all") << int(StatementType::All) << QList<qint64>{2, 3, 4, 5, 8};
-    QTest::newRow("deposits") << int(StatementType::Deposits) << QList<qint64>{2, 4, 5};
-    QTest::newRow("withdrawals") << int(StatementType::Withdrawals) << QList<qint64>{3, 8};
+    // Listed by date, then number.
+    QTest::newRow("all") << int(StatementType::All) << QList<qint64>{2, 5, 8, 3, 4};
+    QTest::newRow("deposits") << int(StatementType::Deposits) << QList<qint64>{2, 5, 4};
+    QTest::newRow("withdrawals") << int(StatementType::Withdrawals) << QList<qint64>{8, 3};
 }
 
 void BankLedgerTest::statementByPeriodAndType() {
@@ -234,7 +235,7 @@ void BankLedgerTest::statementByPeriodAndType() {
     deposit(db, 1, 200, QDate(2026, 3, 1));  // 2
     withdraw(db, 1, 50, QDate(2026, 3, 15)); // 3
     deposit(db, 1, 10, QDate(2026, 3, 31));  // 4
-    deposit(db, 1, 70, QDate(2026, 3, 2));   // 5: entered late, listed by number
+    deposit(db, 1, 70, QDate(2026, 3, 2));   // 5: entered late, listed by its date
     deposit(db, 2, 999, QDate(2026, 3, 10)); // 6: another bank
     deposit(db, 1, 5, QDate(2026, 4, 1));    // 7
     withdraw(db, 1, 1, QDate(2026, 3, 2));   // 8
@@ -247,7 +248,7 @@ void BankLedgerTest::statementByPeriodAndType() {
         QEXPECT_FAIL("", "Database::columnName respells quoted aliases (Nbr as nbr, withdrawal as Withdrawal)",
                      Continue);
     QCOMPARE(grid.headers, headers);
-    QCOMPARE(grid.rows.back()[1], QStringLiteral("02-Mar-2026"));
+    QCOMPARE(grid.rows[type == int(StatementType::Withdrawals) ? 0 : 1][1], QStringLiteral("02-Mar-2026"));
 }
 
 void BankLedgerTest::openingBalance() {

@@ -104,6 +104,10 @@ private slots:
     void entryRefusals_data();
     void entryRefusals();
     void entryWithoutAStoredBankIsRefused();
+    void secondSaveAddsAnEntry();
+    void correctionAnsweredNoChangesNothing();
+    void backDatedEntryKeepsStatementsAddingUp();
+    void fiveDigitBankCodes();
     void deleteActsOnTheBankInTheCodeField();
     void deleteRefusals();
     void statementByPeriodAndType();
@@ -234,7 +238,10 @@ void BankWindowTest::correctionKeepsTheDate() {
     d.get<QDateEdit>("DTD")->setDate(QDate(2026, 4, 9));
     d.doubleClickRow("MSD", 1);
     d.retype("Text7", QStringLiteral("800"));
+    d.ws.prompter.answerYes();
     d.click("CmdSaveD");
+    QCOMPARE(d.ws.prompter.texts(), QStringList{"Entry 1 is already saved. Do you want to change it?"});
+    QCOMPARE(d.ws.prompter.messages[0].defaultButton, Answer::No);
     QCOMPARE(balances(t.db(), 1), (QList<double>{800, 1300}));
     const QSqlRecord first = t.db().rows(QStringLiteral("SELECT Dat, Deposite FROM BStat ORDER BY Nbr")).first();
     QCOMPARE(Dialect::readDate(first.value(0)), QDate(2026, 3, 5));
@@ -286,6 +293,18 @@ void BankWindowTest::entryRefusals_data() {
                                        << "Enter the Amount, please"
                                        << "Null Value"
                                        << "Text8";
+    QTest::newRow("deposit beyond the amount rule") << 1 << "1"
+                                                    << "x"
+                                                    << "99999999999999999999"
+                                                    << "Amount must be a whole number from 0 to 999999999."
+                                                    << "Amount"
+                                                    << "Text7";
+    QTest::newRow("withdrawal one past the limit") << 2 << "1"
+                                                   << "x"
+                                                   << "1000000000"
+                                                   << "Amount must be a whole number from 0 to 999999999."
+                                                   << "Amount"
+                                                   << "Text8";
 }
 
 void BankWindowTest::entryRefusals() {
@@ -315,6 +334,88 @@ void BankWindowTest::entryRefusals() {
     QCOMPARE(d.focused()->objectName(), focus.isEmpty() ? save->objectName() : focus);
     QCOMPARE(serialBox->isReadOnly(), !serial.isEmpty());
     QCOMPARE(rowCount(t.db(), QStringLiteral("BStat"), QStringLiteral("1 = 1")), 0);
+}
+
+void BankWindowTest::secondSaveAddsAnEntry() {
+    TestDatabase t;
+    addBank(t.db(), 1, QStringLiteral("City Bank"));
+    BankDesk d(t.db());
+    d.open();
+    d.enter(1, QStringLiteral("first"), QStringLiteral("1000"));
+    // The page has moved on to a new entry: a second Save cannot reach the first one.
+    QCOMPARE(d.get<QLineEdit>("Text5")->text(), QStringLiteral("2"));
+    QCOMPARE(d.get<QLineEdit>("Text7")->text(), QString());
+    d.click("CmdSaveD");
+    QCOMPARE(d.ws.prompter.texts(), QStringList{"Fill the box Please"});
+    type(d.get<QPlainTextEdit>("Text6"), QStringLiteral("second"));
+    type(d.get<QLineEdit>("Text7"), QStringLiteral("500"));
+    d.click("CmdSaveD");
+    QCOMPARE(balances(t.db(), 1), (QList<double>{1000, 1500}));
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT Detail FROM BStat WHERE Nbr = 1")).toString(),
+             QStringLiteral("first"));
+}
+
+void BankWindowTest::correctionAnsweredNoChangesNothing() {
+    TestDatabase t;
+    addBank(t.db(), 1, QStringLiteral("City Bank"));
+    BankDesk d(t.db());
+    d.open();
+    d.enter(2, QStringLiteral("rent"), QStringLiteral("300"));
+    d.doubleClickRow("MSW", 1);
+    d.retype("Text8", QStringLiteral("900"));
+    d.ws.prompter.answerNo();
+    d.click("CmdSaveW");
+    QCOMPARE(d.ws.prompter.texts(), QStringList{"Entry 1 is already saved. Do you want to change it?"});
+    QCOMPARE(balances(t.db(), 1), (QList<double>{-300}));
+    QCOMPARE(rowCount(t.db(), QStringLiteral("BStat"), QStringLiteral("1 = 1")), 1);
+}
+
+void BankWindowTest::backDatedEntryKeepsStatementsAddingUp() {
+    TestDatabase t;
+    addBank(t.db(), 1, QStringLiteral("City Bank"));
+    BankDesk d(t.db());
+    d.open();
+    for (const auto& [day, amount] : {std::pair{1, "1000"}, std::pair{10, "500"}, std::pair{5, "200"}}) {
+        d.page(1);
+        d.get<QDateEdit>("DTD")->setDate(QDate(2026, 12, day));
+        d.enter(1, QStringLiteral("cash"), QString::fromLatin1(amount));
+    }
+    // Running balances follow the dates, whatever order the entries were typed in.
+    QCOMPARE(d.get<Grid>("MSD")->textMatrix(2, 2), QStringLiteral("05-Dec-2026"));
+    QCOMPARE(d.get<Grid>("MSD")->textMatrix(3, 5), QStringLiteral("1700"));
+    QCOMPARE(d.get<QLabel>("LbBalD")->text(), QStringLiteral("1700.00"));
+    d.page(3);
+    d.get<QDateEdit>("DT1")->setDate(QDate(2026, 12, 6));
+    d.get<QDateEdit>("DT2")->setDate(QDate(2026, 12, 31));
+    d.click("CmdShowList");
+    Grid* list = d.get<Grid>("MSR");
+    QCOMPARE(list->rows(), 2);
+    QCOMPARE(list->textMatrix(1, 4), QStringLiteral("500"));
+    QCOMPARE(list->textMatrix(1, 6), QStringLiteral("1700"));
+    d.click("CmdReportS");
+    const QString text = lastPreview()->plainText();
+    QVERIFY2(text.contains(QStringLiteral("Opening Balance : 1200\n")), qPrintable(text));
+}
+
+void BankWindowTest::fiveDigitBankCodes() {
+    TestDatabase t;
+    addBank(t.db(), 1234, QStringLiteral("Short Bank"));
+    addBank(t.db(), 12345, QStringLiteral("Long Bank"));
+    saveBankEntry(t.db(), EntryKind::Deposit, BankEntry{0, 1234, QDate::currentDate(), QStringLiteral("short"), 5},
+                  true);
+    saveBankEntry(t.db(), EntryKind::Deposit, BankEntry{0, 12345, QDate::currentDate(), QStringLiteral("long"), 7},
+                  true);
+    BankDesk d(t.db());
+    d.open();
+    d.page(3);
+    d.get<QComboBox>("Combo3")->setCurrentIndex(1);
+    QCOMPARE(d.get<QComboBox>("Combo3")->currentText(), QStringLiteral("12345     Long Bank"));
+    QCOMPARE(d.get<Grid>("MSR")->rows(), 2);
+    QCOMPARE(d.get<Grid>("MSR")->textMatrix(1, 3), QStringLiteral("long"));
+    d.page(1);
+    d.get<QComboBox>("Combo1")->setCurrentIndex(1);
+    QCOMPARE(d.window->currentBank(), 12345);
+    QCOMPARE(d.get<QLabel>("LbBalD")->text(), QStringLiteral("7.00"));
 }
 
 void BankWindowTest::entryWithoutAStoredBankIsRefused() {

@@ -105,6 +105,8 @@ private slots:
     void reportCaptions();
     void headsAreAddedAndChangedInPlace();
     void headInUseIsNotDeleted();
+    void headInUseKeepsItsCode();
+    void fiveDigitHeadCodes();
     void headCodeRefusals_data();
     void headCodeRefusals();
     void rights();
@@ -189,6 +191,10 @@ void ExpensesTest::saveRefusals_data() {
                                << ""
                                << "Enter Amount Please"
                                << "Text5";
+    QTest::newRow("amount beyond the rule") << true << "x"
+                                            << "99999999999999999999"
+                                            << "Amount must be a whole number from 0 to 999999999."
+                                            << "Text5";
 }
 
 void ExpensesTest::saveRefusals() {
@@ -416,15 +422,68 @@ void ExpensesTest::headInUseIsNotDeleted() {
     QCOMPARE(heads->rowCount(), 2);
 }
 
+void ExpensesTest::headInUseKeepsItsCode() {
+    TestDatabase t;
+    Database& db = t.db();
+    addHead(db, 5, QStringLiteral("Rent"));
+    addExpense(db, QDate(2026, 3, 5), 5, QStringLiteral("Rent"), 250);
+    addExpense(db, QDate(2026, 3, 6), 5, QStringLiteral("Rent"), 300);
+    ExpenseDesk d(db);
+    d.open();
+    d.page(2);
+    d.typeInHeadCell(0, 0, QStringLiteral("6"));
+    QCOMPARE(d.ws.prompter.texts(), QStringList{"Expenses are saved under head 5. Its code cannot change."});
+    QCOMPARE(d.ws.prompter.messages[0].caption, QStringLiteral("Expense Head"));
+    QCOMPARE(d.get<ExpenseHeadGrid>("DGEx")->item(0, 0)->text(), QStringLiteral("5"));
+    QVERIFY(headExists(db, 5));
+    QVERIFY(!headExists(db, 6));
+    QCOMPARE(rowCount(db, QStringLiteral("Expenses"), QStringLiteral("EHead = 5")), 2);
+    // The search by that head still finds them.
+    d.page(1);
+    d.get<QCheckBox>("ChkHead")->setChecked(true);
+    d.chooseHead("Combo1", QStringLiteral("5 "));
+    d.click("Command777");
+    QCOMPARE(d.get<Grid>("MSS")->rows(), 3);
+}
+
+void ExpensesTest::fiveDigitHeadCodes() {
+    TestDatabase t;
+    Database& db = t.db();
+    addHead(db, 1234, QStringLiteral("Rent"));
+    addHead(db, 12345, QStringLiteral("Fuel"));
+    addExpense(db, QDate(2026, 3, 5), 1234, QStringLiteral("Rent"), 250);
+    ExpenseDesk d(db);
+    d.open();
+    d.chooseHead("Combo3", QStringLiteral("12345 "));
+    type(d.get<QPlainTextEdit>("Text4"), QStringLiteral("petrol"));
+    type(d.get<QLineEdit>("Text5"), QStringLiteral("700"));
+    d.click("Command111");
+    const QSqlRecord saved = db.rows(QStringLiteral("SELECT EHead, HName FROM Expenses WHERE Amount = 700")).first();
+    QCOMPARE(saved.value(0).toLongLong(), 12345);
+    QCOMPARE(saved.value(1).toString(), QStringLiteral("Fuel"));
+    d.page(1);
+    d.get<QCheckBox>("ChkHead")->setChecked(true);
+    d.chooseHead("Combo1", QStringLiteral("12345 "));
+    d.click("Command777");
+    QCOMPARE(d.get<Grid>("MSS")->rows(), 2);
+    QCOMPARE(d.get<Grid>("MSS")->textMatrix(1, 6), QStringLiteral("700"));
+    d.chooseHead("Combo1", QStringLiteral("1234 "));
+    d.click("Command777");
+    QCOMPARE(d.get<Grid>("MSS")->rows(), 2);
+    QCOMPARE(d.get<Grid>("MSS")->textMatrix(1, 6), QStringLiteral("250"));
+}
+
 void ExpensesTest::headCodeRefusals_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("text");
     QTest::newRow("taken") << "3"
                            << "Head code already exists.";
-    QTest::newRow("four digits") << "1000"
-                                 << "Head code must be a number from 1 to 999.";
+    QTest::newRow("past the code rule") << "1000000000"
+                                        << "Head code must be a whole number from 1 to 999999999.";
+    QTest::newRow("zero") << "0"
+                          << "Head code must be a whole number from 1 to 999999999.";
     QTest::newRow("not a number") << "x1"
-                                  << "Head code must be a number from 1 to 999.";
+                                  << "Head code must be a whole number from 1 to 999999999.";
 }
 
 void ExpensesTest::headCodeRefusals() {

@@ -396,6 +396,12 @@ private slots:
                                                 << "Enter Amount please."
                                                 << "Amount"
                                                 << "Text9";
+            QTest::addRow("%s amount beyond the rule", name) << side << "4"
+                                                             << "Cash"
+                                                             << "99999999999999999999"
+                                                             << "Recovery must be a whole number from 0 to 999999999."
+                                                             << "Amount"
+                                                             << "Text9";
             QTest::addRow("%s counter party", name) << side << "3"
                                                     << "Cash"
                                                     << "5"

@@ -89,6 +89,7 @@ private slots:
     void saleInvoiceStoresProfitAndLedger();
     void partyRowRule_data();
     void partyRowRule();
+    void purchaseFromSupplierZeroNeedsTheSupplier();
     void counterPartyCarriesNoBalance();
     void pricesAreWholeHalvesToEven_data();
     void pricesAreWholeHalvesToEven();
@@ -172,8 +173,8 @@ void PostingTest::saleInvoiceStoresProfitAndLedger() {
 void PostingTest::partyRowRule_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<qint64>("code");
-    QTest::addColumn<bool>("written");
-    QTest::newRow("purchase 0") << int(DocumentType::Purchase) << qint64(0) << false;
+    QTest::addColumn<bool>("updated"); // an existing party gets the header's texts
+    // A missing party is created from the header by every kind: no entry is left without its party.
     QTest::newRow("purchase 7") << int(DocumentType::Purchase) << qint64(7) << true;
     QTest::newRow("purchase return 0") << int(DocumentType::PurchaseReturn) << qint64(0) << true;
     QTest::newRow("purchase return 7") << int(DocumentType::PurchaseReturn) << qint64(7) << false;
@@ -185,22 +186,47 @@ void PostingTest::partyRowRule_data() {
 void PostingTest::partyRowRule() {
     QFETCH(int, type);
     QFETCH(qint64, code);
-    QFETCH(bool, written);
+    QFETCH(bool, updated);
     TestDatabase tdb;
     Database& db = tdb.db();
     const DocumentKind& k = documentKind(DocumentType(type));
     // Two in stock, brought by a purchase that writes no supplier row.
     post(db, DocumentType::Purchase, 0, {line(1, QStringLiteral("D"), 2, 10, 10, 1)}, kOther);
     post(db, DocumentType(type), code, {line(1, QStringLiteral("D"), 1, 10, 10, 1)});
-    QCOMPARE(rowCount(db, k.partyTable, k.partyCode + QStringLiteral(" = ?"), {code}) == 1, written);
-    // An existing party gets its texts replaced and a null balance becomes 0.
-    if (!written)
-        return;
+    QCOMPARE(rowCount(db, k.partyTable, k.partyCode + QStringLiteral(" = ?"), {code}), 1);
+    QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 NOT IN (SELECT %2 FROM %3)")
+                           .arg(k.ledgerTable, k.partyCode, k.partyTable))
+                 .toLongLong(),
+             0);
+    QCOMPARE(value(db, QStringLiteral("SELECT Balance FROM %1").arg(k.partyTable)).toDouble(),
+             k.netIsDue ? 10.0 : -10.0);
+    // An existing party gets its texts replaced (by the kinds that write it) and a null balance becomes 0.
     db.exec(QStringLiteral("UPDATE %1 SET Balance = NULL, Address = 'old'").arg(k.partyTable));
     post(db, DocumentType(type), code, {line(1, QStringLiteral("D"), 1, 10, 10, 1)});
     QCOMPARE(value(db, QStringLiteral("SELECT Address FROM %1").arg(k.partyTable)).toString(),
-             QStringLiteral("Hall Road"));
+             updated ? QStringLiteral("Hall Road") : QStringLiteral("old"));
     QVERIFY(!value(db, QStringLiteral("SELECT Balance FROM %1").arg(k.partyTable)).isNull());
+}
+
+void PostingTest::purchaseFromSupplierZeroNeedsTheSupplier() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    const QString reason = QStringLiteral("There is no supplier with the code 0. Enter the supplier's code, please.");
+    QCOMPARE(missingPartyRefusal(db, DocumentType::Purchase, 0), reason);
+    QCOMPARE(missingPartyRefusal(db, DocumentType::Purchase, 7), QString());
+    QCOMPARE(missingPartyRefusal(db, DocumentType::SaleReturn, 7), QString());
+    try {
+        post(db, DocumentType::Purchase, 0, {line(1, QStringLiteral("H1"), 1, 1000, 1200)});
+        QFAIL("a purchase from no supplier was posted");
+    } catch (const DbError& e) {
+        QCOMPARE(e.text(), reason);
+    }
+    for (const char* table : {"PurchM", "Purchase", "SuppAcc", "Supplier", "Devices"})
+        QCOMPARE(count(db, QString::fromLatin1(table)), 0);
+    // Once supplier 0 is stored (a purchase return makes it), purchases from it are posted.
+    db.exec(QStringLiteral("INSERT INTO Supplier (SID, SName, Balance, Typ) VALUES (0, 'Zero', 0, 0)"));
+    QCOMPARE(missingPartyRefusal(db, DocumentType::Purchase, 0), QString());
+    QCOMPARE(post(db, DocumentType::Purchase, 0, {line(1, QStringLiteral("H1"), 1, 1000, 1200)}).newBalance, 1000.0);
 }
 
 void PostingTest::counterPartyCarriesNoBalance() {
@@ -210,9 +236,13 @@ void PostingTest::counterPartyCarriesNoBalance() {
     post(db, DocumentType::Purchase, 0, {line(1, QStringLiteral("D"), 3, 10, 10, 1)}, kOther);
     const PostingResult r = post(db, DocumentType::SaleInvoice, 1, {line(1, QStringLiteral("D"), 2, 10, 15, 1)});
     QCOMPARE(r.newBalance, 0.0);
-    // The walk-in buyer's details go on the counter row, which stays a counter party.
+    // The walk-in buyer's details stay on the document; the shared counter row keeps its own.
     QCOMPARE(value(db, QStringLiteral("SELECT CName FROM Customer WHERE CID = 1")).toString(),
+             QStringLiteral("Counter"));
+    QCOMPARE(value(db, QStringLiteral("SELECT CName FROM InvM WHERE InvNo = ?"), {r.number}).toString(),
              QStringLiteral("O'Brien & Sons"));
+    QCOMPARE(value(db, QStringLiteral("SELECT Address FROM InvM WHERE InvNo = ?"), {r.number}).toString(),
+             QStringLiteral("Hall Road"));
     QCOMPARE(value(db, QStringLiteral("SELECT Typ FROM Customer WHERE CID = 1")).toInt(), 1);
     const QSqlRecord e = db.rows(QStringLiteral("SELECT * FROM CustAcc")).first();
     QCOMPARE(e.value(QStringLiteral("BillTot")).toDouble(), 30.0);
@@ -266,10 +296,10 @@ void PostingTest::repostKeepsNumberDateAndEntry() {
     TestDatabase tdb;
     Database& db = tdb.db();
     // Four of each came in earlier; the document under test moves 2 of A and 3 of B.
-    post(db, DocumentType::Purchase, 0,
+    post(db, DocumentType::Purchase, 9,
          {line(1, QStringLiteral("A"), 4, 10, 10, 1), line(2, QStringLiteral("B"), 4, 10, 10, 1)}, kOther);
     const qint64 number =
-        post(db, t, 0, {line(1, QStringLiteral("A"), 2, 10, 10, 1), line(2, QStringLiteral("B"), 3, 10, 10, 1)}).number;
+        post(db, t, 9, {line(1, QStringLiteral("A"), 2, 10, 10, 1), line(2, QStringLiteral("B"), 3, 10, 10, 1)}).number;
     const int sign = t == DocumentType::Purchase || t == DocumentType::SaleReturn ? 1 : -1;
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 4 + sign * 2);
     const QString byNumber = k.numberColumn + QStringLiteral(" = ?");
@@ -284,7 +314,7 @@ void PostingTest::repostKeepsNumberDateAndEntry() {
     QCOMPARE(pendingTotals(db, t, kTag).count, 2);
     QCOMPARE(pendingLines(db, t, kTag).front().rndt, QStringLiteral("A"));
     deletePendingLine(db, t, kTag, pendingLines(db, t, kTag).front().sno);
-    PostingInput in = input(t, 0);
+    PostingInput in = input(t, 9);
     in.editing = true;
     in.number = number;
     in.ledgerDate = h->date;

@@ -213,9 +213,20 @@ private slots:
         f.click("WanButton6");
         auto* type = f.w<QComboBox>(page == 2 ? "Combo2" : "Combo3");
         type->setCurrentIndex(1);
+        // A counter party's balance is settled at the next rebuild: one with a balance stays regular.
+        f.click("WanButton1");
+        QCOMPARE(
+            f.ws.prompter.texts(),
+            QStringList{QStringLiteral("This %1 has a balance of %2. A party with a balance cannot become Counter.")
+                            .arg(page == 2 ? "supplier" : "customer", page == 2 ? "4500" : "7500")});
+        QCOMPARE(f.ws.prompter.messages[0].caption, QStringLiteral("Type"));
+        QCOMPARE(f.value(p.table, "Typ", p.key, 1).toInt(), 0);
+        QCOMPARE(f.value(p.table, "Balance", p.key, 1).toInt(), page == 2 ? 4500 : 7500);
+        // Settled, it may become a counter party; its other texts are saved as usual.
+        f.db().exec(QStringLiteral("UPDATE %1 SET Balance = 0").arg(QString::fromLatin1(p.table)));
         f.click("WanButton1");
         QCOMPARE(f.value(p.table, "Typ", p.key, 1).toInt(), 1);
-        QCOMPARE(f.value(p.table, "Balance", p.key, 1).toInt(), page == 2 ? 4500 : 7500);
+        QCOMPARE(f.ws.prompter.messages.size(), 1);
     }
 
     void editLoadsTheChosenRow_data() {
@@ -434,7 +445,7 @@ private slots:
         QCOMPARE(combo->currentIndex(), 0);
     }
 
-    void companyCodeIsReadFromFourDigits() {
+    void companyCodeIsReadWhole() {
         Fixture f;
         f.db().exec("INSERT INTO Company (CMP, CName) VALUES (12345, 'Big Co')");
         f.click("WanButton2");
@@ -443,7 +454,7 @@ private slots:
         QCOMPARE(f.w<QComboBox>("Combo1")->currentText(), QString("12345     Big Co"));
         f.setText("Text4", "Z1");
         f.click("WanButton1");
-        QCOMPARE(f.value("DevModels", "Cmp", "MdID", 3).toInt(), 1234);
+        QCOMPARE(f.value("DevModels", "Cmp", "MdID", 3).toInt(), 12345);
     }
 
     void rightsEnableTheCommands_data() {

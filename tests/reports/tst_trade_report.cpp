@@ -65,6 +65,7 @@ QStringList listed(QWidget* w) {
 } // namespace
 
 Q_DECLARE_METATYPE(Filters)
+Q_DECLARE_METATYPE(velkor::DocumentType)
 
 class TradeReportTest : public QObject {
     Q_OBJECT
@@ -77,6 +78,8 @@ private slots:
     void saleListFollowsEachFilter();
     void switchToReturnsResetsRangeAndKeepsTicks();
     void emptyPartyListDropsItsFilter();
+    void fiveDigitCodesInEveryFilter_data();
+    void fiveDigitCodesInEveryFilter();
     void reportCaptions_data();
     void reportCaptions();
     void rightsOfTheSide();
@@ -195,6 +198,50 @@ void TradeReportTest::emptyPartyListDropsItsFilter() {
     QVERIFY(!find<QComboBox>(w, "Combo2")->isEnabled());
     QCOMPARE(listed(w).size(), 4);
     QVERIFY(ws_->prompter.messages.isEmpty());
+}
+
+void TradeReportTest::fiveDigitCodesInEveryFilter_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<DocumentType>("type");
+    QTest::addColumn<QString>("filter"); // the tick box
+    QTest::addColumn<QString>("list");
+    QTest::newRow("sale company") << "frmSaleRep" << DocumentType::SaleInvoice << "Check2"
+                                  << "Combo1";
+    QTest::newRow("sale customer") << "frmSaleRep" << DocumentType::SaleInvoice << "Check3"
+                                   << "Combo2";
+    QTest::newRow("purchase company") << "frmPurchRep" << DocumentType::Purchase << "Check2"
+                                      << "Combo1";
+    QTest::newRow("purchase supplier") << "frmPurchRep" << DocumentType::Purchase << "Check3"
+                                       << "Combo2";
+}
+
+void TradeReportTest::fiveDigitCodesInEveryFilter() {
+    QFETCH(QString, window);
+    QFETCH(DocumentType, type);
+    QFETCH(QString, filter);
+    QFETCH(QString, list);
+    Database& db = tdb_->db();
+    const bool supplier = type == DocumentType::Purchase;
+    // Codes 1234 and 12345 share their first four digits.
+    for (qint64 code : {1234, 12345}) {
+        const QString name = code == 1234 ? QStringLiteral("Short") : QStringLiteral("Long");
+        addCompany(db, code, name);
+        addModel(db, code, name + QStringLiteral(" Model"), code);
+        addParty(db, supplier, code, name);
+        addDevice(db, QStringLiteral("D%1").arg(code), name + QStringLiteral(" Phone"), code, code, {});
+        addDocument(db, type, 900 + code % 7, history_->today, QTime(10, 0), code, name,
+                    {{QStringLiteral("D%1").arg(code), 10, 20, 1}});
+    }
+    QWidget* w = ws_->host.open(window);
+    find<QCheckBox>(w, filter)->click();
+    auto* combo = find<QComboBox>(w, list);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("12345     Long")));
+    QVERIFY(combo->currentIndex() >= 0);
+    find<QPushButton>(w, "Command1")->click();
+    QCOMPARE(listed(w), QStringList{QStringLiteral("%1 Long Phone").arg(900 + 12345 % 7)});
+    combo->setCurrentIndex(combo->findText(QStringLiteral("1234     Short")));
+    find<QPushButton>(w, "Command1")->click();
+    QCOMPARE(listed(w), QStringList{QStringLiteral("%1 Short Phone").arg(900 + 1234 % 7)});
 }
 
 void TradeReportTest::reportCaptions_data() {

@@ -1,7 +1,16 @@
 #include "support/test_support.h"
 
+#include "accounts/bank_ledger.h"
+#include "accounts/expense_book.h"
+#include "accounts/ledger.h"
+#include "accounts/party_account_store.h"
+#include "data/query_ops.h"
+#include "documents/pending_lines.h"
+#include "documents/posting.h"
 #include "settings/data_copy.h"
 #include "settings/emptying.h"
+
+#include <QSqlRecord>
 
 #include <QDir>
 #include <QProcess>
@@ -13,23 +22,76 @@ using velkor::test::TestDatabase;
 
 namespace {
 
-// Every table a box can empty, and the ones no box may touch.
-const QStringList kEmptiable{"Customer", "Supplier", "DevModels", "Bank", "ExpHead", "Company",
-                             "CustAcc",  "SuppAcc",  "InvM",      "InvR", "PurchM",  "PRetM"};
-const QStringList kKept{"Devices", "Invoice",  "InvoiceR", "Purchase", "PReturn",
-                        "BStat",   "Expenses", "usr",      "UsrRight", "TempInv"};
+const QString kTag = QStringLiteral("[ PC1 ]");
 
-void oneRowEach(Database& db, const QStringList& tables) {
-    for (const QString& t : tables)
-        db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t));
+// Every table of a group's family.
+const QStringList kTracked{"Customer", "Supplier", "DevModels", "Devices", "Company", "Invoice", "InvM",
+                           "InvoiceR", "InvR",     "Purchase",  "PurchM",  "PReturn", "PRetM",   "CustAcc",
+                           "SuppAcc",  "Bank",     "BStat",     "ExpHead", "Expenses"};
+
+qint64 count(Database& db, const QString& sql, const QVariantList& binds = {}) {
+    return db.scalar(sql, binds).toLongLong();
 }
 
 QStringList emptyTables(Database& db) {
     QStringList out;
-    for (const QString& t : kEmptiable + kKept)
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toInt() == 0)
+    for (const QString& t : kTracked)
+        if (count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)) == 0)
             out << t;
+    out.sort();
     return out;
+}
+
+PendingLine line(qint64 sno, const QString& code, double qty, double price, qint64 itm) {
+    PendingLine l;
+    l.sno = sno;
+    l.rndt = code;
+    l.pname = itm ? QStringLiteral("Charger") : QStringLiteral("Mobile Device");
+    l.cmp = 1;
+    l.mdid = 2;
+    l.qty = qty;
+    l.cost = l.sale = price;
+    l.net = price * qty;
+    l.itm = itm;
+    return l;
+}
+
+qint64 post(Database& db, DocumentType type, qint64 party, const std::vector<PendingLine>& lines) {
+    clearPendingLines(db, type, kTag);
+    for (const PendingLine& l : lines)
+        savePendingLine(db, type, kTag, l);
+    PostingInput in;
+    in.type = type;
+    in.tag = kTag;
+    in.partyCode = party;
+    in.name = in.address = in.cnic = in.contact = QStringLiteral("x");
+    in.ledgerDate = QDate(2026, 3, 5);
+    return postDocument(db, in).number;
+}
+
+// A small shop with something in every table: documents of the four kinds, hand entries,
+// a bank with its entries, expenses under a head.
+void buildShop(Database& db) {
+    db.exec("INSERT INTO Company (CMP, CName) VALUES (1, 'Nokia')");
+    db.exec("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (2, 'N105', 1)");
+    db.exec("INSERT INTO Customer (CID, CName, Balance, Typ) VALUES (1, 'Counter Sale', 0, 1)");
+    db.exec("INSERT INTO Supplier (SID, SName, Balance, Typ) VALUES (1, 'Counter Purchase', 0, 1)");
+    post(db, DocumentType::Purchase, 2, {line(1, "H1", 1, 1000, 0), line(2, "ACC", 10, 100, 1)});
+    post(db, DocumentType::SaleInvoice, 2, {line(1, "H1", 1, 45000, 0), line(2, "ACC", 2, 150, 1)});
+    post(db, DocumentType::SaleInvoice, 2, {line(1, "ACC", 1, 150, 1)});
+    post(db, DocumentType::SaleReturn, 2, {line(1, "ACC", 1, 150, 1)});
+    post(db, DocumentType::PurchaseReturn, 2, {line(1, "ACC", 1, 100, 1)});
+    HandEntry paid;
+    paid.party = 2;
+    paid.details = "cash";
+    paid.recovery = 500;
+    saveHandEntry(db, PartySide::Customer, paid, QDate(2026, 3, 6));
+    saveHandEntry(db, PartySide::Supplier, paid, QDate(2026, 3, 6));
+    saveBank(db, BankAccount{1, "City", "A1", "0300", "Shop"});
+    saveBankEntry(db, EntryKind::Deposit, BankEntry{0, 1, QDate(2026, 3, 1), "in", 1000}, true);
+    saveBankEntry(db, EntryKind::Withdrawal, BankEntry{0, 1, QDate(2026, 3, 2), "out", 300}, true);
+    addHead(db, 1, "Rent");
+    saveExpense(db, Expense{0, QDate(2026, 3, 3), 1, "Rent", "March", 2500}, true);
 }
 
 EmptyingChoice choiceOf(const QStringList& ticked) {
@@ -48,53 +110,184 @@ EmptyingChoice choiceOf(const QStringList& ticked) {
     return c;
 }
 
+// No row that stays refers to a row that is gone, and every derived value equals a rebuild.
+void checkConsistent(Database& db) {
+    const struct {
+        const char* sql;
+    } orphans[] = {
+        {"SELECT COUNT(*) FROM Invoice WHERE InvNo NOT IN (SELECT InvNo FROM InvM)"},
+        {"SELECT COUNT(*) FROM InvoiceR WHERE InvNo NOT IN (SELECT InvNo FROM InvR)"},
+        {"SELECT COUNT(*) FROM Purchase WHERE Crd NOT IN (SELECT Crd FROM PurchM)"},
+        {"SELECT COUNT(*) FROM PReturn WHERE Crd NOT IN (SELECT Crd FROM PRetM)"},
+        {"SELECT COUNT(*) FROM InvM WHERE CID NOT IN (SELECT CID FROM Customer)"},
+        {"SELECT COUNT(*) FROM InvR WHERE CID NOT IN (SELECT CID FROM Customer)"},
+        {"SELECT COUNT(*) FROM PurchM WHERE SID NOT IN (SELECT SID FROM Supplier)"},
+        {"SELECT COUNT(*) FROM PRetM WHERE SID NOT IN (SELECT SID FROM Supplier)"},
+        {"SELECT COUNT(*) FROM CustAcc WHERE CID NOT IN (SELECT CID FROM Customer)"},
+        {"SELECT COUNT(*) FROM SuppAcc WHERE SID NOT IN (SELECT SID FROM Supplier)"},
+        {"SELECT COUNT(*) FROM BStat WHERE BID NOT IN (SELECT BID FROM Bank)"},
+        {"SELECT COUNT(*) FROM Expenses WHERE EHead NOT IN (SELECT EHead FROM ExpHead)"},
+        {"SELECT COUNT(*) FROM DevModels WHERE Cmp NOT IN (SELECT CMP FROM Company)"},
+        {"SELECT COUNT(*) FROM Devices WHERE CMP NOT IN (SELECT CMP FROM Company)"},
+        {"SELECT COUNT(*) FROM Devices WHERE MDID NOT IN (SELECT MdID FROM DevModels)"},
+        {"SELECT COUNT(*) FROM Invoice WHERE Rndt NOT IN (SELECT RNDT FROM Devices)"},
+        {"SELECT COUNT(*) FROM Purchase WHERE Rndt NOT IN (SELECT RNDT FROM Devices)"},
+    };
+    for (const auto& o : orphans)
+        QVERIFY2(count(db, QString::fromLatin1(o.sql)) == 0, o.sql);
+    // Quantities follow the documents that stay.
+    for (const QSqlRecord& r : db.rows("SELECT RNDT, Qty FROM Devices")) {
+        const QString code = r.value(0).toString();
+        const qint64 net = count(db,
+                                 "SELECT COALESCE(SUM(q), 0) FROM (SELECT Qty AS q FROM Purchase WHERE Rndt = ? "
+                                 "UNION ALL SELECT Qty FROM InvoiceR WHERE Rndt = ? UNION ALL SELECT -Qty FROM Invoice "
+                                 "WHERE Rndt = ? UNION ALL SELECT -Qty FROM PReturn WHERE Rndt = ?) t",
+                                 {code, code, code, code});
+        QCOMPARE(r.value(1).toLongLong(), net);
+    }
+    for (PartySide side : {PartySide::Customer, PartySide::Supplier}) {
+        const LedgerNames& n = ledgerNames(side);
+        const auto before = db.rows(QStringLiteral("SELECT %1, Balance FROM %2 ORDER BY %1").arg(n.code, n.party));
+        for (const QSqlRecord& r : before)
+            rebuildLedger(db, side, r.value(0).toLongLong());
+        const auto after = db.rows(QStringLiteral("SELECT %1, Balance FROM %2 ORDER BY %1").arg(n.code, n.party));
+        for (qsizetype i = 0; i < before.size(); ++i)
+            QCOMPARE(after[i].value(1).toLongLong(), before[i].value(1).toLongLong());
+    }
+}
+
+// New documents, a bank and an expense after the emptying carry nothing of the old rows.
+void checkFreshStart(Database& db) {
+    if (count(db, "SELECT COUNT(*) FROM Company WHERE CMP = 1") == 0)
+        db.exec("INSERT INTO Company (CMP, CName) VALUES (1, 'Nokia')");
+    if (count(db, "SELECT COUNT(*) FROM DevModels WHERE MdID = 2") == 0)
+        db.exec("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (2, 'N105', 1)");
+    const qint64 purchase = post(db, DocumentType::Purchase, 2, {line(1, "NEW", 1, 700, 0)});
+    const qint64 sale = post(db, DocumentType::SaleInvoice, 2, {line(1, "NEW", 1, 900, 0)});
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM Purchase WHERE Crd = ?", {purchase}), 1);
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM Invoice WHERE InvNo = ?", {sale}), 1);
+    QCOMPARE(db.scalar("SELECT AmtDue FROM SuppAcc WHERE RefNo = ? AND LOC = 1", {purchase}).toDouble(), 700.0);
+    QCOMPARE(db.scalar("SELECT AmtDue FROM CustAcc WHERE RefNo = ? AND LOC = 1", {sale}).toDouble(), 900.0);
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM CustAcc WHERE RefNo = ? AND LOC = 1", {sale}), 1);
+    QCOMPARE(count(db, "SELECT Qty FROM Devices WHERE RNDT = 'NEW'"), 0);
+
+    const qint64 bank = nextNumber(db, "Bank", "BID");
+    saveBank(db, BankAccount{bank, "New", "A2", "0301", "Shop"});
+    saveBankEntry(db, EntryKind::Deposit, BankEntry{0, bank, QDate(2026, 4, 1), "in", 50}, true);
+    QCOMPARE(lastBankBalance(db, bank), 50.0);
+    const qint64 head = nextNumber(db, "ExpHead", "EHead");
+    addHead(db, head, "Power");
+    saveExpense(db, Expense{0, QDate(2026, 4, 1), head, "Power", "April", 80}, true);
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM Expenses WHERE EHead = ?", {head}), 1);
+    checkConsistent(db);
+}
+
 } // namespace
 
 class SettingsOpsTest : public QObject {
     Q_OBJECT
 private slots:
-    void emptyingDeletesTheTickedGroups_data();
-    void emptyingDeletesTheTickedGroups();
+    void emptyingTakesWholeFamilies_data();
+    void emptyingTakesWholeFamilies();
+    void emptyingRefusesWhatStaysInUse_data();
+    void emptyingRefusesWhatStaysInUse();
+    void emptiedSalesKeepTheirLedgerNumbers();
     void emptyingIsAllOrNothing();
     void copyIsADatedReadableSnapshot();
     void copyNamesUseEnglishMonths();
 };
 
-void SettingsOpsTest::emptyingDeletesTheTickedGroups_data() {
+void SettingsOpsTest::emptyingTakesWholeFamilies_data() {
     QTest::addColumn<QStringList>("ticked");
     QTest::addColumn<QStringList>("emptied");
+    const QStringList sales{"Invoice", "InvM"}, returns{"InvoiceR", "InvR"},
+        purchases{"Purchase", "PurchM", "PReturn", "PRetM"};
     QTest::newRow("nothing") << QStringList{} << QStringList{};
-    QTest::newRow("customer box alone") << QStringList{"Customer"} << QStringList{"Customer"};
-    QTest::newRow("customer accounts take sale returns")
-        << QStringList{"Customer Accounts"} << QStringList{"CustAcc", "InvR"};
-    QTest::newRow("sale record leaves sale returns") << QStringList{"Sale Record"} << QStringList{"InvM"};
-    QTest::newRow("purchase record") << QStringList{"Purchase Record"} << QStringList{"PurchM", "PRetM"};
-    QTest::newRow("devices empties the models") << QStringList{"Devices"} << QStringList{"DevModels"};
-    QTest::newRow("other tables") << QStringList{"Other Tables"} << QStringList{"Bank", "ExpHead", "Company"};
+    QTest::newRow("customer") << QStringList{"Customer"} << (QStringList{"Customer", "CustAcc"} + sales + returns);
+    QTest::newRow("supplier") << QStringList{"Supplier"} << (QStringList{"Supplier", "SuppAcc"} + purchases);
+    QTest::newRow("sale record") << QStringList{"Sale Record"} << sales;
+    QTest::newRow("purchase record") << QStringList{"Purchase Record"} << purchases;
+    QTest::newRow("customer accounts") << QStringList{"Customer Accounts"} << (QStringList{"CustAcc"} + returns);
+    QTest::newRow("supplier accounts") << QStringList{"Supplier Accounts"} << QStringList{"SuppAcc"};
+    QTest::newRow("devices with every document")
+        << QStringList{"Devices", "Customer Accounts"}
+        << (QStringList{"Devices", "DevModels", "CustAcc"} + sales + returns + purchases);
+    QTest::newRow("bank record") << QStringList{"Bank Record"} << QStringList{"Bank", "BStat"};
+    QTest::newRow("expenses") << QStringList{"Expenses"} << QStringList{"ExpHead", "Expenses"};
     QTest::newRow("every box")
         << QStringList{"Customer",        "Supplier",          "Devices",           "Other Tables", "Sale Record",
                        "Purchase Record", "Customer Accounts", "Supplier Accounts", "Bank Record",  "Expenses",
                        "Company"}
-        << kEmptiable;
+        << kTracked;
 }
 
-void SettingsOpsTest::emptyingDeletesTheTickedGroups() {
+void SettingsOpsTest::emptyingTakesWholeFamilies() {
     QFETCH(QStringList, ticked);
     QFETCH(QStringList, emptied);
     TestDatabase t;
-    oneRowEach(t.db(), kEmptiable + kKept);
-    emptyDatabase(t.db(), choiceOf(ticked));
-    QStringList got = emptyTables(t.db());
-    got.sort();
+    Database& db = t.db();
+    buildShop(db);
+    QCOMPARE(emptyTables(db), QStringList{});
+    emptyDatabase(db, choiceOf(ticked));
     emptied.sort();
-    QCOMPARE(got, emptied);
+    QCOMPARE(emptyTables(db), emptied);
+    QVERIFY(!db.inTransaction());
+    checkConsistent(db);
+    checkFreshStart(db);
+}
+
+void SettingsOpsTest::emptyingRefusesWhatStaysInUse_data() {
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("devices of sale returns") << QStringList{"Devices"}
+                                             << "Devices cannot be emptied while documents refer to them. Tick "
+                                                "\"Customer Accounts\" too.";
+    QTest::newRow("companies of devices") << QStringList{"Company"}
+                                          << "Companies cannot be emptied while devices or models refer to them. "
+                                             "Tick \"Devices\" too.";
+    QTest::newRow("other tables") << QStringList{"Other Tables"}
+                                  << "Companies cannot be emptied while devices or models refer to them. "
+                                     "Tick \"Devices\" too.";
+}
+
+void SettingsOpsTest::emptyingRefusesWhatStaysInUse() {
+    QFETCH(QStringList, ticked);
+    QFETCH(QString, reason);
+    TestDatabase t;
+    Database& db = t.db();
+    buildShop(db);
+    QCOMPARE(emptyingRefusal(db, choiceOf(ticked)), reason);
+    try {
+        emptyDatabase(db, choiceOf(ticked));
+        QFAIL("the refusal was not reported");
+    } catch (const DbError& e) {
+        QCOMPARE(e.text(), reason);
+    }
+    QCOMPARE(emptyTables(db), QStringList{});
+    QVERIFY(!db.inTransaction());
+}
+
+void SettingsOpsTest::emptiedSalesKeepTheirLedgerNumbers() {
+    TestDatabase t;
+    Database& db = t.db();
+    buildShop(db);
+    const auto entries = db.rows("SELECT EntryID, RefNo, AmtDue FROM CustAcc WHERE LOC = 1 ORDER BY EntryID");
+    emptyDatabase(db, choiceOf({"Sale Record"}));
+    QCOMPARE(nextDocumentNumber(db, DocumentType::SaleInvoice), 3);
+    const qint64 sale = post(db, DocumentType::SaleInvoice, 2, {line(1, "ACC", 1, 199999, 1)});
+    QCOMPARE(sale, 3);
+    // The old invoices' entries are as they were.
+    for (const QSqlRecord& r : entries)
+        QCOMPARE(db.scalar("SELECT AmtDue FROM CustAcc WHERE EntryID = ?", {r.value(0)}).toDouble(),
+                 r.value(2).toDouble());
+    QCOMPARE(nextDocumentNumber(db, DocumentType::SaleInvoice), 4);
 }
 
 void SettingsOpsTest::emptyingIsAllOrNothing() {
     TestDatabase t;
     Database& db = t.db();
-    oneRowEach(db, kEmptiable + kKept);
-    // The sale headers refuse to go: the customers deleted before them must come back.
+    buildShop(db);
+    // The sale headers refuse to go: the rows deleted before them must come back.
     if (db.engine() == Engine::SQLite) {
         db.exec("CREATE TRIGGER keep_invm BEFORE DELETE ON InvM BEGIN SELECT RAISE(ABORT, 'headers are locked'); END");
     } else {
@@ -102,9 +295,8 @@ void SettingsOpsTest::emptyingIsAllOrNothing() {
                 "LANGUAGE plpgsql");
         db.exec("CREATE TRIGGER keep_invm BEFORE DELETE ON InvM FOR EACH ROW EXECUTE FUNCTION keep_invm()");
     }
-    EmptyingChoice c = choiceOf({"Customer", "Sale Record", "Customer Accounts"});
     try {
-        emptyDatabase(db, c);
+        emptyDatabase(db, choiceOf({"Customer"}));
         QFAIL("the refused delete was not reported");
     } catch (const DbError& e) {
         QVERIFY2(e.text().contains("headers are locked"), qPrintable(e.text()));

@@ -120,6 +120,8 @@ private slots:
     void customerAloneEmptiesItsGroups();
     void mainBoxLocksItsDetails();
     void proceedWithNothingTicked();
+    void emptyingDeletesNothingWithoutItsCopy_data();
+    void emptyingDeletesNothingWithoutItsCopy();
 };
 
 void SettingsWindowsTest::initTestCase() {
@@ -588,12 +590,15 @@ const QStringList kGroupTables{"Customer", "Supplier", "DevModels", "Bank", "Exp
 struct Emptying {
     TestDatabase t;
     Workstation ws{t.db()};
+    QTemporaryDir copies;
     std::unique_ptr<DataClearWindow> w;
 
-    Emptying() {
+    explicit Emptying(bool withLocation = true) {
         t.db().exec("UPDATE Info SET Vallu2 = ? WHERE nbr = 9", {hashPassword("Quill")});
         for (const QString& table : kGroupTables)
             t.db().exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+        if (withLocation)
+            setCopyLocation(t.db(), copies.filePath("Backup"));
         w = std::make_unique<DataClearWindow>(ws.ctx);
         w->show();
         QApplication::setActiveWindow(w.get());
@@ -611,6 +616,11 @@ struct Emptying {
                 out << table;
         return out;
     }
+    QString copyPath() const {
+        return QDir::toNativeSeparators(
+            QDir(copies.filePath("Backup")).filePath(copyFileName(QDate::currentDate(), Engine::SQLite)));
+    }
+    void proceed() { find<QPushButton>(w.get(), "Command1")->click(); }
 };
 
 } // namespace
@@ -657,10 +667,23 @@ void SettingsWindowsTest::customerAloneEmptiesItsGroups() {
         QVERIFY(e.check(detail)->isChecked());
         QVERIFY(!e.check(detail)->isEnabled());
     }
-    find<QPushButton>(e.w.get(), "Command1")->click();
-    QCOMPARE(e.ws.prompter.texts(), QStringList{"Database Emptified."});
-    QCOMPARE(e.ws.prompter.messages[0].caption, QString("Database"));
+    e.ws.prompter.answerYes();
+    e.proceed();
+    QCOMPARE(e.ws.prompter.texts(),
+             (QStringList{"Do you want to empty Customer, Sale Record, Customer Accounts? The database is first "
+                          "copied to " +
+                              e.copyPath() + ".",
+                          "Database Emptified."}));
+    QCOMPARE(e.ws.prompter.messages[0].icon, Icon::Question);
+    QCOMPARE(e.ws.prompter.messages[0].defaultButton, Answer::No);
+    QCOMPARE(e.ws.prompter.messages[1].caption, QString("Database"));
     QCOMPARE(e.emptied(), (QStringList{"Customer", "CustAcc", "InvM", "InvR"}));
+    // The copy holds the rows as they were before.
+    Database copied;
+    ConnectionTarget ct;
+    ct.path = QDir::fromNativeSeparators(e.copyPath());
+    copied.open(ct);
+    QCOMPARE(count(copied, "Customer"), 1);
 }
 
 void SettingsWindowsTest::mainBoxLocksItsDetails() {
@@ -677,16 +700,52 @@ void SettingsWindowsTest::mainBoxLocksItsDetails() {
     QVERIFY(!e.check(5)->isEnabled());
     QVERIFY(!e.check(6)->isChecked());
     QVERIFY(e.check(6)->isEnabled());
-    find<QPushButton>(e.w.get(), "Command1")->click();
-    QCOMPARE(e.emptied(), (QStringList{"DevModels", "PurchM", "PRetM"}));
+    e.ws.prompter.answerYes();
+    e.proceed();
+    // Devices still take the sales that move them.
+    QCOMPARE(e.emptied(), (QStringList{"DevModels", "InvM", "PurchM", "PRetM"}));
 }
 
 void SettingsWindowsTest::proceedWithNothingTicked() {
     Emptying e;
     e.enterPassword("Quill");
-    find<QPushButton>(e.w.get(), "Command1")->click();
+    e.proceed();
     QCOMPARE(e.ws.prompter.texts(), QStringList{"Database Emptified."});
     QCOMPARE(e.emptied(), QStringList{});
+}
+
+void SettingsWindowsTest::emptyingDeletesNothingWithoutItsCopy_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("answer no") << "no";
+    QTest::newRow("no copy location") << "no location";
+    QTest::newRow("copy fails") << "copy fails";
+    QTest::newRow("refused") << "refused";
+}
+
+void SettingsWindowsTest::emptyingDeletesNothingWithoutItsCopy() {
+    QFETCH(QString, how);
+    Emptying e(how != "no location");
+    if (how == "copy fails")
+        writeFile(e.copies.filePath("Backup"), "a file where the folder should be");
+    if (how == "refused") {
+        e.t.db().exec("UPDATE Company SET CMP = 1");
+        e.t.db().exec("INSERT INTO Devices (RNDT, CMP) VALUES ('D1', 1)");
+    }
+    e.enterPassword("Quill");
+    e.check(how == "refused" ? 8 : 9)->click(); // Other Tables, or Bank Record alone
+    how == "no" ? e.ws.prompter.answerNo() : e.ws.prompter.answerYes();
+    e.proceed();
+    QCOMPARE(e.emptied(), QStringList{});
+    QVERIFY(!e.ws.prompter.texts().contains("Database Emptified."));
+    const QString last = e.ws.prompter.lastText();
+    if (how == "no location")
+        QVERIFY2(last.contains("no copy location is set"), qPrintable(last));
+    if (how == "copy fails")
+        QVERIFY2(last.startsWith("Nothing was deleted: the database copy failed."), qPrintable(last));
+    if (how == "refused")
+        QVERIFY2(last.startsWith("Companies cannot be emptied"), qPrintable(last));
+    if (how != "copy fails")
+        QVERIFY(!QFileInfo::exists(QDir::fromNativeSeparators(e.copyPath())));
 }
 
 VELKOR_TEST_MAIN(SettingsWindowsTest)
