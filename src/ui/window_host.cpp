@@ -2,6 +2,7 @@
 #include "ui/app_context.h"
 #include "ui/prompter.h"
 #include "data/database.h"
+#include "data/log.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +15,7 @@ bool guarded(AppContext& ctx, QWidget* parent, const std::function<void()>& work
         work();
         return true;
     } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << e.text();
         ctx.prompter.inform(parent, e.text(), QStringLiteral("Database"), Icon::Critical);
         return false;
     }

@@ -164,12 +164,20 @@ void TestApp::cleanup() {
 }
 
 void TestApp::loginComesOnlyAfterTheDatabaseIsOpen() {
+    using namespace std::chrono_literals;
+    // The program's splash ticks once a second.
+    QCOMPARE(SplashWindow([] { return true; }, [] {}).findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 1000);
+
     bool open = false;
+    bool ticked = false;
     bool loginBeforeOpen = false;
     int logins = 0;
+    QTimer* timer = nullptr;
     SplashWindow splash(
         [&] {
-            QTest::qWait(2300); // a slow database: the timer ticks twice meanwhile
+            // A slow database: the timer ticks twice meanwhile.
+            QSignalSpy ticks(timer, &QTimer::timeout);
+            ticked = QTest::qWaitFor([&] { return ticks.size() >= 2; });
             loginBeforeOpen = logins > 0;
             open = true;
             return true;
@@ -178,30 +186,35 @@ void TestApp::loginComesOnlyAfterTheDatabaseIsOpen() {
             if (!open)
                 loginBeforeOpen = true;
             ++logins;
-        });
+        },
+        20ms);
+    timer = splash.findChild<QTimer*>(QStringLiteral("Timer1"));
     QCOMPARE(splash.objectName(), QStringLiteral("frmSplash"));
-    QCOMPARE(splash.findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 1000);
+    QCOMPARE(timer->interval(), 20);
     QVERIFY(!(splash.windowFlags() &
               (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     splash.start();
     QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("Version :  1.0"));
     QVERIFY(open);
+    QVERIFY(ticked);
     QCOMPARE(logins, 0);
     QVERIFY(splash.isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(logins, 1, 3000);
+    QTRY_COMPARE(logins, 1);
     QVERIFY(!loginBeforeOpen);
     QVERIFY(!splash.isVisible());
-    QTest::qWait(1200);
+    // The timer is done: no second login can come.
+    QVERIFY(!timer->isActive());
     QCOMPARE(logins, 1);
 }
 
 void TestApp::failedOpenEndsWithoutLogin() {
+    using namespace std::chrono_literals;
     int logins = 0;
-    SplashWindow splash([] { return false; }, [&] { ++logins; });
+    SplashWindow splash([] { return false; }, [&] { ++logins; }, 20ms);
     QSignalSpy failed(&splash, &SplashWindow::failed);
     splash.start();
     QCOMPARE(failed.size(), 1);
-    QTest::qWait(1300);
+    QVERIFY(!splash.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
     QCOMPARE(logins, 0);
     QVERIFY(!splash.isVisible());
 }
@@ -568,11 +581,11 @@ void TestApp::calculatorStartsOrIsReportedMissing() {
     ws_->prompter.clear();
     action(QStringLiteral("mnuCalc"))->trigger();
     qputenv("PATH", path);
-    QTRY_VERIFY(QFile::exists(marker));
-    QTest::qWait(200);
-    QFile f(marker);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("galculator\n"));
+    const auto started = [&] {
+        QFile f(marker);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QTRY_COMPARE(started(), QStringLiteral("galculator\n"));
     QVERIFY(ws_->prompter.messages.isEmpty());
 }
 

@@ -138,7 +138,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, firstField);
         Fixture f;
-        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "showPage", Q_ARG(int, page)));
+        f.window->showPage(page);
         QCOMPARE(f.w<QTabWidget>("SST")->currentIndex(), page);
         QCOMPARE(QApplication::focusWidget()->objectName(), firstField);
         QCOMPARE(f.box("Text1")->text(), QString("6"));
@@ -153,10 +153,11 @@ private slots:
         Workstation ws(tdb.db());
         registerMasterWindows(ws.host);
         QWidget* w = ws.host.open("frmAdd");
-        QVERIFY(qobject_cast<ParticularsWindow*>(w));
+        auto* particulars = qobject_cast<ParticularsWindow*>(w);
+        QVERIFY(particulars);
         QVERIFY(w->isWindow());
         QCOMPARE(w->windowTitle(), QString("Add Particulars"));
-        QVERIFY(QMetaObject::invokeMethod(w, "showPage", Q_ARG(int, 3)));
+        particulars->showPage(3);
         QCOMPARE(find<QTabWidget>(w, "SST")->currentIndex(), 3);
         ws.host.closeAll();
     }

@@ -89,6 +89,12 @@ Workstation::Workstation(Database& db, const QString& computerTag) : ctx{db, ses
     host.setContext(&ctx);
 }
 
+void detail::failMissing(const QWidget* window, const QString& name, const char* type) {
+    const QString where = window ? QStringLiteral("window %1").arg(window->objectName()) : QStringLiteral("no window");
+    const QString text = QStringLiteral("no control %1 (%2) in %3").arg(name, QLatin1String(type), where);
+    QTest::qFail(qPrintable(text), __FILE__, __LINE__);
+}
+
 void type(QWidget* box, const QString& text) {
     QTest::keyClicks(box, text);
 }

@@ -1,0 +1,7 @@
+#include "data/log.h"
+
+namespace velkor {
+
+Q_LOGGING_CATEGORY(lcDb, "velkor.db")
+
+} // namespace velkor
