@@ -266,7 +266,7 @@ private slots:
         for (const QString& pair : expected) {
             const QString name = pair.section('=', 0, 0);
             const QString text = pair.section('=', 1);
-            if (auto* combo = f.w<QComboBox>(name))
+            if (auto* combo = f.window->findChild<QComboBox*>(name)) // a list or a box
                 QCOMPARE(combo->currentText(), text);
             else
                 QCOMPARE(f.w<QLineEdit>(name)->text(), text);
