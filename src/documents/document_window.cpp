@@ -320,6 +320,8 @@ void DocumentWindow::refreshPendingLines() {
     for (int c = 1; c < lines_->cols(); ++c)
         if (!pendingColumnShown(kind_.type, c))
             lines_->setColWidth(c, 0);
+        else if (c >= 11 && c <= 14) // IME1 to IME4
+            lines_->setColWidth(c, kImeiTwips);
     const PendingTotals t = pendingTotals(ctx_.db, kind_.type, tag());
     count_->setText(QString::number(lines_->rows() - 1));
     if (costTotal_)
@@ -367,7 +369,7 @@ void DocumentWindow::deleteCurrentLine() {
                            Icon::Question, Answer::No))
         return;
     const int row = std::max(1, lines_->row());
-    deletePendingLine(ctx_.db, kind_.type, tag(), qint64(leadingNumber(lines_->textMatrix(row, 1))));
+    deletePendingLine(ctx_.db, kind_.type, tag(), lines_->value(row, 1).toLongLong());
     refreshPendingLines();
 }
 
@@ -380,7 +382,7 @@ void DocumentWindow::recallLine(int row) {
         box(m[0])->setText(lines_->textMatrix(row, m[1]));
     recalled_ = true;
     showRecallColour();
-    if (leadingNumber(lines_->textMatrix(row, 16)) != 0) {
+    if (lines_->value(row, 16).toLongLong() != 0) {
         if (!kind_.fromStock)
             itemMode_ = true;
         setEditable(18, true);

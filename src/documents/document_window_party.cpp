@@ -118,9 +118,11 @@ void DocumentWindow::partyLookup() {
 void DocumentWindow::pickParty(int row) {
     // Columns after the marker: code, name, address, CNIC, contact, balance, type.
     const int c = kind_.fromStock ? 2 : 1;
-    auto cell = [&](int i) { return lookup_->textMatrix(row, i); };
-    const QString type = cell(8); // Typ is the last column in both lists
-    fillParty(cell(c), cell(c + 1), cell(c + 2), cell(c + 3), cell(c + 4), type);
+    auto cell = [&](int i) { return lookup_->value(row, i); };
+    const QVariant typ = cell(8); // Typ is the last column in both lists
+    const QString type = typ.isNull() ? QString() : cellText(typ);
+    fillParty(cellText(cell(c)), cell(c + 1).toString(), cell(c + 2).toString(), cell(c + 3).toString(),
+              cell(c + 4).toString(), type);
     const bool counter = leadingNumber(type) == 1;
     if (counter) {
         for (int n = 2; n <= 5; ++n) {
@@ -153,7 +155,7 @@ void DocumentWindow::onLookupKey(int key) {
         return;
     const int row = std::max(1, lookup_->row());
     const int marker = kind_.fromStock ? 1 : 7;
-    if (leadingNumber(lookup_->textMatrix(row, marker)) == 1)
+    if (lookup_->value(row, marker).toInt() == 1)
         pickParty(row);
     else if (kind_.fromStock)
         pickStockDevice(row);

@@ -88,6 +88,8 @@ void DocumentWindow::nameStep() {
                           {Dialect::containsPattern(name)});
             lookup_->setColWidth(7, 0);
             lookup_->setColWidth(8, 0);
+            for (int c = 9; c <= 11; ++c) // IME2 to IME4
+                lookup_->setColWidth(c, kImeiTwips);
             lookup_->show();
             lookup_->setRow(1);
             lookup_->setFocus(Qt::OtherFocusReason);
@@ -109,18 +111,18 @@ void DocumentWindow::nameStep() {
 }
 
 void DocumentWindow::pickPurchaseDevice(int row) {
-    auto cell = [&](int c) { return lookup_->textMatrix(row, c); };
-    box(17)->setText(cell(1));
-    box(18)->setText(cell(2));
-    box(6)->setText(cell(3));
+    auto cell = [&](int c) { return lookup_->value(row, c); };
+    box(17)->setText(cell(1).toString());
+    box(18)->setText(cell(2).toString());
+    box(6)->setText(cellText(cell(3)));
     companyLookup();
-    box(8)->setText(cell(4));
+    box(8)->setText(cellText(cell(4)));
     modelLookup();
-    box(15)->setText(cell(5));
-    box(16)->setText(cell(6));
+    box(15)->setText(cellText(cell(5)));
+    box(16)->setText(cellText(cell(6)));
     box(19)->setText(QStringLiteral("0"));
     for (int i = 0; i < 4; ++i)
-        box(11 + i)->setText(cell(8 + i));
+        box(11 + i)->setText(cell(8 + i).toString());
     setEditable(19, true);
     lookup_->clearAll();
     lookup_->hide();
@@ -190,7 +192,7 @@ void DocumentWindow::onModelListKey(int key) {
     if (key != 13 && key != 27)
         return;
     const int row = std::max(1, modelList_->row());
-    const bool modelRow = modelList_->rows() > 1 && leadingNumber(modelList_->textMatrix(row, 3)) != 1;
+    const bool modelRow = modelList_->rows() > 1 && modelList_->value(row, 3).toInt() != 1;
     if (key == 27) {
         modelList_->hide();
         focusBox(modelRow ? 8 : 6);
@@ -202,12 +204,12 @@ void DocumentWindow::onModelListKey(int key) {
         return;
     }
     if (modelRow) {
-        box(8)->setText(modelList_->textMatrix(row, 1));
-        box(9)->setText(modelList_->textMatrix(row, 2));
+        box(8)->setText(cellText(modelList_->value(row, 1)));
+        box(9)->setText(modelList_->value(row, 2).toString());
         focusBox(itemMode_ ? 19 : 15);
     } else {
-        box(6)->setText(modelList_->textMatrix(row, 1));
-        box(7)->setText(modelList_->textMatrix(row, 2));
+        box(6)->setText(cellText(modelList_->value(row, 1)));
+        box(7)->setText(modelList_->value(row, 2).toString());
         box(8)->clear();
         box(9)->clear();
         focusBox(8);

@@ -6,7 +6,9 @@
 #include "documents/reopen.h"
 #include "reports/document_print.h"
 #include "reports/report_preview.h"
+#include "reports/roll_receipt_preview.h"
 #include "ui/app_context.h"
+#include "ui/window_host.h"
 #include "ui/grid.h"
 #include "ui/prompter.h"
 #include "users/session.h"
@@ -68,6 +70,7 @@ void DocumentWindow::save() {
     in.userId = ctx_.session.userId;
     // A failure throws before anything on screen changes; the transaction leaves nothing written.
     const PostingResult r = postDocument(ctx_.db, in);
+    ctx_.host.notifyPosted();
 
     number_ = r.number;
     number_label_->setText(QString::number(number_));
@@ -114,6 +117,8 @@ void DocumentWindow::print() {
         return;
     }
     if (lines_->rows() <= 1)
+        return;
+    if (showRollReceipt(ctx_, this, kind_.type, number_))
         return;
     const DocumentPrintHeader header{box(2)->text(), box(3)->text(),        box(4)->text(),
                                      box(5)->text(), number_label_->text(), date_label_->text()};

@@ -56,6 +56,8 @@ void DocumentWindow::deviceSearch() {
             const bool shown = c == 2 || c == 3 || c == 5 || c == 7 || c == 8 || c == 9 || c == 12 || c == price;
             if (!shown)
                 lookup_->setColWidth(c, 0);
+            else if (c == 8 || c == 9) // IME1, IME2
+                lookup_->setColWidth(c, kImeiTwips);
         }
         lookup_->show();
         lookup_->setRow(1);
@@ -108,9 +110,9 @@ void DocumentWindow::deviceSearch() {
 }
 
 void DocumentWindow::pickStockDevice(int row) {
-    auto cell = [&](int c) { return lookup_->textMatrix(row, c); };
-    const QString code = cell(RNDT + 2);
-    const bool handset = leadingNumber(cell(ITM + 2)) == 0;
+    auto cell = [&](int c) { return lookup_->value(row, c); };
+    const QString code = cell(RNDT + 2).toString();
+    const bool handset = cell(ITM + 2).toLongLong() == 0;
     if (handset && stockRefused(code, true)) {
         lookup_->setFocus(Qt::OtherFocusReason);
         return;
@@ -129,14 +131,14 @@ void DocumentWindow::pickStockDevice(int row) {
         }
     }
     box(17)->setText(code);
-    box(18)->setText(cell(PName + 2));
-    box(6)->setText(cell(CMP + 2));
-    box(7)->setText(cell(CName + 2));
-    box(8)->setText(cell(MDid + 2));
-    box(9)->setText(cell(MdName + 2));
+    box(18)->setText(cell(PName + 2).toString());
+    box(6)->setText(cellText(cell(CMP + 2)));
+    box(7)->setText(cell(CName + 2).toString());
+    box(8)->setText(cellText(cell(MDid + 2)));
+    box(9)->setText(cell(MdName + 2).toString());
     for (int i = 0; i < 4; ++i)
-        box(11 + i)->setText(cell(IME1 + 2 + i));
-    fillStockPrices(leadingNumber(cell(Cost + 2)), leadingNumber(cell(Sale + 2)));
+        box(11 + i)->setText(cell(IME1 + 2 + i).toString());
+    fillStockPrices(cell(Cost + 2).toDouble(), cell(Sale + 2).toDouble());
     lookup_->clearAll();
     lookup_->hide();
     if (handset) {

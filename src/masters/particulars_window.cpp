@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -82,7 +83,8 @@ ParticularsWindow::ParticularsWindow(AppContext& ctx, QWidget* parent) : QWidget
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(tabs_, 1);
     layout->addWidget(buildButtons());
-    resize(1000, 460);
+    // A fixed size: no window manager then offers to maximise it.
+    setFixedSize(1000, 460);
 
     applyKeyConventions(this);
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
@@ -192,14 +194,23 @@ void ParticularsWindow::showPage(int tab) {
 
 void ParticularsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (centred_ || parentWidget())
+    // Centred on the screen once, before it is first mapped, whoever owns it.
+    if (centred_)
         return;
     centred_ = true;
-    if (QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect free = s->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(free.center());
+    // Never over the main window's menus and toolbar while there is room below them.
+    if (const auto* main = qobject_cast<QMainWindow*>(parentWidget()); main && main->centralWidget()) {
+        const int workTop = main->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+        if (frame.top() < workTop && workTop + frame.height() <= free.bottom() + 1)
+            frame.moveTop(workTop);
     }
+    move(frame.topLeft());
 }
 
 MasterPage ParticularsWindow::page() const {
@@ -263,8 +274,7 @@ void ParticularsWindow::fillList(MasterPage p, const QString& filter) {
     list->fill(ctx_.db, masterListStatement(p), masterListBinds(filter));
     if (p == MasterPage::Supplier)
         list->setColWidth(7, 0);
-    if (list->rowCount() > 0)
-        list->setCurrentCell(0, 1);
+    list->setRow(1);
 }
 
 void ParticularsWindow::fillCompanyChoice(const QString& filter) {

@@ -2,7 +2,7 @@
 #include "ui/app_context.h"
 #include "ui/prompter.h"
 #include "data/database.h"
-#include "data/log.h"
+#include "data/logging.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -39,6 +39,7 @@ QWidget* WindowHost::open(const QString& name) {
             if (area_)
                 area_->setActiveSubWindow(sub);
             sub->raise();
+            activateFrame();
         } else {
             w->show();
             w->raise();
@@ -57,16 +58,20 @@ QWidget* WindowHost::open(const QString& name) {
         w->setObjectName(name);
     open_.insert(name, w);
     if (area_ && !it->standalone) {
+        // Read before the frame takes the window: taking it loses the state of a window
+        // that gave one of its boxes the focus.
+        const bool maximized = w->windowState() & Qt::WindowMaximized;
         QMdiSubWindow* sub = area_->addSubWindow(w);
         sub->setObjectName(name + QStringLiteral("Frame"));
         // Closing the window from inside (its Close button) closes its frame too.
         connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
         // A window that asks to be maximised fills the main window.
-        if (w->windowState() & Qt::WindowMaximized)
+        if (maximized)
             sub->showMaximized();
         else
             sub->show();
         area_->setActiveSubWindow(sub);
+        activateFrame();
     } else {
         if (standaloneParent_ && !w->parentWidget()) {
             // Keep the window's own frame hints (no minimise box and the like).
@@ -74,9 +79,17 @@ QWidget* WindowHost::open(const QString& name) {
         }
         w->show();
         w->raise();
+        w->activateWindow();
     }
     emit opened(name, w);
     return w;
+}
+
+void WindowHost::activateFrame() {
+    // Asked for from a window standing on its own (a menu key pressed there): the child
+    // opens where the person then types.
+    if (area_ && !area_->window()->isActiveWindow())
+        area_->window()->activateWindow();
 }
 
 void WindowHost::adopt(QWidget* window) {
