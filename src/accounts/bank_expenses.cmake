@@ -1,5 +1,5 @@
 # Bank balances and statements, expenses and the spreadsheet writer (widget-free).
-add_library(velkor_bank_core STATIC
+velkor_library(velkor_bank_core
   ${CMAKE_CURRENT_LIST_DIR}/bank_ledger.cpp ${CMAKE_CURRENT_LIST_DIR}/bank_ledger.h
   ${CMAKE_CURRENT_LIST_DIR}/expense_book.cpp ${CMAKE_CURRENT_LIST_DIR}/expense_book.h
   ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_export.cpp ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_export.h
@@ -7,7 +7,7 @@ add_library(velkor_bank_core STATIC
 target_link_libraries(velkor_bank_core PUBLIC velkor_data PRIVATE PkgConfig::XLSXWRITER)
 
 # The bank and expenses windows, and the export of a grid.
-add_library(velkor_bank STATIC
+velkor_library(velkor_bank
   ${CMAKE_CURRENT_LIST_DIR}/bank_controls.cpp ${CMAKE_CURRENT_LIST_DIR}/bank_controls.h
   ${CMAKE_CURRENT_LIST_DIR}/bank_window.cpp ${CMAKE_CURRENT_LIST_DIR}/bank_window.h
   ${CMAKE_CURRENT_LIST_DIR}/bank_window_entries.cpp

@@ -1,10 +1,10 @@
 # The customer and supplier account windows: money received and paid by hand.
-add_library(velkor_party_accounts_core STATIC
+velkor_library(velkor_party_accounts_core
   party_account_store.cpp party_account_store.h
 )
 target_link_libraries(velkor_party_accounts_core PUBLIC velkor_accounts_core velkor_data)
 
-add_library(velkor_party_accounts STATIC
+velkor_library(velkor_party_accounts
   party_account_window.cpp party_account_window.h
 )
 target_link_libraries(velkor_party_accounts PUBLIC velkor_party_accounts_core velkor_ui velkor_users_core

@@ -1,9 +1,9 @@
 #include "app/shell_actions.h"
+#include "masters/particulars_window.h"
 #include "ui/app_context.h"
 #include "ui/prompter.h"
 #include "ui/window_host.h"
 
-#include <QMetaObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
@@ -11,9 +11,9 @@
 namespace velkor {
 
 void openParticulars(AppContext& ctx, int tab) {
-    QWidget* w = ctx.host.open(QStringLiteral("frmAdd"));
+    auto* w = qobject_cast<ParticularsWindow*>(ctx.host.open(QStringLiteral("frmAdd")));
     if (w && tab >= 0)
-        QMetaObject::invokeMethod(w, "showPage", Q_ARG(int, tab));
+        w->showPage(tab);
 }
 
 QStringList calculatorPrograms() {

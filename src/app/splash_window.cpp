@@ -8,7 +8,8 @@
 
 namespace velkor {
 
-SplashWindow::SplashWindow(std::function<bool()> openDatabase, std::function<void()> showLogin, QWidget* parent)
+SplashWindow::SplashWindow(std::function<bool()> openDatabase, std::function<void()> showLogin,
+                           std::chrono::milliseconds interval, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), openDatabase_(std::move(openDatabase)),
       showLogin_(std::move(showLogin)) {
     setObjectName(QStringLiteral("frmSplash"));
@@ -39,7 +40,7 @@ SplashWindow::SplashWindow(std::function<bool()> openDatabase, std::function<voi
     // The timer runs from the start; its ticks count only once the load is done.
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer1"));
-    timer_->setInterval(1000);
+    timer_->setInterval(interval);
     connect(timer_, &QTimer::timeout, this, &SplashWindow::tick);
     timer_->start();
 }

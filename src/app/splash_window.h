@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <functional>
 
 class QTimer;
@@ -12,8 +13,10 @@ namespace velkor {
 class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    // openDatabase returns false when the program has to end (it says why itself).
-    SplashWindow(std::function<bool()> openDatabase, std::function<void()> showLogin, QWidget* parent = nullptr);
+    // openDatabase returns false when the program has to end (it says why itself). Timer1 ticks
+    // every `interval` (a second in the program; tests take a shorter one).
+    SplashWindow(std::function<bool()> openDatabase, std::function<void()> showLogin,
+                 std::chrono::milliseconds interval = std::chrono::seconds(1), QWidget* parent = nullptr);
 
     // Shows the splash and runs its load.
     void start();

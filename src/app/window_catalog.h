@@ -4,7 +4,7 @@ namespace velkor {
 
 class WindowHost;
 
-// Registers every window of the program with the host, by its legacy name.
+// Registers every window of the program with the host, by its stored control name (frmInvoice ...).
 void registerAllWindows(WindowHost& host);
 
 } // namespace velkor

@@ -39,20 +39,16 @@ QVariant lookupValue(Database& db, const QString& table, const QString& field, c
 }
 
 QVariant lastValue(Database& db, const QString& table, const QString& field, const QString& condition,
-                   const QString& order, const QVariantList& binds) noexcept {
-    try {
-        QSqlQuery q = db.exec(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(field, table, condition, order), binds);
-        QVariant last;
-        bool any = false;
-        while (q.next()) {
-            last = q.value(0);
-            any = true;
-        }
-        return any ? last : QVariant(0);
-    } catch (...) {
-        return 0;
+                   const QString& order, const QVariantList& binds) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(field, table, condition, order), binds);
+    QVariant last;
+    bool any = false;
+    while (q.next()) {
+        last = q.value(0);
+        any = true;
     }
+    return any ? last : QVariant(0);
 }
 
 RowBuffer fetchRow(Database& db, const QString& statement, int count, const QVariantList& binds) {

@@ -24,9 +24,10 @@ qint64 nextNumberWhere(Database& db, const QString& table, const QString& field,
 // The first row's value (may be null), or the number 0 when no row matches.
 QVariant lookupValue(Database& db, const QString& table, const QString& field, const QString& condition,
                      const QVariantList& binds = {});
-// The last row's value in the given order; 0 when there is no row or the statement fails.
+// The last row's value in the given order; 0 when there is no row. A failing statement throws
+// DbError like every other operation.
 QVariant lastValue(Database& db, const QString& table, const QString& field, const QString& condition,
-                   const QString& order, const QVariantList& binds = {}) noexcept;
+                   const QString& order, const QVariantList& binds = {});
 
 // Ten slots; FetchRow fills the first `count` from the first row, the rest stay empty text.
 using RowBuffer = std::array<QVariant, 10>;

@@ -4,197 +4,238 @@
 
 namespace velkor {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-DocumentKind purchase() {
-    DocumentKind k{};
-    k.type = DocumentType::Purchase;
-    k.windowName = QStringLiteral("frmStockIn");
-    k.caption = QStringLiteral("Purchase");
-    k.title = QStringLiteral("STOCK IN");
-    k.numberLabel = QStringLiteral("P.No:");
-    k.partyCodeLabel = QStringLiteral("Supplier:");
-    k.priceLabel = QStringLiteral("S.Price");
-    k.viewButtonCaption = QStringLiteral("Purchase View");
-    k.viewWindow = QStringLiteral("frmStockInVw");
-    k.rightsSection = 2;
-    k.headingRow = 2;
-    k.hasClock = false;
-    k.showsCostTotal = true;
-    k.clearResetsPartyType = false;
-    k.clearResetsBalanceCaption = false;
-    k.partyTypeLabel = QStringLiteral("Label13");
-    k.balanceCaptionLabel = QStringLiteral("Label10_4");
-    k.masterTable = QStringLiteral("PurchM");
-    k.lineTable = QStringLiteral("Purchase");
-    k.pendingTable = QStringLiteral("TempPurch");
-    k.numberColumn = QStringLiteral("Crd");
-    k.side = PartySide::Supplier;
-    k.fromStock = false;
-    k.pendingMatchesSno = false;
-    k.writesItm = true;
-    k.pricesSwapped = false;
-    k.stockRefusal = 0;
-    k.checksInHand = false;
-    k.stockSign = 1;
-    k.asksLoss = false;
-    k.saveQuestion = QStringLiteral("Do you want to save this purchase?");
-    k.partyRowRule = PartyRowRule::OnlyCodePositive;
-    k.partyInsertSetsTyp = false;
-    k.repostDeletesLedgerEntry = false;
-    k.ledgerDetails = QStringLiteral("Purchase card  # :");
-    k.ledgerLoc = 1;
-    k.netIsDue = true;
-    k.lineHasProfit = false;
-    k.lineHasItm = true;
-    k.reopenView = QStringLiteral("QStockIn");
-    k.reopenFocus = QStringLiteral("Text17");
-    k.printNotSavedText = QStringLiteral("Save the invoice and then try print.");
-    k.printLayout = QStringLiteral("rptStockIn");
-    k.printPriceColumn = QStringLiteral("Cost");
-    return k;
-}
-
-DocumentKind purchaseReturn() {
-    DocumentKind k = purchase();
-    k.type = DocumentType::PurchaseReturn;
-    k.windowName = QStringLiteral("frmStockRet");
-    k.caption = QStringLiteral("Stock Return");
-    k.title = QStringLiteral("STOCK RETURN");
-    k.numberLabel = QStringLiteral("PR No.");
-    k.partyCodeLabel = QStringLiteral("Supplier ");
-    k.priceLabel = QStringLiteral("C.Price");
-    k.viewButtonCaption = QStringLiteral("Stock Ret View");
-    k.viewWindow = QStringLiteral("frmPRView");
-    k.hasClock = true;
-    k.showsCostTotal = false;
-    k.clearResetsPartyType = true;
-    k.partyTypeLabel = QStringLiteral("Label14");
-    k.balanceCaptionLabel = QStringLiteral("Label10_6");
-    k.masterTable = QStringLiteral("PRetM");
-    k.lineTable = QStringLiteral("PReturn");
-    k.pendingTable = QStringLiteral("TempPR");
-    k.fromStock = true;
-    k.pendingMatchesSno = true;
-    k.writesItm = false;
-    k.pricesSwapped = true;
-    k.stockRefusal = -1;
-    k.searchRefusalText = QStringLiteral("This mobile device is not present is stock. Cannot recturn.");
-    k.searchRefusalCaption = QStringLiteral("Present");
-    k.listRefusalText = QStringLiteral("This mobile device is not present is stock. Cannot return.");
-    k.listRefusalCaption = QStringLiteral("Not Present");
-    k.checksInHand = true;
-    k.stockSign = -1;
-    k.saveQuestion = QStringLiteral("Do you want to save this PReturn?");
-    k.partyRowRule = PartyRowRule::OnlyCodeZero;
-    k.partyInsertSetsTyp = true;
-    k.ledgerDetails = QStringLiteral("Purchase Return card  # :");
-    k.ledgerLoc = 2;
-    k.netIsDue = false;
-    k.lineHasItm = false;
-    k.reopenView = QStringLiteral("QStockRet");
-    k.reopenFocus = QStringLiteral("Text18");
-    k.printNotSavedText = QStringLiteral("Save the Return and then try print.");
-    k.printLayout = QStringLiteral("rptPReturn");
-    k.printPriceColumn = QStringLiteral("Sale");
-    return k;
-}
-
-DocumentKind saleInvoice() {
-    DocumentKind k = purchaseReturn();
-    k.type = DocumentType::SaleInvoice;
-    k.windowName = QStringLiteral("frmInvoice");
-    k.caption = QStringLiteral("Invoice");
-    k.title = QStringLiteral("INVOICE");
-    k.numberLabel = QStringLiteral("Inv.No:");
-    k.partyCodeLabel = QStringLiteral("Customer:");
-    k.priceLabel = QStringLiteral("S.Price");
-    k.viewButtonCaption = QStringLiteral("Invoice View");
-    k.viewWindow = QStringLiteral("frmInvVw");
-    k.rightsSection = 3;
-    k.headingRow = 3;
-    k.clearResetsBalanceCaption = true;
-    k.masterTable = QStringLiteral("InvM");
-    k.lineTable = QStringLiteral("Invoice");
-    k.pendingTable = QStringLiteral("TempInv");
-    k.numberColumn = QStringLiteral("InvNo");
-    k.side = PartySide::Customer;
-    k.pricesSwapped = false;
-    k.stockRefusal = -1;
-    k.searchRefusalText = QStringLiteral("This mobile device is not present is stock. Cannot receive again.");
-    k.searchRefusalCaption = QStringLiteral("Present");
-    k.listRefusalText = k.searchRefusalText;
-    k.listRefusalCaption = k.searchRefusalCaption;
-    k.checksInHand = true;
-    k.stockSign = -1;
-    k.asksLoss = true;
-    k.saveQuestion = QStringLiteral("Do you want to save this Invoice?");
-    k.partyRowRule = PartyRowRule::Always;
-    k.partyInsertSetsTyp = true;
-    k.repostDeletesLedgerEntry = true;
-    k.ledgerDetails = QStringLiteral("Sale Inv # :");
-    k.ledgerLoc = 1;
-    k.netIsDue = true;
-    k.lineHasProfit = true;
-    k.reopenView = QStringLiteral("QInvoice");
-    k.printNotSavedText = QStringLiteral("Save the invoice and then try print.");
-    k.printLayout = QStringLiteral("rptInvoice");
-    k.printPriceColumn = QStringLiteral("Sale");
-    return k;
-}
-
-DocumentKind saleReturn() {
-    DocumentKind k = saleInvoice();
-    k.type = DocumentType::SaleReturn;
-    k.windowName = QStringLiteral("frmSaleRet");
-    k.caption = QStringLiteral("Sale  Return");
-    k.title = QStringLiteral("SALE RETURN");
-    k.numberLabel = QStringLiteral("SR No.");
-    k.partyCodeLabel = QStringLiteral("Customer");
-    k.viewButtonCaption = QStringLiteral("Sale Ret View");
-    k.viewWindow = QStringLiteral("frmSaleRetVw");
-    k.clearResetsBalanceCaption = false;
-    k.masterTable = QStringLiteral("InvR");
-    k.lineTable = QStringLiteral("InvoiceR");
-    k.pendingTable = QStringLiteral("TempSR");
-    k.stockRefusal = 1;
-    k.searchRefusalText = QStringLiteral("This mobile device is already present is stock. Cannot receive again.");
-    k.searchRefusalCaption = QStringLiteral("Present");
-    k.listRefusalText = k.searchRefusalText;
-    k.listRefusalCaption = k.searchRefusalCaption;
-    k.checksInHand = false;
-    k.stockSign = 1;
-    k.asksLoss = false;
-    k.saveQuestion = QStringLiteral("Do you want to save this InvoiceR?");
-    k.partyRowRule = PartyRowRule::OnlyCodeZero;
-    k.repostDeletesLedgerEntry = false;
-    k.ledgerDetails = QStringLiteral("Sale Return Invoice # :");
-    k.ledgerLoc = 2;
-    k.netIsDue = false;
-    k.lineHasProfit = false;
-    k.reopenView = QStringLiteral("QInvoiceR");
-    k.printNotSavedText = QStringLiteral("Save the Return and then try print.");
-    k.printLayout = QStringLiteral("rptSaleRet");
-    return k;
-}
-
-void fillPartyNames(DocumentKind& k) {
-    const LedgerNames& n = ledgerNames(k.side);
-    k.partyTable = n.party;
-    k.partyCode = n.code;
-    k.partyName = n.name;
-    k.partyWord = n.party;
-    k.balanceView = n.balanceView;
-    k.ledgerTable = n.ledger;
-}
-
+// One row per kind, in the order of DocumentType.
 const std::array<DocumentKind, 4>& kinds() {
-    static const std::array<DocumentKind, 4> all = [] {
-        std::array<DocumentKind, 4> a{purchase(), purchaseReturn(), saleInvoice(), saleReturn()};
-        for (DocumentKind& k : a)
-            fillPartyNames(k);
-        return a;
-    }();
+    static const std::array<DocumentKind, 4> all{
+        DocumentKind{
+            .type = DocumentType::Purchase,
+            .windowName = u"frmStockIn"_s,
+            .caption = u"Purchase"_s,
+            .title = u"STOCK IN"_s,
+            .numberLabel = u"P.No:"_s,
+            .partyCodeLabel = u"Supplier:"_s,
+            .priceLabel = u"S.Price"_s,
+            .viewButtonCaption = u"Purchase View"_s,
+            .viewWindow = u"frmStockInVw"_s,
+            .rightsSection = PurchaseSection,
+            .headingRow = 2,
+            .hasClock = false,
+            .showsCostTotal = true,
+            .clearResetsPartyType = false,
+            .clearResetsBalanceCaption = false,
+            .partyTypeLabel = u"Label13"_s,
+            .balanceCaptionLabel = u"Label10_4"_s,
+            .masterTable = u"PurchM"_s,
+            .lineTable = u"Purchase"_s,
+            .pendingTable = u"TempPurch"_s,
+            .numberColumn = u"Crd"_s,
+            .side = PartySide::Supplier,
+            .partyTable = u"Supplier"_s,
+            .partyCode = u"SID"_s,
+            .partyName = u"SName"_s,
+            .partyWord = u"Supplier"_s,
+            .balanceView = u"QSuppAccBal"_s,
+            .ledgerTable = u"SuppAcc"_s,
+            .ledgerLoc = LedgerLoc::Trade,
+            .fromStock = false,
+            .pendingMatchesSno = false,
+            .writesItm = true,
+            .pricesSwapped = false,
+            .stockRefusal = NoStockRefusal,
+            .searchRefusalText = QString(),
+            .searchRefusalCaption = QString(),
+            .listRefusalText = QString(),
+            .listRefusalCaption = QString(),
+            .checksInHand = false,
+            .stockSign = 1,
+            .asksLoss = false,
+            .saveQuestion = u"Do you want to save this purchase?"_s,
+            .partyRowRule = PartyRowRule::OnlyCodePositive,
+            .partyInsertSetsTyp = false,
+            .repostDeletesLedgerEntry = false,
+            .ledgerDetails = u"Purchase card  # :"_s,
+            .netIsDue = true,
+            .lineHasProfit = false,
+            .lineHasItm = true,
+            .reopenView = u"QStockIn"_s,
+            .reopenFocus = u"Text17"_s,
+            .printNotSavedText = u"Save the invoice and then try print."_s,
+            .printLayout = u"rptStockIn"_s,
+            .printPriceColumn = u"Cost"_s,
+        },
+        DocumentKind{
+            .type = DocumentType::PurchaseReturn,
+            .windowName = u"frmStockRet"_s,
+            .caption = u"Stock Return"_s,
+            .title = u"STOCK RETURN"_s,
+            .numberLabel = u"PR No."_s,
+            .partyCodeLabel = u"Supplier "_s,
+            .priceLabel = u"C.Price"_s,
+            .viewButtonCaption = u"Stock Ret View"_s,
+            .viewWindow = u"frmPRView"_s,
+            .rightsSection = PurchaseSection,
+            .headingRow = 2,
+            .hasClock = true,
+            .showsCostTotal = false,
+            .clearResetsPartyType = true,
+            .clearResetsBalanceCaption = false,
+            .partyTypeLabel = u"Label14"_s,
+            .balanceCaptionLabel = u"Label10_6"_s,
+            .masterTable = u"PRetM"_s,
+            .lineTable = u"PReturn"_s,
+            .pendingTable = u"TempPR"_s,
+            .numberColumn = u"Crd"_s,
+            .side = PartySide::Supplier,
+            .partyTable = u"Supplier"_s,
+            .partyCode = u"SID"_s,
+            .partyName = u"SName"_s,
+            .partyWord = u"Supplier"_s,
+            .balanceView = u"QSuppAccBal"_s,
+            .ledgerTable = u"SuppAcc"_s,
+            .ledgerLoc = LedgerLoc::Return,
+            .fromStock = true,
+            .pendingMatchesSno = true,
+            .writesItm = false,
+            .pricesSwapped = true,
+            .stockRefusal = RefuseOutOfStock,
+            .searchRefusalText = u"This mobile device is not present is stock. Cannot recturn."_s,
+            .searchRefusalCaption = u"Present"_s,
+            .listRefusalText = u"This mobile device is not present is stock. Cannot return."_s,
+            .listRefusalCaption = u"Not Present"_s,
+            .checksInHand = true,
+            .stockSign = -1,
+            .asksLoss = false,
+            .saveQuestion = u"Do you want to save this PReturn?"_s,
+            .partyRowRule = PartyRowRule::OnlyCodeZero,
+            .partyInsertSetsTyp = true,
+            .repostDeletesLedgerEntry = false,
+            .ledgerDetails = u"Purchase Return card  # :"_s,
+            .netIsDue = false,
+            .lineHasProfit = false,
+            .lineHasItm = false,
+            .reopenView = u"QStockRet"_s,
+            .reopenFocus = u"Text18"_s,
+            .printNotSavedText = u"Save the Return and then try print."_s,
+            .printLayout = u"rptPReturn"_s,
+            .printPriceColumn = u"Sale"_s,
+        },
+        DocumentKind{
+            .type = DocumentType::SaleInvoice,
+            .windowName = u"frmInvoice"_s,
+            .caption = u"Invoice"_s,
+            .title = u"INVOICE"_s,
+            .numberLabel = u"Inv.No:"_s,
+            .partyCodeLabel = u"Customer:"_s,
+            .priceLabel = u"S.Price"_s,
+            .viewButtonCaption = u"Invoice View"_s,
+            .viewWindow = u"frmInvVw"_s,
+            .rightsSection = SaleSection,
+            .headingRow = 3,
+            .hasClock = true,
+            .showsCostTotal = false,
+            .clearResetsPartyType = true,
+            .clearResetsBalanceCaption = true,
+            .partyTypeLabel = u"Label14"_s,
+            .balanceCaptionLabel = u"Label10_6"_s,
+            .masterTable = u"InvM"_s,
+            .lineTable = u"Invoice"_s,
+            .pendingTable = u"TempInv"_s,
+            .numberColumn = u"InvNo"_s,
+            .side = PartySide::Customer,
+            .partyTable = u"Customer"_s,
+            .partyCode = u"CID"_s,
+            .partyName = u"CName"_s,
+            .partyWord = u"Customer"_s,
+            .balanceView = u"QCustAccBal"_s,
+            .ledgerTable = u"CustAcc"_s,
+            .ledgerLoc = LedgerLoc::Trade,
+            .fromStock = true,
+            .pendingMatchesSno = true,
+            .writesItm = false,
+            .pricesSwapped = false,
+            .stockRefusal = RefuseOutOfStock,
+            .searchRefusalText = u"This mobile device is not present is stock. Cannot receive again."_s,
+            .searchRefusalCaption = u"Present"_s,
+            .listRefusalText = u"This mobile device is not present is stock. Cannot receive again."_s,
+            .listRefusalCaption = u"Present"_s,
+            .checksInHand = true,
+            .stockSign = -1,
+            .asksLoss = true,
+            .saveQuestion = u"Do you want to save this Invoice?"_s,
+            .partyRowRule = PartyRowRule::Always,
+            .partyInsertSetsTyp = true,
+            .repostDeletesLedgerEntry = true,
+            .ledgerDetails = u"Sale Inv # :"_s,
+            .netIsDue = true,
+            .lineHasProfit = true,
+            .lineHasItm = false,
+            .reopenView = u"QInvoice"_s,
+            .reopenFocus = u"Text18"_s,
+            .printNotSavedText = u"Save the invoice and then try print."_s,
+            .printLayout = u"rptInvoice"_s,
+            .printPriceColumn = u"Sale"_s,
+        },
+        DocumentKind{
+            .type = DocumentType::SaleReturn,
+            .windowName = u"frmSaleRet"_s,
+            .caption = u"Sale  Return"_s,
+            .title = u"SALE RETURN"_s,
+            .numberLabel = u"SR No."_s,
+            .partyCodeLabel = u"Customer"_s,
+            .priceLabel = u"S.Price"_s,
+            .viewButtonCaption = u"Sale Ret View"_s,
+            .viewWindow = u"frmSaleRetVw"_s,
+            .rightsSection = SaleSection,
+            .headingRow = 3,
+            .hasClock = true,
+            .showsCostTotal = false,
+            .clearResetsPartyType = true,
+            .clearResetsBalanceCaption = false,
+            .partyTypeLabel = u"Label14"_s,
+            .balanceCaptionLabel = u"Label10_6"_s,
+            .masterTable = u"InvR"_s,
+            .lineTable = u"InvoiceR"_s,
+            .pendingTable = u"TempSR"_s,
+            .numberColumn = u"InvNo"_s,
+            .side = PartySide::Customer,
+            .partyTable = u"Customer"_s,
+            .partyCode = u"CID"_s,
+            .partyName = u"CName"_s,
+            .partyWord = u"Customer"_s,
+            .balanceView = u"QCustAccBal"_s,
+            .ledgerTable = u"CustAcc"_s,
+            .ledgerLoc = LedgerLoc::Return,
+            .fromStock = true,
+            .pendingMatchesSno = true,
+            .writesItm = false,
+            .pricesSwapped = false,
+            .stockRefusal = RefuseInStock,
+            .searchRefusalText = u"This mobile device is already present is stock. Cannot receive again."_s,
+            .searchRefusalCaption = u"Present"_s,
+            .listRefusalText = u"This mobile device is already present is stock. Cannot receive again."_s,
+            .listRefusalCaption = u"Present"_s,
+            .checksInHand = false,
+            .stockSign = 1,
+            .asksLoss = false,
+            .saveQuestion = u"Do you want to save this InvoiceR?"_s,
+            .partyRowRule = PartyRowRule::OnlyCodeZero,
+            .partyInsertSetsTyp = true,
+            .repostDeletesLedgerEntry = false,
+            .ledgerDetails = u"Sale Return Invoice # :"_s,
+            .netIsDue = false,
+            .lineHasProfit = false,
+            .lineHasItm = false,
+            .reopenView = u"QInvoiceR"_s,
+            .reopenFocus = u"Text18"_s,
+            .printNotSavedText = u"Save the Return and then try print."_s,
+            .printLayout = u"rptSaleRet"_s,
+            .printPriceColumn = u"Sale"_s,
+        },
+    };
     return all;
 }
 

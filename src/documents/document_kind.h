@@ -2,6 +2,7 @@
 
 #include "accounts/ledger.h"
 #include "documents/document_type.h"
+#include "users/session.h"
 
 #include <QString>
 
@@ -9,6 +10,13 @@ namespace velkor {
 
 // Who gets a party row written when a document is posted.
 enum class PartyRowRule { Always, OnlyCodeZero, OnlyCodePositive };
+
+// The Loc of the ledger entry a posted document writes, as the ledger tables store it.
+enum class LedgerLoc : int { Trade = 1, Return = 2 };
+
+// Which handsets line entry refuses by their stock. The values keep the sign of the test:
+// below zero refuses a handset out of stock (quantity <= 0), above zero one in stock (>= 1).
+enum StockRefusal : int { NoStockRefusal = 0, RefuseInStock = 1, RefuseOutOfStock = -1 };
 
 // Everything that differs between the four stock documents. One value per kind;
 // the window, the line entry, posting and reopening read their differences here.
@@ -24,7 +32,7 @@ struct DocumentKind {
     QString priceLabel;     // label of Text16
     QString viewButtonCaption;
     QString viewWindow; // the window that browses saved documents of the kind
-    int rightsSection;
+    Section rightsSection;
     int headingRow; // Info row holding the print-heading flag
     bool hasClock;
     bool showsCostTotal;            // LbCost under the grid
@@ -45,14 +53,14 @@ struct DocumentKind {
     QString partyWord; // "Customer" / "Supplier", in messages
     QString balanceView;
     QString ledgerTable;
-    int ledgerLoc; // 1 sales and purchases, 2 returns
+    LedgerLoc ledgerLoc;
 
     // Line entry
     bool fromStock;         // lines come from existing stock (not the Purchase)
     bool pendingMatchesSno; // a pending line is found by code and line number
     bool writesItm;         // the pending line's ITM is written by line entry
     bool pricesSwapped;     // Purchase Return: the line price is the device's cost
-    int stockRefusal;       // handset refused when in stock (1: q >= 1) or out of it (-1: q <= 0)
+    StockRefusal stockRefusal;
     QString searchRefusalText, searchRefusalCaption;
     QString listRefusalText, listRefusalCaption;
     bool checksInHand; // quantity tested against Devices.Qty

@@ -96,18 +96,18 @@ void insertLineRow(Database& db, const DocumentKind& k, qint64 number, const Pen
 void writeLedgerEntry(Database& db, const DocumentKind& k, const PostingInput& in, qint64 number, double net) {
     const LedgerNames& n = ledgerNames(k.side);
     const QString find = QStringLiteral("RefNo = ? AND LOC = ?");
-    if (rowCount(db, k.ledgerTable, find, {number, k.ledgerLoc}) == 0) {
+    if (rowCount(db, k.ledgerTable, find, {number, int(k.ledgerLoc)}) == 0) {
         const qint64 serial =
             nextNumberWhere(db, k.ledgerTable, QStringLiteral("SNO"), n.code + QStringLiteral(" = ?"), {in.partyCode});
         db.exec(QStringLiteral("INSERT INTO %1 (SNO, RefNo, LOC) VALUES (?, ?, ?)").arg(k.ledgerTable),
-                {serial, number, k.ledgerLoc});
+                {serial, number, int(k.ledgerLoc)});
     }
     const QDate date = in.ledgerDate.isValid() ? in.ledgerDate : QDate::currentDate();
     db.exec(QStringLiteral("UPDATE %1 SET Dat = ?, Details = ?, %2 = ?, BillTot = ?, AmtDue = ?, %3 = ?, Balance = 0, "
                            "USRID = ? WHERE %4")
                 .arg(k.ledgerTable, n.code, n.lowering, find),
             {date, k.ledgerDetails + QString::number(number), in.partyCode, net, k.netIsDue ? net : 0.0,
-             k.netIsDue ? 0.0 : net, in.userId, number, k.ledgerLoc});
+             k.netIsDue ? 0.0 : net, in.userId, number, int(k.ledgerLoc)});
 }
 
 } // namespace
@@ -160,7 +160,7 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     StockMoves moves;
     QVariant previousParty;
     // Where the document's ledger entry stood before this save: the rebuild starts there.
-    const LedgerKey oldKey = ledgerKeyOfDocument(db, k.side, number, k.ledgerLoc);
+    const LedgerKey oldKey = ledgerKeyOfDocument(db, k.side, number, int(k.ledgerLoc));
     if (in.editing) {
         QSqlQuery old = db.exec(
             QStringLiteral("SELECT Rndt, SNO, Qty FROM %1 WHERE %2 ORDER BY SNO").arg(k.lineTable, byNumber), {number});
@@ -171,7 +171,7 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.lineTable, byNumber), {number});
         if (k.repostDeletesLedgerEntry)
             db.exec(QStringLiteral("DELETE FROM %1 WHERE RefNo = ? AND LOC = ?").arg(k.ledgerTable),
-                    {number, k.ledgerLoc});
+                    {number, int(k.ledgerLoc)});
     }
 
     const QVariantList party{in.partyCode, in.name.trimmed(), in.address.trimmed(), in.cnic.trimmed(),
@@ -201,7 +201,7 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     writeLedgerEntry(db, k, in, number, net);
     // Only the entries from the first one this save moved are rebuilt, so a Save costs the
     // same however long the party's ledger has grown.
-    const LedgerKey newKey = ledgerKeyOfDocument(db, k.side, number, k.ledgerLoc);
+    const LedgerKey newKey = ledgerKeyOfDocument(db, k.side, number, int(k.ledgerLoc));
     const bool partyMoved =
         previousParty.isValid() && !previousParty.isNull() && previousParty.toLongLong() != in.partyCode;
     const bool sameParty = oldKey.dat.isValid() && !partyMoved;

@@ -17,10 +17,6 @@ namespace velkor {
 
 namespace {
 
-qint64 codeOf(const QLineEdit* box) {
-    return qint64(leadingNumber(box->text()));
-}
-
 // The row of a list the commands act on: its current data row, or 0.
 int chosenRow(const Grid* list) {
     return list->rows() < 2 ? 0 : list->row();
@@ -54,7 +50,10 @@ void ParticularsWindow::saveCompanyPage() {
     if (refuseEmpty(companyName_, companyName_->text(), QStringLiteral("Enter Company Name please."),
                     QStringLiteral("Company")))
         return;
-    saveCompany(ctx_.db, codeOf(companyCode_), companyName_->text().trimmed());
+    const std::optional<qint64> code = numberIn(ctx_, companyCode_, QStringLiteral("Comp.ID"), NumberKind::Code);
+    if (!code)
+        return;
+    saveCompany(ctx_.db, *code, companyName_->text().trimmed());
     fillList(MasterPage::Company, QString());
 }
 
@@ -67,8 +66,10 @@ void ParticularsWindow::saveModelPage() {
     if (refuseEmpty(modelName_, modelName_->text(), QStringLiteral("Enter Model Name please."),
                     QStringLiteral("Model")))
         return;
-    saveModel(ctx_.db, codeOf(modelCode_), companyCodeOfChoice(modelCompany_->currentText()),
-              modelName_->text().trimmed());
+    const std::optional<qint64> code = numberIn(ctx_, modelCode_, QStringLiteral("Mod. ID"), NumberKind::Code);
+    if (!code)
+        return;
+    saveModel(ctx_.db, *code, companyCodeOfChoice(modelCompany_->currentText()), modelName_->text().trimmed());
     fillList(MasterPage::Model, QString());
 }
 
@@ -89,13 +90,17 @@ void ParticularsWindow::savePartyPage(MasterPage which) {
     for (const auto& c : checks)
         if (refuseEmpty(c.box, c.box->text(), QString::fromLatin1(c.message), QString::fromLatin1(c.caption)))
             return;
+    const QString field = which == MasterPage::Supplier ? QStringLiteral("Supp. ID") : QStringLiteral("Comp.ID");
+    const std::optional<qint64> code = numberIn(ctx_, p.code, field, NumberKind::Code);
+    if (!code)
+        return;
     PartyDetails details;
     details.name = p.name->text().trimmed();
     details.address = p.address->text().trimmed();
     details.contact = p.contact->text().trimmed();
     details.cnic = p.cnic->text().trimmed();
     details.type = partyTypeOfChoice(p.type->currentText());
-    const PartySave saved = saveParty(ctx_.db, which, codeOf(p.code), details);
+    const PartySave saved = saveParty(ctx_.db, which, *code, details);
     if (!saved.saved) {
         ctx_.prompter.inform(
             this,

@@ -1,5 +1,4 @@
 #include "masters/particulars_window.h"
-#include "data/logging.h"
 
 #include "data/database.h"
 #include "data/query_ops.h"
@@ -10,17 +9,14 @@
 #include "users/session.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velkor {
@@ -29,38 +25,11 @@ namespace {
 
 const QStringList kTypeItems{QStringLiteral("0        Regular"), QStringLiteral("1        Counter")};
 
-// The selections can only be chosen from: typed characters are dropped.
-class DiscardTypedKeys final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress)
-            return false;
-        const auto* k = static_cast<QKeyEvent*>(ev);
-        const QString text = k->text();
-        return !text.isEmpty() && text.at(0).isPrint();
-    }
-};
-
-// A box selects its whole text when it gets the focus.
-class SelectOnFocus final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() == QEvent::FocusIn)
-            if (auto* box = qobject_cast<QLineEdit*>(obj))
-                QTimer::singleShot(0, box, [box] {
-                    if (box->hasFocus())
-                        box->selectAll();
-                });
-        return false;
-    }
-};
-
 QComboBox* makeChoice(QWidget* parent, const char* name) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
-    combo->installEventFilter(new DiscardTypedKeys(combo));
+    // The selections can only be chosen from.
+    ignoreTyping(combo);
     return combo;
 }
 
@@ -68,7 +37,6 @@ QLineEdit* makeBox(QWidget* parent, const char* name, bool locked = false) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setReadOnly(locked);
-    box->installEventFilter(new SelectOnFocus(box));
     if (locked)
         box->setFocusPolicy(Qt::NoFocus);
     return box;
@@ -274,23 +242,20 @@ QWidget* ParticularsWindow::firstField(MasterPage p) const {
 }
 
 void ParticularsWindow::clearStep() {
-    // A failing step here leaves the rest of the window usable.
-    try {
-        for (QLineEdit* box : findChildren<QLineEdit*>())
-            if (!qobject_cast<QComboBox*>(box->parentWidget()))
-                box->clear();
-        // A new party is a regular one unless chosen otherwise.
-        supplier_.type->setCurrentIndex(0);
-        customer_.type->setCurrentIndex(0);
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(box->parentWidget()))
+            box->clear();
+    // A new party is a regular one unless chosen otherwise.
+    supplier_.type->setCurrentIndex(0);
+    customer_.type->setCurrentIndex(0);
+    // A failing step is shown and leaves the rest of the window usable.
+    guarded(ctx_, this, [&] {
         companyCode_->setText(QString::number(nextMasterCode(ctx_.db, MasterPage::Company)));
         modelCode_->setText(QString::number(nextMasterCode(ctx_.db, MasterPage::Model)));
         supplier_.code->setText(QString::number(nextMasterCode(ctx_.db, MasterPage::Supplier)));
         customer_.code->setText(QString::number(nextMasterCode(ctx_.db, MasterPage::Customer)));
         heading_ = headingFlag(ctx_.db, 1);
-    } catch (const DbError& e) {
-        // The clear step goes on without what it could not read.
-        qCWarning(lcDb).noquote() << e.text();
-    }
+    });
     if (QWidget* f = firstField(page()))
         f->setFocus();
     applyRights();

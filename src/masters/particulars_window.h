@@ -22,7 +22,6 @@ class ParticularsWindow : public QWidget {
 public:
     explicit ParticularsWindow(AppContext& ctx, QWidget* parent = nullptr);
 
-public slots:
     // Opens on the chosen page (0 companies, 1 models, 2 suppliers, 3 customers).
     void showPage(int tab);
 

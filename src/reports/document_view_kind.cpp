@@ -9,103 +9,81 @@
 
 namespace velkor {
 
-namespace {
+using namespace Qt::StringLiterals;
 
-DocumentViewKind saleInvoice() {
-    DocumentViewKind k;
-    k.type = DocumentType::SaleInvoice;
-    k.windowName = QStringLiteral("frmInvVw");
-    k.caption = QStringLiteral("Invoice  View");
-    k.title = QStringLiteral("INVOICE VIEW");
-    k.numberLabel = QStringLiteral("Inv #");
-    k.headerView = QStringLiteral("QInvoice");
-    k.linesView = QStringLiteral("QInvoice");
-    k.purchaseColumns = false;
-    k.editCaption = QStringLiteral("Edit Invoice");
-    k.editTooltip = QStringLiteral("Edit this invoice");
-    k.showEntryCaption = QStringLiteral("Show Sale Invoice");
-    return k;
+const DocumentKind& DocumentViewKind::document() const {
+    return documentKind(type);
 }
-
-DocumentViewKind saleReturn() {
-    DocumentViewKind k = saleInvoice();
-    k.type = DocumentType::SaleReturn;
-    k.windowName = QStringLiteral("frmSaleRetVw");
-    k.caption = QStringLiteral("Sale Return View");
-    k.title = QStringLiteral("S.RETURN VIEW");
-    k.numberLabel = QStringLiteral("SR #");
-    k.headerView = QStringLiteral("QInvoiceR");
-    k.linesView = QStringLiteral("QInvoiceR");
-    k.editCaption = QStringLiteral("Edit SR");
-    k.editTooltip = QStringLiteral("Edit this sale return");
-    k.showEntryCaption = QStringLiteral("Show Sale Return");
-    return k;
-}
-
-DocumentViewKind purchase() {
-    DocumentViewKind k;
-    k.type = DocumentType::Purchase;
-    k.windowName = QStringLiteral("frmStockInVw");
-    k.caption = QStringLiteral("Stock in View");
-    k.title = QStringLiteral("STOCK IN VIEW");
-    k.numberLabel = QStringLiteral("P.No:");
-    k.headerView = QStringLiteral("QStockIn");
-    k.linesView = QStringLiteral("QStockCard");
-    k.purchaseColumns = true;
-    k.editCaption = QStringLiteral("Edit Invoice");
-    k.editTooltip = QStringLiteral("Edit this purchase");
-    k.showEntryCaption = QStringLiteral("Show Purchase");
-    return k;
-}
-
-DocumentViewKind purchaseReturn() {
-    DocumentViewKind k = purchase();
-    k.type = DocumentType::PurchaseReturn;
-    k.windowName = QStringLiteral("frmPRView");
-    k.caption = QStringLiteral("Purchase Return View");
-    k.title = QStringLiteral("P.RETURN VIEW");
-    k.numberLabel = QStringLiteral("PR #");
-    k.headerView = QStringLiteral("QStockRet");
-    k.linesView = QStringLiteral("QStockRet");
-    k.editCaption = QStringLiteral("Edit PR");
-    k.editTooltip = QStringLiteral("Edit this purchase return");
-    // The Purchase Return window is the one that edits and shows purchase returns.
-    k.showEntryCaption = QStringLiteral("Show Purch Return");
-    return k;
-}
-
-// Tables, party, rights, heading row and entry window are the document's own.
-DocumentViewKind withDocumentFacts(DocumentViewKind k) {
-    const DocumentKind& d = documentKind(k.type);
-    k.masterTable = d.masterTable;
-    k.numberColumn = d.numberColumn;
-    k.partyCode = d.partyCode;
-    k.partyName = d.partyName;
-    k.rightsSection = d.rightsSection;
-    k.headingRow = d.headingRow;
-    k.entryWindow = d.windowName;
-    return k;
-}
-
-} // namespace
 
 const DocumentViewKind& documentViewKind(DocumentType type) {
-    static const DocumentViewKind kinds[] = {withDocumentFacts(purchase()), withDocumentFacts(purchaseReturn()),
-                                             withDocumentFacts(saleInvoice()), withDocumentFacts(saleReturn())};
-    for (const DocumentViewKind& k : kinds)
-        if (k.type == type)
-            return k;
-    return kinds[0];
+    static const DocumentViewKind kinds[] = {
+        {
+            .type = DocumentType::Purchase,
+            .windowName = u"frmStockInVw"_s,
+            .caption = u"Stock in View"_s,
+            .title = u"STOCK IN VIEW"_s,
+            .numberLabel = u"P.No:"_s,
+            .headerView = u"QStockIn"_s,
+            .linesView = u"QStockCard"_s,
+            .purchaseColumns = true,
+            .editCaption = u"Edit Invoice"_s,
+            .editTooltip = u"Edit this purchase"_s,
+            .showEntryCaption = u"Show Purchase"_s,
+        },
+        {
+            .type = DocumentType::PurchaseReturn,
+            .windowName = u"frmPRView"_s,
+            .caption = u"Purchase Return View"_s,
+            .title = u"P.RETURN VIEW"_s,
+            .numberLabel = u"PR #"_s,
+            .headerView = u"QStockRet"_s,
+            .linesView = u"QStockRet"_s,
+            .purchaseColumns = true,
+            .editCaption = u"Edit PR"_s,
+            .editTooltip = u"Edit this purchase return"_s,
+            // The Purchase Return window is the one that edits and shows purchase returns.
+            .showEntryCaption = u"Show Purch Return"_s,
+        },
+        {
+            .type = DocumentType::SaleInvoice,
+            .windowName = u"frmInvVw"_s,
+            .caption = u"Invoice  View"_s,
+            .title = u"INVOICE VIEW"_s,
+            .numberLabel = u"Inv #"_s,
+            .headerView = u"QInvoice"_s,
+            .linesView = u"QInvoice"_s,
+            .purchaseColumns = false,
+            .editCaption = u"Edit Invoice"_s,
+            .editTooltip = u"Edit this invoice"_s,
+            .showEntryCaption = u"Show Sale Invoice"_s,
+        },
+        {
+            .type = DocumentType::SaleReturn,
+            .windowName = u"frmSaleRetVw"_s,
+            .caption = u"Sale Return View"_s,
+            .title = u"S.RETURN VIEW"_s,
+            .numberLabel = u"SR #"_s,
+            .headerView = u"QInvoiceR"_s,
+            .linesView = u"QInvoiceR"_s,
+            .purchaseColumns = false,
+            .editCaption = u"Edit SR"_s,
+            .editTooltip = u"Edit this sale return"_s,
+            .showEntryCaption = u"Show Sale Return"_s,
+        },
+    };
+    return kinds[size_t(type)];
 }
 
 qint64 highestDocumentNumber(Database& db, const DocumentViewKind& kind) {
-    const QVariant v = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(kind.numberColumn, kind.masterTable));
+    const DocumentKind& d = kind.document();
+    const QVariant v = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(d.numberColumn, d.masterTable));
     return v.isNull() ? 0 : v.toLongLong();
 }
 
 std::optional<StoredDocumentHeader> storedDocumentHeader(Database& db, const DocumentViewKind& kind, qint64 number) {
+    const DocumentKind& d = kind.document();
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2, Address, CNIC, Contact, Dat, STime FROM %3 WHERE %4 = ?")
-                              .arg(kind.partyCode, kind.partyName, kind.headerView, kind.numberColumn),
+                              .arg(d.partyCode, d.partyName, kind.headerView, d.numberColumn),
                           {number});
     if (!q.next())
         return std::nullopt;
@@ -123,12 +101,13 @@ std::optional<StoredDocumentHeader> storedDocumentHeader(Database& db, const Doc
 QString documentLinesStatement(const DocumentViewKind& kind) {
     return QStringLiteral("SELECT SNO, PName AS \"Device Name\", CmpName AS \"Company\", MdName AS \"Device Model\", "
                           "IME1, IME2, Qty, Cost, Net FROM %1 WHERE %2 = ? ORDER BY SNO")
-        .arg(kind.linesView, kind.numberColumn);
+        .arg(kind.linesView, kind.document().numberColumn);
 }
 
 double documentNetTotal(Database& db, const DocumentViewKind& kind, qint64 number) {
-    return sumColumn(db, QStringLiteral("SELECT Net FROM %1 WHERE %2 = ?").arg(kind.linesView, kind.numberColumn),
-                     {number});
+    return sumColumn(
+        db, QStringLiteral("SELECT Net FROM %1 WHERE %2 = ?").arg(kind.linesView, kind.document().numberColumn),
+        {number});
 }
 
 } // namespace velkor

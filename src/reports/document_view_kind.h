@@ -11,26 +11,24 @@ namespace velkor {
 
 class Database;
 
-// What differs between the four document views: one row per document type.
+struct DocumentKind;
+
+// What differs between the four document views: one row per document type. Tables, party
+// columns, rights, heading row and entry window are the document's own (document()).
 struct DocumentViewKind {
     DocumentType type;
     QString windowName; // frmInvVw ...
     QString caption;
     QString title;        // shown in the header
     QString numberLabel;  // caption of the number
-    QString masterTable;  // InvM, InvR, PurchM, PRetM
-    QString numberColumn; // InvNo or Crd
     QString headerView;   // saved query read for the header
     QString linesView;    // saved query read for the lines and the total
-    QString partyCode;    // CID / SID
-    QString partyName;    // CName / SName
-    int rightsSection;
-    int headingRow;       // Info row of the print-heading flag
     bool purchaseColumns; // wider name columns, the price column centred
     QString editCaption;
     QString editTooltip;
-    QString entryWindow; // the entry window that reopens the document
     QString showEntryCaption;
+
+    const DocumentKind& document() const;
 };
 
 const DocumentViewKind& documentViewKind(DocumentType type);

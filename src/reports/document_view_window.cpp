@@ -1,7 +1,10 @@
 #include "reports/document_view_window.h"
 
 #include "data/database.h"
+#include "data/number_rule.h"
 #include "data/query_ops.h"
+#include "documents/document_kind.h"
+#include "documents/document_window.h"
 #include "reports/document_print.h"
 #include "reports/report_preview.h"
 #include "ui/app_context.h"
@@ -16,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -44,18 +46,6 @@ QPushButton* button(QWidget* parent, const QString& text, const char* name) {
     return b;
 }
 
-// Documents are numbered with 32-bit integers; anything else typed is not a number.
-std::optional<qint64> wholeNumber(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
-    const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch())
-        return std::nullopt;
-    const qint64 n = t.toLongLong();
-    if (n > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return n;
-}
-
 } // namespace
 
 DocumentView::DocumentView(AppContext& ctx, DocumentType type, QWidget* parent)
@@ -71,6 +61,8 @@ DocumentView::DocumentView(AppContext& ctx, DocumentType type, QWidget* parent)
     connect(editButton_, &QPushButton::clicked, this, &DocumentView::edit);
     connect(showEntryButton_, &QPushButton::clicked, this, &DocumentView::showEntryWindow);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    // Text2 shows the party name, but it is also where a document number is typed.
+    digitsOnly(partyName_);
     partyName_->installEventFilter(this);
 
     guarded(ctx_, this, [&] {
@@ -167,9 +159,10 @@ void DocumentView::clearView() {
     for (QLineEdit* box : {partyCode_, address_, cnic_, contact_})
         box->clear();
     lines_->clearAll();
-    heading_ = headingFlag(ctx_.db, kind_.headingRow);
-    printButton_->setEnabled(ctx_.session.can(kind_.rightsSection, Right::Reports));
-    editButton_->setEnabled(ctx_.session.can(kind_.rightsSection, Right::Edit));
+    const DocumentKind& document = kind_.document();
+    heading_ = headingFlag(ctx_.db, document.headingRow);
+    printButton_->setEnabled(ctx_.session.can(document.rightsSection, Right::Reports));
+    editButton_->setEnabled(ctx_.session.can(document.rightsSection, Right::Edit));
 }
 
 void DocumentView::showDocument(qint64 number) {
@@ -233,7 +226,10 @@ void DocumentView::next() {
 void DocumentView::showTypedNumber() {
     if (partyName_->text().trimmed().isEmpty())
         partyName_->setText(QString::number(current_));
-    const std::optional<qint64> n = wholeNumber(partyName_->text());
+    // A party name on show is not a number: Enter then does nothing.
+    if (!isDigitsText(partyName_->text().trimmed()))
+        return;
+    const std::optional<qint64> n = numberIn(ctx_, partyName_, kind_.numberLabel, NumberKind::Code);
     if (!n)
         return;
     guarded(ctx_, this, [&] {
@@ -250,9 +246,7 @@ bool DocumentView::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Down: previous(); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter: showTypedNumber(); return true;
-        default:
-            if (!key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-                return digitsOnly(key->text().at(0).unicode()) == 0;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -273,15 +267,14 @@ void DocumentView::print() {
 }
 
 void DocumentView::edit() {
-    const qint64 number = qint64(leadingNumber(number_->text()));
-    QWidget* entry = ctx_.host.open(kind_.entryWindow);
-    if (!entry)
-        return;
-    QMetaObject::invokeMethod(entry, "reopenDocument", Qt::DirectConnection, Q_ARG(qint64, number));
+    // Label4 holds a number the view itself showed, or nothing yet.
+    const qint64 number = parseNumber(number_->text(), NumberKind::Code).value_or(0);
+    if (auto* entry = qobject_cast<DocumentWindow*>(ctx_.host.open(kind_.document().windowName)))
+        entry->reopenDocument(number);
 }
 
 void DocumentView::showEntryWindow() {
-    ctx_.host.open(kind_.entryWindow);
+    ctx_.host.open(kind_.document().windowName);
 }
 
 } // namespace velkor

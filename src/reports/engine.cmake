@@ -1,5 +1,5 @@
 # Report engine: layouts, filling and rendering (widget-free core), and the preview window.
-add_library(velkor_reports_core STATIC
+velkor_library(velkor_reports_core
   report.cpp report.h
   report_layout.cpp report_layout.h
   report_fill.cpp report_fill.h
@@ -12,7 +12,7 @@ add_library(velkor_reports_core STATIC
 )
 target_link_libraries(velkor_reports_core PUBLIC velkor_data Qt6::Gui)
 
-add_library(velkor_reports STATIC
+velkor_library(velkor_reports
   report_preview.cpp report_preview.h
   roll_receipt_preview.cpp roll_receipt_preview.h
   present_stock.cpp present_stock.h

@@ -8,7 +8,7 @@ namespace velkor {
 
 class Database;
 
-// What a printing window hands to the report engine: the layout by its legacy name,
+// What a printing window hands to the report engine: the layout by its stored name (rptInvoice ...),
 // the rows to print (their columns feed the layout's detail boxes in select order),
 // whether the business heading is printed, and the labels the window sets by name
 // ("Label12" -> party name, "Label11" -> title, ...).

@@ -7,75 +7,77 @@
 
 namespace velkor {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kDateFormat = QStringLiteral("dd-MMM-yyyy");
 
-TradeReportSide saleSide() {
-    TradeReportSide s;
-    s.side = TradeSide::Sale;
-    s.windowName = QStringLiteral("frmSaleRep");
-    s.caption = QStringLiteral("Sale Report");
-    s.kinds = {TradeKind{QStringLiteral("Sale"), QStringLiteral("InvM"), QStringLiteral("QInvoice"),
-                         QStringLiteral("Sale Report")},
-               TradeKind{QStringLiteral("Sale Return"), QStringLiteral("InvR"), QStringLiteral("QInvoiceR"),
-                         QStringLiteral("Sale Return Report")}};
-    s.partyCheck = QStringLiteral("Customer");
-    s.partyListStatement = QStringLiteral("SELECT CID, CName FROM Customer ORDER BY CName");
-    s.partyColumn = QStringLiteral("CID");
-    s.numberCheck = QStringLiteral("Invoice #");
-    s.numberColumn = QStringLiteral("InvNo");
-    s.priceColumn = QStringLiteral("Sale");
-    s.headingRow = 3;
-    s.rightsSection = 3;
-    s.partyAll = QStringLiteral("Customer : All");
-    s.partyPrefix = QStringLiteral("Customer : ");
-    s.numberAll = QStringLiteral("Invoice # All");
-    s.numberFrom = QStringLiteral("From Inv# :");
-    s.numberTo = QStringLiteral(" To : ");
-    s.layout = QStringLiteral("rptSaleRep");
-    return s;
-}
-
-TradeReportSide purchaseSide() {
-    TradeReportSide s;
-    s.side = TradeSide::Purchase;
-    s.windowName = QStringLiteral("frmPurchRep");
-    s.caption = QStringLiteral("Purchase Report");
-    s.kinds = {TradeKind{QStringLiteral("Purchase"), QStringLiteral("PurchM"), QStringLiteral("QStockIn"),
-                         QStringLiteral("Purchase Report")},
-               TradeKind{QStringLiteral("Purchase Return"), QStringLiteral("PRetM"), QStringLiteral("QStockRet"),
-                         QStringLiteral("Purchase Return Report")}};
-    s.partyCheck = QStringLiteral("Supplier");
-    s.partyListStatement = QStringLiteral("SELECT SID, SName FROM Supplier ORDER BY SName");
-    s.partyColumn = QStringLiteral("SID");
-    s.numberCheck = QStringLiteral("Card #");
-    s.numberColumn = QStringLiteral("Crd");
-    s.priceColumn = QStringLiteral("Cost");
-    s.headingRow = 2;
-    s.rightsSection = 2;
-    s.partyAll = QStringLiteral("Supplier : All");
-    s.partyPrefix = QStringLiteral("Supplire : ");
-    s.numberAll = QStringLiteral("Card # All");
-    s.numberFrom = QStringLiteral("From Crd :");
-    s.numberTo = QStringLiteral(" To : ");
-    s.layout = QStringLiteral("rptPurchRep");
-    return s;
-}
-
-// A typed number as a whole value; far beyond any stored number it is held at a bound
-// the engines can compare.
-qint64 wholeValue(const QString& text) {
-    const double v = leadingNumber(text);
-    return qint64(std::clamp(v, -9.0e15, 9.0e15));
+// One row per side, in the order of TradeSide.
+const TradeReportSide& sideRow(TradeSide side) {
+    static const TradeReportSide sides[] = {
+        {
+            .side = TradeSide::Sale,
+            .windowName = u"frmSaleRep"_s,
+            .caption = u"Sale Report"_s,
+            .kinds = {TradeKind{.option = u"Sale"_s,
+                                .masterTable = u"InvM"_s,
+                                .view = u"QInvoice"_s,
+                                .title = u"Sale Report"_s},
+                      TradeKind{.option = u"Sale Return"_s,
+                                .masterTable = u"InvR"_s,
+                                .view = u"QInvoiceR"_s,
+                                .title = u"Sale Return Report"_s}},
+            .partyCheck = u"Customer"_s,
+            .partyListStatement = u"SELECT CID, CName FROM Customer ORDER BY CName"_s,
+            .partyColumn = u"CID"_s,
+            .numberCheck = u"Invoice #"_s,
+            .numberColumn = u"InvNo"_s,
+            .priceColumn = u"Sale"_s,
+            .headingRow = 3,
+            .rightsSection = SaleSection,
+            .partyAll = u"Customer : All"_s,
+            .partyPrefix = u"Customer : "_s,
+            .numberAll = u"Invoice # All"_s,
+            .numberFrom = u"From Inv# :"_s,
+            .numberTo = u" To : "_s,
+            .layout = u"rptSaleRep"_s,
+        },
+        {
+            .side = TradeSide::Purchase,
+            .windowName = u"frmPurchRep"_s,
+            .caption = u"Purchase Report"_s,
+            .kinds = {TradeKind{.option = u"Purchase"_s,
+                                .masterTable = u"PurchM"_s,
+                                .view = u"QStockIn"_s,
+                                .title = u"Purchase Report"_s},
+                      TradeKind{.option = u"Purchase Return"_s,
+                                .masterTable = u"PRetM"_s,
+                                .view = u"QStockRet"_s,
+                                .title = u"Purchase Return Report"_s}},
+            .partyCheck = u"Supplier"_s,
+            .partyListStatement = u"SELECT SID, SName FROM Supplier ORDER BY SName"_s,
+            .partyColumn = u"SID"_s,
+            .numberCheck = u"Card #"_s,
+            .numberColumn = u"Crd"_s,
+            .priceColumn = u"Cost"_s,
+            .headingRow = 2,
+            .rightsSection = PurchaseSection,
+            .partyAll = u"Supplier : All"_s,
+            .partyPrefix = u"Supplire : "_s,
+            .numberAll = u"Card # All"_s,
+            .numberFrom = u"From Crd :"_s,
+            .numberTo = u" To : "_s,
+            .layout = u"rptPurchRep"_s,
+        },
+    };
+    return sides[size_t(side)];
 }
 
 } // namespace
 
 const TradeReportSide& tradeReportSide(TradeSide side) {
-    static const TradeReportSide sale = saleSide();
-    static const TradeReportSide purchase = purchaseSide();
-    return side == TradeSide::Sale ? sale : purchase;
+    return sideRow(side);
 }
 
 qint64 listItemCode(const QString& item) {
@@ -110,8 +112,8 @@ TradeReportQuery buildTradeReport(const TradeReportSide& side, const TradeReport
         q.partyCaption = side.partyAll;
     }
     if (c.byNumber) {
-        const qint64 from = wholeValue(c.fromNumber);
-        const qint64 to = wholeValue(c.toNumber);
+        const qint64 from = c.fromNumber;
+        const qint64 to = c.toNumber;
         q.statement += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(side.numberColumn);
         q.binds << from << to;
         q.numberCaption = side.numberFrom + QString::number(from) + side.numberTo + QString::number(to);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/report.h"
+#include "users/session.h"
 
 #include <QDate>
 #include <QString>
@@ -34,7 +35,7 @@ struct TradeReportSide {
     QString numberColumn;       // InvNo / Crd
     QString priceColumn;        // Sale / Cost
     int headingRow;
-    int rightsSection;
+    Section rightsSection;
     QString partyAll, partyPrefix;
     QString numberAll, numberFrom, numberTo;
     QString layout;
@@ -52,7 +53,7 @@ struct TradeReportCriteria {
     bool byParty = false;
     QString partyItem;
     bool byNumber = false;
-    QString fromNumber, toNumber; // as typed; empty counts as 0
+    qint64 fromNumber = 0, toNumber = 0;
 };
 
 struct TradeReportQuery {

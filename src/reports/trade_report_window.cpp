@@ -14,7 +14,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,8 +85,8 @@ void TradeReportWindow::buildUi() {
     companies_ = named(new QComboBox(frame), "Combo1");
     parties_ = named(new QComboBox(frame), "Combo2");
     // An item is chosen from the list; typed letters pick nothing.
-    companies_->installEventFilter(this);
-    parties_->installEventFilter(this);
+    ignoreTyping(companies_);
+    ignoreTyping(parties_);
     fromNumber_ = named(new QLineEdit(frame), "Text1");
     toNumber_ = named(new QLineEdit(frame), "Text2");
     fromNumberLabel_ = new QLabel(QStringLiteral("From:"), frame);
@@ -163,17 +162,7 @@ void TradeReportWindow::followChecks() {
         w->setEnabled(byNumber_->isChecked());
 }
 
-bool TradeReportWindow::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == companies_ || watched == parties_) && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab &&
-            key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-TradeReportQuery TradeReportWindow::buildQuery() {
+std::optional<TradeReportQuery> TradeReportWindow::buildQuery() {
     // A ticked list that shows nothing filters nothing.
     if (byCompany_->isChecked() && companies_->currentText().trimmed().isEmpty())
         byCompany_->setChecked(false);
@@ -189,15 +178,27 @@ TradeReportQuery TradeReportWindow::buildQuery() {
     c.byParty = byParty_->isChecked();
     c.partyItem = parties_->currentText();
     c.byNumber = byNumber_->isChecked();
-    c.fromNumber = fromNumber_->text();
-    c.toNumber = toNumber_->text();
+    if (c.byNumber) {
+        const std::optional<qint64> from =
+            numberIn(ctx_, fromNumber_, side_.numberCheck + QStringLiteral(" From"), NumberKind::Code);
+        if (!from)
+            return std::nullopt;
+        const std::optional<qint64> to =
+            numberIn(ctx_, toNumber_, side_.numberCheck + QStringLiteral(" To"), NumberKind::Code);
+        if (!to)
+            return std::nullopt;
+        c.fromNumber = *from;
+        c.toNumber = *to;
+    }
     return buildTradeReport(side_, c);
 }
 
 void TradeReportWindow::showList() {
-    const TradeReportQuery q = buildQuery();
+    const std::optional<TradeReportQuery> q = buildQuery();
+    if (!q)
+        return;
     guarded(ctx_, this, [&] {
-        list_->fill(ctx_.db, q.statement, q.binds, datesAt({0}));
+        list_->fill(ctx_.db, q->statement, q->binds, datesAt({0}));
         const int widths[] = {500, kDateTwips, 525, 2300, 1800, 2280, kAmountTwips, 615, kAmountTwips};
         for (int c = 0; c < 9 && c < list_->cols(); ++c)
             list_->setColWidth(c, widths[c]);
@@ -206,8 +207,10 @@ void TradeReportWindow::showList() {
 }
 
 void TradeReportWindow::report() {
-    const TradeReportQuery q = buildQuery();
-    showReport(ctx_, this, tradeReportRequest(side_, kind(), q, heading_));
+    const std::optional<TradeReportQuery> q = buildQuery();
+    if (!q)
+        return;
+    showReport(ctx_, this, tradeReportRequest(side_, kind(), *q, heading_));
 }
 
 } // namespace velkor

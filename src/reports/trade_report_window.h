@@ -3,6 +3,7 @@
 #include "reports/trade_report_query.h"
 
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -24,14 +25,12 @@ class TradeReportWindow : public QWidget {
 public:
     TradeReportWindow(AppContext& ctx, TradeSide side, QWidget* parent = nullptr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildUi();
     void clearWindow();
     void followChecks();
-    TradeReportQuery buildQuery();
+    // Nothing when a number box breaks the number rule (the user has been told).
+    std::optional<TradeReportQuery> buildQuery();
     void showList();
     void report();
     int kind() const;

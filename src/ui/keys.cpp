@@ -1,6 +1,8 @@
 #include "ui/keys.h"
-#include "data/query_ops.h"
 #include "data/number_rule.h"
+#include "data/query_ops.h"
+#include "ui/app_context.h"
+#include "ui/prompter.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -49,6 +51,17 @@ public:
                         box->selectAll();
                 });
         return false;
+    }
+};
+
+class IgnoreTyping final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress)
+            return false;
+        const QString text = static_cast<QKeyEvent*>(ev)->text();
+        return !text.isEmpty() && text.at(0).isPrint();
     }
 };
 
@@ -110,6 +123,18 @@ void enterMovesOn(QWidget* field) {
 }
 void selectAllOnFocus(QLineEdit* box) {
     install<SelectAllOnFocus>(box);
+}
+void ignoreTyping(QWidget* list) {
+    install<IgnoreTyping>(list);
+}
+std::optional<qint64> numberIn(AppContext& ctx, QLineEdit* box, const QString& field, NumberKind kind) {
+    const std::optional<qint64> value = parseNumber(box->text(), kind);
+    if (!value) {
+        ctx.prompter.inform(box->window(), numberRuleMessage(field, kind), field, Icon::Exclamation);
+        box->setFocus();
+        box->selectAll();
+    }
+    return value;
 }
 void digitsOnly(QLineEdit* box) {
     install<DigitsOnlyFilter>(box);

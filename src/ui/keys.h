@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/number_rule.h"
+
 #include <QStringList>
+
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -10,12 +14,20 @@ class QWidget;
 
 namespace velkor {
 
+struct AppContext;
+
 // Enter moves the focus on to the next field (as a Tab would).
 void enterMovesOn(QWidget* field);
 // The whole text is selected whenever the box gets the focus.
 void selectAllOnFocus(QLineEdit* box);
 // Only digits reach the box, whether typed, pasted or dropped (Backspace and Enter work as usual).
 void digitsOnly(QLineEdit* box);
+// A list that is only chosen from: typed characters neither search nor change it (Tab,
+// Enter and the arrows work as usual).
+void ignoreTyping(QWidget* list);
+// The number in a box under its kind's rule. Outside the rule the user is told the field and
+// its limits, the box gets the focus, and nothing comes back.
+std::optional<qint64> numberIn(AppContext& ctx, QLineEdit* box, const QString& field, NumberKind kind);
 // Enter and Space act as a click.
 void actOnEnter(QAbstractButton* button);
 // The window's conventions: every push button acts on Enter, every text box but the

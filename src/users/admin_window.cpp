@@ -12,7 +12,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,18 +45,6 @@ QLineEdit* hiddenBox(const QString& name, QWidget* parent) {
     box->setEchoMode(QLineEdit::Password);
     return box;
 }
-
-// The user list is a pick list: typed characters do not search or change it.
-class IgnoreTyping final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress)
-            return false;
-        const auto* k = static_cast<QKeyEvent*>(ev);
-        return !k->text().isEmpty() && k->text().at(0).isPrint();
-    }
-};
 
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -154,7 +141,8 @@ AdminWindow::AdminWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     userList_ = new QComboBox(infoFrame);
     userList_->setObjectName(QStringLiteral("Combo1"));
     userList_->setEditable(false);
-    userList_->installEventFilter(new IgnoreTyping(userList_));
+    // The user list is a pick list: typed characters do not search or change it.
+    ignoreTyping(userList_);
     userList_->setMinimumWidth(220);
     chosenUser_ = new QLabel(infoFrame);
     chosenUser_->setObjectName(QStringLiteral("Label7"));
@@ -272,7 +260,10 @@ void AdminWindow::saveUser() {
             loginBox_->setFocus();
             return;
         }
-        velkor::saveUser(ctx_.db, qint64(leadingNumber(userNumber_->text())), loginBox_->text(), passwordBox_->text());
+        const std::optional<qint64> number = numberIn(ctx_, userNumber_, QStringLiteral("SNO"), NumberKind::Code);
+        if (!number)
+            return;
+        velkor::saveUser(ctx_.db, *number, loginBox_->text(), passwordBox_->text());
         fillUsersGrid(true);
     });
 }
@@ -281,7 +272,10 @@ void AdminWindow::deleteUser() {
     if (!ctx_.prompter.ask(this, QStringLiteral("Are you sure to delete this user?"), QStringLiteral("Velkor"),
                            Icon::Question, Answer::No))
         return;
-    guarded(ctx_, this, [&] { velkor::deleteUser(ctx_.db, qint64(leadingNumber(userNumber_->text()))); });
+    const std::optional<qint64> number = numberIn(ctx_, userNumber_, QStringLiteral("SNO"), NumberKind::Code);
+    if (!number)
+        return;
+    guarded(ctx_, this, [&] { velkor::deleteUser(ctx_.db, *number); });
     fillUsersGrid(false);
 }
 

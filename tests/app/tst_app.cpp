@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/window_catalog.h"
 #include "data/query_ops.h"
+#include "masters/particulars_window.h"
 #include "users/accounts_store.h"
 #include "users/users_windows.h"
 
@@ -20,20 +21,13 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 using namespace velkor;
 using namespace velkor::test;
-
-// Stands in for the particulars window: records the page it was turned to.
-class FakeParticulars : public QWidget {
-    Q_OBJECT
-public:
-    QList<int> pages;
-    Q_INVOKABLE void showPage(int page) { pages << page; }
-};
 
 namespace {
 // Windows other areas own; the shell only has to open them by name.
@@ -83,7 +77,7 @@ private:
     std::unique_ptr<QTemporaryDir> config_;
     QStringList opened_;
     int ends_ = 0;
-    FakeParticulars* particulars_ = nullptr;
+    ParticularsWindow* particulars_ = nullptr;
 
     Database& db() { return t_->db(); }
     QAction* action(const QString& name) { return main_->findChild<QAction*>(name); }
@@ -141,9 +135,8 @@ void TestApp::init() {
     particulars_ = nullptr;
     ws_->host.registerWindow(
         QStringLiteral("frmAdd"),
-        [this](AppContext&) {
-            particulars_ = new FakeParticulars;
-            particulars_->setObjectName(QStringLiteral("frmAdd"));
+        [this](AppContext& ctx) {
+            particulars_ = new ParticularsWindow(ctx);
             return particulars_;
         },
         true);
@@ -161,12 +154,20 @@ void TestApp::cleanup() {
 }
 
 void TestApp::loginComesOnlyAfterTheDatabaseIsOpen() {
+    using namespace std::chrono_literals;
+    // The program's splash ticks once a second.
+    QCOMPARE(SplashWindow([] { return true; }, [] {}).findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 1000);
+
     bool open = false;
+    bool ticked = false;
     bool loginBeforeOpen = false;
     int logins = 0;
+    QTimer* timer = nullptr;
     SplashWindow splash(
         [&] {
-            QTest::qWait(2300); // a slow database: the timer ticks twice meanwhile
+            // A slow database: the timer ticks twice meanwhile.
+            QSignalSpy ticks(timer, &QTimer::timeout);
+            ticked = QTest::qWaitFor([&] { return ticks.size() >= 2; });
             loginBeforeOpen = logins > 0;
             open = true;
             return true;
@@ -175,30 +176,35 @@ void TestApp::loginComesOnlyAfterTheDatabaseIsOpen() {
             if (!open)
                 loginBeforeOpen = true;
             ++logins;
-        });
+        },
+        20ms);
+    timer = splash.findChild<QTimer*>(QStringLiteral("Timer1"));
     QCOMPARE(splash.objectName(), QStringLiteral("frmSplash"));
-    QCOMPARE(splash.findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 1000);
+    QCOMPARE(timer->interval(), 20);
     QVERIFY(!(splash.windowFlags() &
               (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     splash.start();
     QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("Version :  1.0"));
     QVERIFY(open);
+    QVERIFY(ticked);
     QCOMPARE(logins, 0);
     QVERIFY(splash.isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(logins, 1, 3000);
+    QTRY_COMPARE(logins, 1);
     QVERIFY(!loginBeforeOpen);
     QVERIFY(!splash.isVisible());
-    QTest::qWait(1200);
+    // The timer is done: no second login can come.
+    QVERIFY(!timer->isActive());
     QCOMPARE(logins, 1);
 }
 
 void TestApp::failedOpenEndsWithoutLogin() {
+    using namespace std::chrono_literals;
     int logins = 0;
-    SplashWindow splash([] { return false; }, [&] { ++logins; });
+    SplashWindow splash([] { return false; }, [&] { ++logins; }, 20ms);
     QSignalSpy failed(&splash, &SplashWindow::failed);
     splash.start();
     QCOMPARE(failed.size(), 1);
-    QTest::qWait(1300);
+    QVERIFY(!splash.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
     QCOMPARE(logins, 0);
     QVERIFY(!splash.isVisible());
 }
@@ -441,20 +447,21 @@ void TestApp::menuShortcutsFollowTheSwitch() {
 
 void TestApp::particularsOpenOnTheChosenTab() {
     main_->enableMenu();
-    action(QStringLiteral("mnuCompany"))->trigger();
-    action(QStringLiteral("mnuDevModel"))->trigger();
-    action(QStringLiteral("mnuSupplier"))->trigger();
-    action(QStringLiteral("mnuCustomer"))->trigger();
-    QVERIFY(particulars_);
-    QCOMPARE(particulars_->pages, (QList<int>{0, 1, 2, 3}));
+    const auto page = [this] { return find<QTabWidget>(particulars_, QStringLiteral("SST"))->currentIndex(); };
+    const char* items[] = {"mnuCompany", "mnuDevModel", "mnuSupplier", "mnuCustomer"};
+    for (int tab = 0; tab < 4; ++tab) {
+        action(QString::fromLatin1(items[tab]))->trigger();
+        QVERIFY(particulars_);
+        QCOMPARE(page(), tab);
+    }
     // The toolbar's "Add" leaves it on the tab it shows, and opens no second window.
     click(toolbar()->widgetForAction(action(QStringLiteral("B2"))));
-    QCOMPARE(particulars_->pages.size(), 4);
+    QCOMPARE(page(), 3);
     QCOMPARE(opened_.count(QStringLiteral("frmAdd")), 1);
     // The board's "Add" chooses companies.
     QWidget* board = ws_->host.open(QStringLiteral("frmMain"));
     click(find<QPushButton>(board, QStringLiteral("WanButton3")));
-    QCOMPARE(particulars_->pages.last(), 0);
+    QCOMPARE(page(), 0);
 }
 
 void TestApp::endCommandsEndTheProgram() {
@@ -577,11 +584,11 @@ void TestApp::calculatorStartsOrIsReportedMissing() {
     ws_->prompter.clear();
     action(QStringLiteral("mnuCalc"))->trigger();
     qputenv("PATH", path);
-    QTRY_VERIFY(QFile::exists(marker));
-    QTest::qWait(200);
-    QFile f(marker);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("galculator\n"));
+    const auto started = [&] {
+        QFile f(marker);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QTRY_COMPARE(started(), QStringLiteral("galculator\n"));
     QVERIFY(ws_->prompter.messages.isEmpty());
 }
 
@@ -610,7 +617,7 @@ void TestApp::everyWindowTheShellOpensIsInTheCatalog() {
     AppContext ctx{db(), ws_->session, ws_->prompter, host};
     host.setContext(&ctx);
     QWidget* particulars = host.open(QStringLiteral("frmAdd"));
-    QVERIFY(particulars->metaObject()->indexOfMethod("showPage(int)") >= 0);
+    QVERIFY(qobject_cast<ParticularsWindow*>(particulars));
     host.closeAll();
 }
 

@@ -199,9 +199,9 @@ void DataTest::lookupAndLastValue() {
     QCOMPARE(lastValue(db, QStringLiteral("Company"), QStringLiteral("CName"), QStringLiteral("CMP > ?"),
                        QStringLiteral("CMP"), {9}),
              QVariant(0));
-    QCOMPARE(
-        lastValue(db, QStringLiteral("NoSuchTable"), QStringLiteral("x"), QStringLiteral("1=1"), QStringLiteral("x")),
-        QVariant(0));
+    // A failing statement is an error the caller sees, not a 0 that looks like an answer.
+    QVERIFY_THROWS_EXCEPTION(DbError, lastValue(db, QStringLiteral("NoSuchTable"), QStringLiteral("x"),
+                                                QStringLiteral("1=1"), QStringLiteral("x")));
 }
 
 void DataTest::fetchRowFillsTheBuffer() {

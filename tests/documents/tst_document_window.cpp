@@ -19,6 +19,13 @@ using namespace velkor::test;
 
 namespace {
 
+// True when the window has that control: for controls only some kinds have (find<T> fails the
+// test on a missing one).
+template <typename T>
+bool hasControl(QWidget* window, const QString& name) {
+    return window->findChild<T*>(name) != nullptr;
+}
+
 using T = DocumentType;
 
 void seed(Database& db) {
@@ -211,8 +218,8 @@ void DocumentWindowTest::windowModelPerKind() {
     QCOMPARE(text(w, 19), QStringLiteral("1"));
     QCOMPARE(text(w, 10), QStringLiteral("1"));
     const bool purchase = type == int(T::Purchase);
-    QCOMPARE(find<QLabel>(w, QStringLiteral("LbCost")) != nullptr, purchase);
-    QCOMPARE(find<QLabel>(w, QStringLiteral("Label14")) != nullptr, !purchase);
+    QCOMPARE(hasControl<QLabel>(w, QStringLiteral("LbCost")), purchase);
+    QCOMPARE(hasControl<QLabel>(w, QStringLiteral("Label14")), !purchase);
     if (purchase) {
         QCOMPARE(text(w, 17).size(), 20);
         QVERIFY(text(w, 17).at(0).isUpper());

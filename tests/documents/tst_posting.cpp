@@ -327,8 +327,8 @@ void PostingTest::repostKeepsNumberDateAndEntry() {
     QCOMPARE(Dialect::readDate(value(db, master.arg("Dat"), {number})), QDate(2024, 3, 5));
     QCOMPARE(Dialect::readTime(value(db, master.arg("STime"), {number})), QTime(9, 15, 0));
     const QString entry = QStringLiteral("SELECT %1 FROM %2 WHERE RefNo = ? AND LOC = ?").arg("%1", k.ledgerTable);
-    QCOMPARE(Dialect::readDate(value(db, entry.arg("Dat"), {number, k.ledgerLoc})), QDate(2024, 3, 5));
-    QCOMPARE(value(db, entry.arg("BillTot"), {number, k.ledgerLoc}).toDouble(), 30.0);
+    QCOMPARE(Dialect::readDate(value(db, entry.arg("Dat"), {number, int(k.ledgerLoc)})), QDate(2024, 3, 5));
+    QCOMPARE(value(db, entry.arg("BillTot"), {number, int(k.ledgerLoc)}).toDouble(), 30.0);
     // The removed line's device follows the documents that remain.
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 4);
     QCOMPARE(qtyOf(db, QStringLiteral("B")), 4 + sign * 3);

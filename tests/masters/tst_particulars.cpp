@@ -138,7 +138,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, firstField);
         Fixture f;
-        QVERIFY(QMetaObject::invokeMethod(f.window.get(), "showPage", Q_ARG(int, page)));
+        f.window->showPage(page);
         QCOMPARE(f.w<QTabWidget>("SST")->currentIndex(), page);
         QCOMPARE(QApplication::focusWidget()->objectName(), firstField);
         QCOMPARE(f.box("Text1")->text(), QString("6"));
@@ -153,10 +153,11 @@ private slots:
         Workstation ws(tdb.db());
         registerMasterWindows(ws.host);
         QWidget* w = ws.host.open("frmAdd");
-        QVERIFY(qobject_cast<ParticularsWindow*>(w));
+        auto* particulars = qobject_cast<ParticularsWindow*>(w);
+        QVERIFY(particulars);
         QVERIFY(w->isWindow());
         QCOMPARE(w->windowTitle(), QString("Add Particulars"));
-        QVERIFY(QMetaObject::invokeMethod(w, "showPage", Q_ARG(int, 3)));
+        particulars->showPage(3);
         QCOMPARE(find<QTabWidget>(w, "SST")->currentIndex(), 3);
         ws.host.closeAll();
     }
@@ -276,7 +277,7 @@ private slots:
         for (const QString& pair : expected) {
             const QString name = pair.section('=', 0, 0);
             const QString text = pair.section('=', 1);
-            if (auto* combo = f.w<QComboBox>(name))
+            if (auto* combo = f.window->findChild<QComboBox*>(name)) // a list or a box
                 QCOMPARE(combo->currentText(), text);
             else
                 QCOMPARE(f.w<QLineEdit>(name)->text(), text);

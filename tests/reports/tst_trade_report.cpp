@@ -6,6 +6,8 @@
 #include "ui/grid.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -23,8 +25,8 @@ struct Filters {
     int toDaysAgo = 0;
     int companyItem = -1; // company filter when >= 0
     int partyItem = -1;
-    QString fromNumber; // number filter when either is set
-    QString toNumber;
+    QString fromNumber = {}; // number filter when either is set
+    QString toNumber = {};
 };
 
 void retype(QLineEdit* box, const QString& text) {
@@ -80,6 +82,8 @@ private slots:
     void emptyPartyListDropsItsFilter();
     void fiveDigitCodesInEveryFilter_data();
     void fiveDigitCodesInEveryFilter();
+    void numberBoxesKeepTheNumberRule_data();
+    void numberBoxesKeepTheNumberRule();
     void reportCaptions_data();
     void reportCaptions();
     void rightsOfTheSide();
@@ -146,15 +150,15 @@ void TradeReportTest::saleListFollowsEachFilter_data() {
     QTest::addColumn<Filters>("filters");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("no filter") << Filters{} << QStringList{"1 Nokia N95", "2 Charger", "2 Nokia N95", "3 Charger"};
-    QTest::newRow("dates") << Filters{40, 10} << QStringList{"2 Charger", "2 Nokia N95"};
+    QTest::newRow("dates") << Filters{.fromDaysAgo = 40, .toDaysAgo = 10} << QStringList{"2 Charger", "2 Nokia N95"};
     QTest::newRow("dates, both ends included")
-        << Filters{30, 2} << QStringList{"2 Charger", "2 Nokia N95", "3 Charger"};
-    QTest::newRow("company 12") << Filters{-1, 0, 1} << QStringList{"2 Charger", "3 Charger"};
-    QTest::newRow("customer 1") << Filters{-1, 0, -1, 0} << QStringList{"1 Nokia N95", "3 Charger"};
-    QTest::newRow("numbers") << Filters{-1, 0, -1, -1, "2", "3"}
+        << Filters{.fromDaysAgo = 30, .toDaysAgo = 2} << QStringList{"2 Charger", "2 Nokia N95", "3 Charger"};
+    QTest::newRow("company 12") << Filters{.companyItem = 1} << QStringList{"2 Charger", "3 Charger"};
+    QTest::newRow("customer 1") << Filters{.partyItem = 0} << QStringList{"1 Nokia N95", "3 Charger"};
+    QTest::newRow("numbers") << Filters{.fromNumber = "2", .toNumber = "3"}
                              << QStringList{"2 Charger", "2 Nokia N95", "3 Charger"};
-    QTest::newRow("From above To") << Filters{-1, 0, -1, -1, "3", "1"} << QStringList{};
-    QTest::newRow("empty From counts 0") << Filters{-1, 0, -1, -1, "", "1"} << QStringList{"1 Nokia N95"};
+    QTest::newRow("From above To") << Filters{.fromNumber = "3", .toNumber = "1"} << QStringList{};
+    QTest::newRow("empty From counts 0") << Filters{.toNumber = "1"} << QStringList{"1 Nokia N95"};
 }
 
 void TradeReportTest::saleListFollowsEachFilter() {
@@ -244,6 +248,102 @@ void TradeReportTest::fiveDigitCodesInEveryFilter() {
     QCOMPARE(listed(w), QStringList{QStringLiteral("%1 Short Phone").arg(900 + 1234 % 7)});
 }
 
+void TradeReportTest::numberBoxesKeepTheNumberRule_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("typed");  // key by key into To
+    QTest::addColumn<QString>("pasted"); // then pasted over the whole box
+    QTest::addColumn<QString>("shown");  // what the box holds
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("lines");
+    const QStringList all{"1 Nokia N95", "2 Charger", "2 Nokia N95", "3 Charger"};
+    const QString saleLimit("Invoice # To must be a whole number from 0 to 999999999.");
+    QTest::newRow("typed minus sign dropped") << "frmSaleRep"
+                                              << "-2"
+                                              << ""
+                                              << "2"
+                                              << "" << QStringList{"1 Nokia N95", "2 Charger", "2 Nokia N95"};
+    QTest::newRow("typed letters dropped") << "frmSaleRep"
+                                           << "1abc"
+                                           << ""
+                                           << "1"
+                                           << "" << QStringList{"1 Nokia N95"};
+    QTest::newRow("pasted negative refused") << "frmSaleRep"
+                                             << "2"
+                                             << "-3"
+                                             << "2"
+                                             << "" << QStringList{"1 Nokia N95", "2 Charger", "2 Nokia N95"};
+    QTest::newRow("pasted grouping refused") << "frmSaleRep"
+                                             << "2"
+                                             << "1,000"
+                                             << "2"
+                                             << "" << QStringList{"1 Nokia N95", "2 Charger", "2 Nokia N95"};
+    QTest::newRow("pasted decimal refused") << "frmSaleRep"
+                                            << "2"
+                                            << "1.5"
+                                            << "2"
+                                            << "" << QStringList{"1 Nokia N95", "2 Charger", "2 Nokia N95"};
+    QTest::newRow("pasted exponent refused") << "frmSaleRep"
+                                             << "2"
+                                             << "1e308"
+                                             << "2"
+                                             << "" << QStringList{"1 Nokia N95", "2 Charger", "2 Nokia N95"};
+    QTest::newRow("empty counts 0") << "frmSaleRep"
+                                    << ""
+                                    << ""
+                                    << ""
+                                    << "" << QStringList{};
+    QTest::newRow("the bound") << "frmSaleRep"
+                               << ""
+                               << "999999999"
+                               << "999999999"
+                               << "" << all;
+    QTest::newRow("one past the bound") << "frmSaleRep"
+                                        << ""
+                                        << "1000000000"
+                                        << "1000000000" << saleLimit << QStringList{};
+    QTest::newRow("20 digits") << "frmSaleRep"
+                               << "99999999999999999999"
+                               << ""
+                               << "99999999999999999999" << saleLimit << QStringList{};
+    QTest::newRow("purchase, one past the bound")
+        << "frmPurchRep"
+        << "1000000000"
+        << ""
+        << "1000000000"
+        << "Card # To must be a whole number from 0 to 999999999." << QStringList{};
+}
+
+void TradeReportTest::numberBoxesKeepTheNumberRule() {
+    QFETCH(QString, window);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    QFETCH(QStringList, lines);
+    QWidget* w = ws_->host.open(window);
+    find<QCheckBox>(w, "Check4")->click();
+    retype(find<QLineEdit>(w, "Text1"), "1");
+    auto* to = find<QLineEdit>(w, "Text2");
+    retype(to, typed);
+    if (!pasted.isEmpty()) {
+        QGuiApplication::clipboard()->setText(pasted);
+        to->selectAll();
+        QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(to->text(), shown);
+    find<QPushButton>(w, "Command1")->click();
+    if (message.isEmpty()) {
+        QVERIFY(ws_->prompter.messages.isEmpty());
+    } else {
+        QCOMPARE(ws_->prompter.texts(), QStringList{message});
+        QCOMPARE(ws_->prompter.messages[0].icon, Icon::Exclamation);
+        // The report is not printed either.
+        find<QPushButton>(w, "Command2")->click();
+        QVERIFY(!topLevel("ReportPreview"));
+    }
+    QCOMPARE(listed(w), lines);
+}
+
 void TradeReportTest::reportCaptions_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("returns");
@@ -259,11 +359,13 @@ void TradeReportTest::reportCaptions_data() {
                                      << "Company : All,     Invoice # All"
                                      << "Sale Report"
                                      << "25950.00";
-    QTest::newRow("sale, every filter") << "frmSaleRep" << false << Filters{40, 0, 1, 1, "1", "3"}
-                                        << "From Date:" + d40 + " To Date: " + d0 + ",     Customer : 2     O'Brien"
-                                        << "Company : 12     Samsung,     From Inv# :1 To : 3"
-                                        << "Sale Report"
-                                        << "300.00";
+    QTest::newRow("sale, every filter")
+        << "frmSaleRep" << false
+        << Filters{.fromDaysAgo = 40, .companyItem = 1, .partyItem = 1, .fromNumber = "1", .toNumber = "3"}
+        << "From Date:" + d40 + " To Date: " + d0 + ",     Customer : 2     O'Brien"
+        << "Company : 12     Samsung,     From Inv# :1 To : 3"
+        << "Sale Report"
+        << "300.00";
     QTest::newRow("sale returns") << "frmSaleRep" << true << Filters{} << "Date : All,     Customer : All"
                                   << "Company : All,     Invoice # All"
                                   << "Sale Return Report"
@@ -273,7 +375,8 @@ void TradeReportTest::reportCaptions_data() {
                                          << "Purchase Report"
                                          << "31000.00";
     QTest::newRow("purchase, supplier and cards")
-        << "frmPurchRep" << false << Filters{-1, 0, -1, 1, "1", "2"} << "Date : All,     Supplire : 2     Bilal Mobiles"
+        << "frmPurchRep" << false << Filters{.partyItem = 1, .fromNumber = "1", .toNumber = "2"}
+        << "Date : All,     Supplire : 2     Bilal Mobiles"
         << "Company : All,     From Crd :1 To : 2"
         << "Purchase Report"
         << "20000.00";

@@ -19,15 +19,6 @@ Q_DECLARE_METATYPE(velkor::DocumentType)
 
 namespace {
 
-// Stands in for an entry window: records the documents it is asked to reopen.
-class EntryWindowDouble : public QWidget {
-    Q_OBJECT
-public:
-    QList<qint64> reopened;
-public slots:
-    void reopenDocument(qint64 number) { reopened << number; }
-};
-
 QString viewName(DocumentType type) {
     return documentViewKind(type).windowName;
 }
@@ -67,8 +58,7 @@ void ViewTest::init() {
     tdb_ = std::make_unique<TestDatabase>();
     ws_ = std::make_unique<Workstation>(tdb_->db());
     registerInquiryWindows(ws_->host);
-    for (const char* entry : {"frmInvoice", "frmSaleRet", "frmStockIn", "frmStockRet"})
-        ws_->host.registerWindow(QString::fromLatin1(entry), [](AppContext&) { return new EntryWindowDouble; });
+    registerDocumentWindows(ws_->host);
     history_ = std::make_unique<TradeHistory>(tdb_->db());
 }
 
@@ -347,11 +337,12 @@ void ViewTest::editAndShowOpenTheEntryWindow() {
     QCOMPARE(show->text(), showCaption);
     QCOMPARE(edit->text(), editCaption);
     show->click();
-    auto* window = qobject_cast<EntryWindowDouble*>(ws_->host.find(entry));
+    auto* window = qobject_cast<DocumentWindow*>(ws_->host.find(entry));
     QVERIFY(window);
-    QVERIFY(window->reopened.isEmpty());
+    QVERIFY(!window->isEditing());
     edit->click();
-    QCOMPARE(window->reopened, QList<qint64>{number});
+    QVERIFY(window->isEditing());
+    QCOMPARE(window->documentNumber(), number);
 }
 
 void ViewTest::editReopensInTheInvoiceWindow() {

@@ -120,6 +120,12 @@ QString shownText(const Grid& grid, int row, int col) {
     return option.fontMetrics.elidedText(option.text, option.textElideMode, textRect.width() - 2 * margin);
 }
 
+void detail::failMissing(const QWidget* window, const QString& name, const char* type) {
+    const QString where = window ? QStringLiteral("window %1").arg(window->objectName()) : QStringLiteral("no window");
+    const QString text = QStringLiteral("no control %1 (%2) in %3").arg(name, QLatin1String(type), where);
+    QTest::qFail(qPrintable(text), __FILE__, __LINE__);
+}
+
 void type(QWidget* box, const QString& text) {
     QTest::keyClicks(box, text);
 }

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWidget>
 #include <memory>
+#include <type_traits>
 
 namespace velkor {
 class Grid;
@@ -81,13 +82,28 @@ struct Workstation {
     AppContext ctx;
 };
 
+namespace detail {
+// Fails the running test: the window has no control of that name and type.
+void failMissing(const QWidget* window, const QString& name, const char* type);
+} // namespace detail
+
+// The control of the window with that object name. A missing control fails the test with its
+// name; the test then works on an unattached stand-in instead of a null pointer, so it ends
+// with that failure rather than a crash.
 template <typename T>
 T* find(QWidget* window, const QString& name) {
-    if (!window)
+    T* found = nullptr;
+    if (window)
+        found = window->objectName() == name ? qobject_cast<T*>(window) : window->findChild<T*>(name);
+    if (found)
+        return found;
+    detail::failMissing(window, name, T::staticMetaObject.className());
+    if constexpr (std::is_constructible_v<T, std::nullptr_t>) {
+        static T* standIn = new T(nullptr);
+        return standIn;
+    } else {
         return nullptr;
-    if (window->objectName() == name)
-        return qobject_cast<T*>(window);
-    return window->findChild<T*>(name);
+    }
 }
 
 // The font every test runs with, whatever fonts the machine prefers (fonts-dejavu-core).

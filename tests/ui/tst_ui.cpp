@@ -24,6 +24,9 @@ private slots:
     void digitsOnlyBoxTakesDigits();
     void digitsOnlyBoxRefusesPastedAndDroppedText_data();
     void digitsOnlyBoxRefusesPastedAndDroppedText();
+    void pickListIgnoresTyping();
+    void numberOutsideTheRuleIsRefusedWithItsField_data();
+    void numberOutsideTheRuleIsRefusedWithItsField();
     void buttonsActOnEnterAndSpace_data();
     void buttonsActOnEnterAndSpace();
     void listItemsSelectTheFirstAndFireTheChoice();
@@ -159,6 +162,62 @@ void TestUi::digitsOnlyBoxRefusesPastedAndDroppedText() {
     f.first->setCursorPosition(1);
     f.first->insert(text);
     QCOMPARE(f.first->text(), kept);
+}
+
+void TestUi::pickListIgnoresTyping() {
+    QWidget window;
+    auto* list = new QComboBox(&window);
+    list->addItems({QStringLiteral("1     Ali"), QStringLiteral("2     Bilal"), QStringLiteral("3     Bashir")});
+    ignoreTyping(list);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    type(list, QStringLiteral("B2 "));
+    QCOMPARE(list->currentIndex(), 0);
+    // The arrows still choose.
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex(), 1);
+}
+
+void TestUi::numberOutsideTheRuleIsRefusedWithItsField_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("value"); // -1: refused
+    QTest::addColumn<QString>("message");
+    const auto kind = [](NumberKind k) { return int(k); };
+    QTest::newRow("empty is 0") << kind(NumberKind::Quantity) << "" << qint64(0) << "";
+    QTest::newRow("quantity bound") << kind(NumberKind::Quantity) << "99999" << qint64(99999) << "";
+    QTest::newRow("quantity past the bound")
+        << kind(NumberKind::Quantity) << "100000" << qint64(-1) << "Qty must be a whole number from 0 to 99999.";
+    QTest::newRow("amount bound") << kind(NumberKind::Amount) << "999999999" << qint64(999999999) << "";
+    QTest::newRow("20 digits") << kind(NumberKind::Amount) << "99999999999999999999" << qint64(-1)
+                               << "Qty must be a whole number from 0 to 999999999.";
+    QTest::newRow("set by code, not digits")
+        << kind(NumberKind::Code) << "1.5" << qint64(-1) << "Qty must be a whole number from 0 to 999999999.";
+}
+
+void TestUi::numberOutsideTheRuleIsRefusedWithItsField() {
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(qint64, value);
+    QFETCH(QString, message);
+    TestDatabase t;
+    Workstation ws(t.db());
+    Form f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.first->setText(text);
+    f.second->setFocus();
+    const std::optional<qint64> n = numberIn(ws.ctx, f.first, QStringLiteral("Qty"), NumberKind(kind));
+    if (value < 0) {
+        QVERIFY(!n);
+        QCOMPARE(ws.prompter.texts(), QStringList{message});
+        QCOMPARE(ws.prompter.messages[0].caption, QStringLiteral("Qty"));
+        QVERIFY(f.first->hasFocus());
+    } else {
+        QCOMPARE(n, std::optional<qint64>(value));
+        QVERIFY(ws.prompter.messages.isEmpty());
+    }
+    QCOMPARE(f.first->text(), text); // the box keeps what it holds
 }
 
 void TestUi::buttonsActOnEnterAndSpace_data() {
