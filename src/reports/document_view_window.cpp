@@ -1,4 +1,5 @@
 #include "reports/document_view_window.h"
+#include "ui/document_reopener.h"
 
 #include "data/database.h"
 #include "data/query_ops.h"
@@ -277,7 +278,8 @@ void DocumentView::edit() {
     QWidget* entry = ctx_.host.open(kind_.entryWindow);
     if (!entry)
         return;
-    QMetaObject::invokeMethod(entry, "reopenDocument", Qt::DirectConnection, Q_ARG(qint64, number));
+    if (auto* reopener = dynamic_cast<DocumentReopener*>(entry))
+        reopener->reopenDocument(number);
 }
 
 void DocumentView::showEntryWindow() {

@@ -6,6 +6,7 @@
 #include "reports/document_view_window.h"
 #include "reports/inquiry_windows.h"
 #include "reports/report_preview.h"
+#include "ui/document_reopener.h"
 #include "ui/grid.h"
 
 #include <QLabel>
@@ -20,12 +21,14 @@ Q_DECLARE_METATYPE(velkor::DocumentType)
 namespace {
 
 // Stands in for an entry window: records the documents it is asked to reopen.
-class EntryWindowDouble : public QWidget {
+class EntryWindowDouble : public QWidget, public DocumentReopener {
     Q_OBJECT
 public:
     QList<qint64> reopened;
-public slots:
-    void reopenDocument(qint64 number) { reopened << number; }
+    bool reopenDocument(qint64 number) override {
+        reopened << number;
+        return true;
+    }
 };
 
 QString viewName(DocumentType type) {
