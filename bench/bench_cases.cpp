@@ -37,6 +37,14 @@ void gridFill10k(benchmark::State& state) {
         grid.fill(rows);
 }
 
+// What a name search waits for: the query read and the grid filled, as the windows fill it.
+void gridQueryAndFill10k(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    Grid grid;
+    for (auto _ : state)
+        grid.fill(*shop.db, QStringLiteral("SELECT Crd, SNO, Rndt, Cost, Sale, Qty, Net FROM Purchase LIMIT 10000"));
+}
+
 } // namespace
 
 void registerCases() {
@@ -52,6 +60,7 @@ void registerCases() {
     add("BM_FullStockRecount", fullRecount);
     add("BM_PresentStockRows", presentStockRows);
     add("BM_GridFill10000Rows", gridFill10k);
+    add("BM_GridQueryAndFill10000Rows", gridQueryAndFill10k);
     registerTradeCases(add);
 }
 

@@ -207,6 +207,10 @@ QWidget* BankWindow::buildStatementPage() {
     progress_ = new QProgressBar(page);
     progress_->setObjectName(QStringLiteral("PG"));
     progress_->setVisible(false);
+    exported_ = new QLabel(page);
+    exported_->setObjectName(QStringLiteral("LblExported"));
+    exported_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    buttons->addWidget(exported_, 1);
 
     statement_ = new Grid(page);
     statement_->setObjectName(QStringLiteral("MSR"));
@@ -276,6 +280,7 @@ void BankWindow::pageChanged(int index) {
 
 void BankWindow::fillBankList() {
     bankList_->fill(ctx_.db, bankListStatement());
+    bankList_->setColAlignment(6, Qt::AlignRight); // balance
 }
 
 void BankWindow::chooseBank(EntryPage& page) {
@@ -288,6 +293,7 @@ void BankWindow::refreshEntries() {
     for (EntryPage* p : {&deposits_, &withdrawals_}) {
         const BoundStatement list = entryListStatement(p->kind, currentBank_);
         p->grid->fill(ctx_.db, list.sql, list.binds, datesAt({1}));
+        p->grid->setColAlignment({4, 5}, Qt::AlignRight); // amount, balance
     }
     const QString balance = bankHasEntries(ctx_.db, currentBank_)
                                 ? QString::number(lastBankBalance(ctx_.db, currentBank_), 'f', 2)

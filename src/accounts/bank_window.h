@@ -106,6 +106,8 @@ private:
     QDateEdit* toDate_ = nullptr;
     std::array<QRadioButton*, 3> typeOptions_{};
     QProgressBar* progress_ = nullptr;
+    QLabel* exported_ = nullptr; // where the last export went
+    QString statementTitle_;     // the bank and period the list shows
     Grid* statement_ = nullptr;
     QPushButton* showList_ = nullptr;
     QPushButton* statementReport_ = nullptr;

@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QLabel>
 #include <QRadioButton>
 
 namespace velkor {
@@ -29,6 +31,10 @@ qint64 BankWindow::statementBank() const {
 void BankWindow::showList() {
     const BoundStatement s = bankStatement(statementType(), statementBank(), fromDate_->date(), toDate_->date());
     statement_->fill(ctx_.db, s.sql, s.binds, datesAt({1}));
+    // What the list shows, for the sheet's title: the pickers may change before the export.
+    statementTitle_ = QStringLiteral("Bank : ") + statementBank_->currentText() + QStringLiteral("   ") +
+                      statementPeriodText(fromDate_->date(), toDate_->date(), statementType());
+    statement_->setColAlignment({4, 5, 6}, Qt::AlignRight); // deposit, withdrawal, balance
 }
 
 void BankWindow::statementReportClicked() {
@@ -49,7 +55,9 @@ void BankWindow::statementReportClicked() {
 }
 
 void BankWindow::exportClicked() {
-    exportGridToSpreadsheet(ctx_, this, *statement_, progress_, exporter_);
+    const QString path = exportGridToSpreadsheet(ctx_, this, *statement_, progress_, exporter_, statementTitle_);
+    if (!path.isEmpty())
+        exported_->setText(QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace velkor

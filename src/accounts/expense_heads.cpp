@@ -22,6 +22,7 @@ ExpenseHeadGrid::ExpenseHeadGrid(AppContext& ctx, QWidget* parent) : QTableWidge
     setObjectName(QStringLiteral("DGEx"));
     setColumnCount(2);
     setHorizontalHeaderLabels({QStringLiteral("EHead"), QStringLiteral("HName")});
+    horizontalHeader()->setMinimumSectionSize(0); // the designed widths, whatever the font
     setColumnWidth(0, 800 / kTwipsPerPixel);
     setColumnWidth(1, 3500 / kTwipsPerPixel);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,4 +1,5 @@
 #include "accounts/expense_window.h"
+#include "data/logging.h"
 
 #include "accounts/bank_controls.h"
 #include "accounts/expense_heads.h"
@@ -244,6 +245,7 @@ void ExpenseWindow::fillHeadSelections() {
 void ExpenseWindow::refreshEntryList() {
     const BoundStatement list = expenseListFrom(listFrom_->date());
     entries_->fill(ctx_.db, list.sql, list.binds, datesAt({1}));
+    entries_->setColAlignment(6, Qt::AlignRight); // amount
     const BoundStatement amounts = expenseAmountsFrom(listFrom_->date());
     entriesTotal_->setText(sumColumnFixed2(ctx_.db, amounts.sql, amounts.binds));
 }
@@ -330,6 +332,7 @@ void ExpenseWindow::showList() {
     const ExpenseSearch s = search();
     const BoundStatement list = expenseSearchList(s);
     results_->fill(ctx_.db, list.sql, list.binds, datesAt({1}));
+    results_->setColAlignment(6, Qt::AlignRight); // amount
     const BoundStatement amounts = expenseSearchAmounts(s);
     resultsTotal_->setText(sumColumnFixed2(ctx_.db, amounts.sql, amounts.binds));
 }
@@ -353,6 +356,7 @@ void ExpenseWindow::reportClicked() {
                               s.byHead ? searchHead_->currentText() : QStringLiteral("Exp. Head  : All"));
         showReport(ctx_, this, request);
     } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << e.text();
         ctx_.prompter.inform(this, e.text(), QStringLiteral("Error"), Icon::Critical);
     }
 }

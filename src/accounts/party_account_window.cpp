@@ -1,4 +1,5 @@
 #include "accounts/party_account_window.h"
+#include "data/logging.h"
 
 #include "accounts/party_account_store.h"
 #include "data/database.h"
@@ -274,7 +275,9 @@ void PartyAccountWindow::clearStep() {
     entryId_.reset();
     try {
         heading_ = headingFlag(ctx_.db, kind_.headingRow);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // The clear step goes on without what it could not read.
+        qCWarning(lcDb).noquote() << e.text();
     }
     saveButton_->setEnabled(ctx_.session.can(kind_.section, Right::Save));
     reportButton_->setEnabled(ctx_.session.can(kind_.section, Right::Reports));
@@ -301,7 +304,7 @@ void PartyAccountWindow::emptyEntryFields() {
 void PartyAccountWindow::liveSearch(const QString& text) {
     guarded(ctx_, this, [&] {
         pickList_->fill(ctx_.db, liveSearchStatement(side_), {Dialect::containsPattern(text)});
-        pickFrame_->setVisible(pickList_->rowCount() > 0);
+        pickFrame_->setVisible(pickList_->rows() > 1);
     });
 }
 
@@ -319,8 +322,7 @@ void PartyAccountWindow::lookupCode() {
                                 return column == 3 ? plainNumber(double(roundHalfEven(v.toDouble()))) : cellText(v);
                             });
             pickFrame_->show();
-            if (pickList_->rowCount() > 0)
-                pickList_->setCurrentCell(0, 1);
+            pickList_->setRow(1);
             pickList_->setFocus();
         }
     });
@@ -330,7 +332,7 @@ void PartyAccountWindow::pickFromList() {
     const int r = pickList_->row();
     if (r < 1)
         return;
-    const qint64 code = qint64(leadingNumber(pickList_->textMatrix(r, 1)));
+    const qint64 code = pickList_->value(r, 1).toLongLong();
     code_->setText(QString::number(code));
     // The row picked is the party chosen, whatever other names hold its digits.
     guarded(ctx_, this, [&] {
@@ -366,6 +368,7 @@ void PartyAccountWindow::fillLedger(qint64 code) {
     ledger_->fill(ctx_.db, ledgerGridStatement(side_), {code}, datesAt({1}));
     for (int c : {ColRefNo, ColOrigin, ColEntry})
         ledger_->setColWidth(c, 0);
+    ledger_->setColAlignment({ColDue, ColLowering, ColBalance}, Qt::AlignRight);
 }
 
 void PartyAccountWindow::recomputeNewBalance() {
@@ -410,6 +413,7 @@ void PartyAccountWindow::save() {
             return;
         }
         const qint64 id = saveHandEntry(ctx_.db, side_, entry, QDate::currentDate());
+        ctx_.host.notifyPosted();
         entryId_ = id;
         serial_->setText(QString::number(entrySerial(ctx_.db, side_, id)));
         fillLedger(entry.party);
@@ -427,7 +431,8 @@ void PartyAccountWindow::editEntry(int row) {
     if (row < 1 || ledger_->rows() < 2)
         return;
     auto cell = [&](int c) { return ledger_->textMatrix(row, c); };
-    if (leadingNumber(cell(ColOrigin)) != 0) {
+    auto number = [&](int c) { return ledger_->value(row, c).toDouble(); };
+    if (number(ColOrigin) != 0) {
         ctx_.prompter.inform(this, QStringLiteral("Invoice Record cannot be updated here."),
                              QStringLiteral("Invoice Record"), Icon::Critical);
         ledger_->setFocus();
@@ -440,10 +445,9 @@ void PartyAccountWindow::editEntry(int row) {
     dueBox->setText(cell(ColDue));
     loweringBox->setText(cell(ColLowering));
     // The balance before this entry: its own balance less what it did.
-    const double balance = leadingNumber(cell(ColBalance));
-    previousBalance_->setText(plainNumber(balance - leadingNumber(cell(ColDue)) + leadingNumber(cell(ColLowering))));
+    previousBalance_->setText(plainNumber(number(ColBalance) - number(ColDue) + number(ColLowering)));
     recomputeNewBalance();
-    entryId_ = qint64(leadingNumber(cell(ColEntry)));
+    entryId_ = ledger_->value(row, ColEntry).toLongLong();
     guarded(ctx_, this, [&] {
         const LedgerNames& n = ledgerNames(side_);
         const RowBuffer party =

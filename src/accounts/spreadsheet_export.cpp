@@ -1,5 +1,6 @@
 #include "accounts/spreadsheet_export.h"
 
+#include <QDate>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -18,6 +19,17 @@ bool isPlainNumber(const QString& text, double& value) {
     bool ok = false;
     value = text.toDouble(&ok);
     return ok;
+}
+
+// The grids show dates as dd-MMM-yyyy (English month names).
+bool isShownDate(const QString& text, lxw_datetime& when) {
+    if (text.size() != 11)
+        return false;
+    const QDate d = QDate::fromString(text, QStringLiteral("dd-MMM-yyyy"));
+    if (!d.isValid() || d.year() < 1900) // the sheet's calendar starts in 1900
+        return false;
+    when = lxw_datetime{d.year(), d.month(), d.day(), 0, 0, 0.0};
+    return true;
 }
 
 uint8_t sheetAlignment(SheetAlign a) {
@@ -68,6 +80,7 @@ void writeSpreadsheet(const QString& path, const SheetData& sheet, const std::fu
     // Formats per column: a column's cells carry its alignment (a cell format overrides the column's).
     std::vector<lxw_format*> heading(static_cast<size_t>(columns), nullptr);
     std::vector<lxw_format*> data(static_cast<size_t>(columns), nullptr);
+    std::vector<lxw_format*> dates(static_cast<size_t>(columns), nullptr);
     lxw_worksheet* ws = workbook_add_worksheet(book, nullptr);
     try {
         if (!ws)
@@ -78,22 +91,36 @@ void writeSpreadsheet(const QString& path, const SheetData& sheet, const std::fu
             format_set_border(heading[size_t(c)], LXW_BORDER_THIN);
             data[size_t(c)] = workbook_add_format(book);
             format_set_border(data[size_t(c)], LXW_BORDER_HAIR);
+            dates[size_t(c)] = workbook_add_format(book);
+            format_set_border(dates[size_t(c)], LXW_BORDER_HAIR);
+            format_set_num_format(dates[size_t(c)], "dd-mmm-yyyy");
             if (const uint8_t a = sheetAlignment(alignmentOf(c)); a != LXW_ALIGN_NONE) {
                 format_set_align(heading[size_t(c)], a);
                 format_set_align(data[size_t(c)], a);
+                format_set_align(dates[size_t(c)], a);
             }
         }
+        lxw_row_t headingRow = 0;
+        if (!sheet.title.isEmpty()) {
+            lxw_format* title = workbook_add_format(book);
+            format_set_bold(title);
+            check(worksheet_write_string(ws, 0, 0, sheet.title.toUtf8().constData(), title));
+            headingRow = 1;
+        }
         for (int c = 0; c < columns; ++c)
-            check(
-                worksheet_write_string(ws, 0, lxw_col_t(c), sheet.headers[c].toUtf8().constData(), heading[size_t(c)]));
+            check(worksheet_write_string(ws, headingRow, lxw_col_t(c), sheet.headers[c].toUtf8().constData(),
+                                         heading[size_t(c)]));
         for (size_t r = 0; r < sheet.rows.size(); ++r) {
             const QStringList& row = sheet.rows[r];
             for (int c = 0; c < columns; ++c) {
                 const QString text = c < row.size() ? row[c] : QString();
                 double number = 0;
-                const lxw_row_t sheetRow = lxw_row_t(r + 1);
+                lxw_datetime when{};
+                const lxw_row_t sheetRow = lxw_row_t(headingRow + 1 + r);
                 if (isPlainNumber(text, number))
                     check(worksheet_write_number(ws, sheetRow, lxw_col_t(c), number, data[size_t(c)]));
+                else if (isShownDate(text, when))
+                    check(worksheet_write_datetime(ws, sheetRow, lxw_col_t(c), &when, dates[size_t(c)]));
                 else
                     check(
                         worksheet_write_string(ws, sheetRow, lxw_col_t(c), text.toUtf8().constData(), data[size_t(c)]));

@@ -47,8 +47,7 @@ SheetData sheetFromGrid(const Grid& grid) {
     SheetData sheet;
     for (int c = 0; c < grid.cols(); ++c) {
         sheet.headers << grid.textMatrix(0, c);
-        const QTableWidgetItem* first = grid.rowCount() > 0 ? grid.item(0, c) : nullptr;
-        sheet.alignments.push_back(first ? sheetAlignment(first->textAlignment()) : SheetAlign::General);
+        sheet.alignments.push_back(sheetAlignment(int(grid.colAlignment(c))));
     }
     for (int r = 1; r < grid.rows(); ++r) {
         QStringList row;
@@ -60,7 +59,7 @@ SheetData sheetFromGrid(const Grid& grid) {
 }
 
 QString exportGridToSpreadsheet(AppContext& ctx, QWidget* parent, const Grid& grid, QProgressBar* progress,
-                                const SpreadsheetExporter& exporter) {
+                                const SpreadsheetExporter& exporter, const QString& title) {
     progress->setMaximum(std::max(1, grid.rows() * grid.cols()));
     progress->setValue(0);
     progress->setVisible(true);
@@ -80,7 +79,9 @@ QString exportGridToSpreadsheet(AppContext& ctx, QWidget* parent, const Grid& gr
         path += QStringLiteral(".xlsx");
 
     try {
-        writeSpreadsheet(path, sheetFromGrid(grid), [progress] { progress->setValue(progress->value() + 1); });
+        SheetData sheet = sheetFromGrid(grid);
+        sheet.title = title;
+        writeSpreadsheet(path, sheet, [progress] { progress->setValue(progress->value() + 1); });
     } catch (const SpreadsheetError& e) {
         ctx.prompter.inform(parent, e.text(), QStringLiteral("Error"), Icon::Critical);
         return {};

@@ -37,10 +37,11 @@ QString suggestedExportPath(const QString& baseName, const QDate& day);
 SheetData sheetFromGrid(const Grid& grid);
 SheetAlign sheetAlignment(int qtAlignment);
 
-// FlexExcel: writes the grid to a new .xlsx chosen by the user, advancing the progress
-// bar per cell, then opens it. "Zero records to export" for an empty grid; a failure shows
-// its description (caption "Error"). Returns the path written, or empty.
+// FlexExcel: writes the grid to a new .xlsx chosen by the user, under a title row when a
+// title is given, advancing the progress bar per cell, then opens it. "Zero records to
+// export" for an empty grid; a failure shows its description (caption "Error"). Returns
+// the path written, or empty.
 QString exportGridToSpreadsheet(AppContext& ctx, QWidget* parent, const Grid& grid, QProgressBar* progress,
-                                const SpreadsheetExporter& exporter);
+                                const SpreadsheetExporter& exporter, const QString& title = {});
 
 } // namespace velkor

@@ -1,5 +1,6 @@
 #include "app/board_window.h"
 #include "app/business_header.h"
+#include "app/day_panel.h"
 #include "app/shell_actions.h"
 #include "documents/stock_recount.h"
 #include "ui/app_context.h"
@@ -10,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace velkor {
@@ -77,13 +79,21 @@ BoardWindow::BoardWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
         }
     }
 
-    // The panel stays centred horizontally on every resize.
+    day_ = new DayPanel(ctx_, this);
+
+    // Buttons and the day's figures side by side, centred horizontally on every resize.
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(panel, 0, Qt::AlignTop);
+    row->addSpacing(24);
+    row->addWidget(day_);
+    row->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addSpacing(20);
     layout->addWidget(title_);
     layout->addSpacing(20);
-    layout->addWidget(panel, 0, Qt::AlignHCenter);
-    layout->addStretch();
+    layout->addLayout(row, 1);
+    layout->addSpacing(20);
 
     applyKeyConventions(this);
     connect(&ctx_.host, &WindowHost::businessHeaderChanged, this, &BoardWindow::showBusinessName);
@@ -91,6 +101,14 @@ BoardWindow::BoardWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     showBusinessName();
     ctx_.host.switchMenus(true);
     guarded(ctx_, this, [&] { recountStock(ctx_.db); });
+}
+
+void BoardWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Shown again (restored, or brought back by the toolbar): other workstations may have posted.
+    if (shownOnce_)
+        day_->refresh();
+    shownOnce_ = true;
 }
 
 void BoardWindow::showBusinessName() {

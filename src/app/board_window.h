@@ -14,11 +14,16 @@ class BoardWindow : public QWidget {
 public:
     explicit BoardWindow(AppContext& ctx, QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void showBusinessName();
 
     AppContext& ctx_;
     QLabel* title_ = nullptr;
+    class DayPanel* day_ = nullptr;
+    bool shownOnce_ = false;
 };
 
 } // namespace velkor

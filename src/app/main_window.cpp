@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
@@ -130,6 +131,7 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     buildMenus();
     buildToolbar();
 
+    connect(area_, &QMdiArea::subWindowActivated, this, &MainWindow::yieldFrameShortcuts);
     ctx_.host.setMdiArea(area_);
     ctx_.host.setStandaloneParent(this);
     connect(&ctx_.host, &WindowHost::menusSwitched, this, &MainWindow::switchMenus);
@@ -156,8 +158,12 @@ void MainWindow::buildMenus() {
         }
         QAction* action = menu->addAction(QString::fromLatin1(item.caption));
         action->setObjectName(QString::fromLatin1(item.name));
-        if (*item.shortcut)
+        if (*item.shortcut) {
             action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+            // The keys work from the windows standing on their own (particulars) too.
+            action->setShortcutContext(Qt::ApplicationShortcut);
+            menuShortcuts_ << action->shortcut();
+        }
         const ItemDef def = item;
         switch (item.command) {
         case Command::Window:
@@ -196,6 +202,20 @@ void MainWindow::buildToolbar() {
         action->setObjectName(QString::fromLatin1(t.key));
     }
     connect(toolbar_, &QToolBar::actionTriggered, this, &MainWindow::toolbarClicked);
+}
+
+void MainWindow::yieldFrameShortcuts(QMdiSubWindow* sub) {
+    // A child window's frame menu claims Ctrl+F4 for closing; the menus' keys come first.
+    if (!sub || !sub->systemMenu())
+        return;
+    for (QAction* a : sub->systemMenu()->actions()) {
+        QList<QKeySequence> kept;
+        for (const QKeySequence& k : a->shortcuts())
+            if (!menuShortcuts_.contains(k))
+                kept << k;
+        if (kept.size() != a->shortcuts().size())
+            a->setShortcuts(kept);
+    }
 }
 
 void MainWindow::toolbarClicked(QAction* action) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <functional>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
@@ -36,6 +38,7 @@ private:
     void buildToolbar();
     void switchMenus(bool on);
     void toolbarClicked(QAction* action);
+    void yieldFrameShortcuts(QMdiSubWindow* sub);
     void openAdministrator();
     void presentStock();
     void dataUpdate();
@@ -44,6 +47,7 @@ private:
     QMdiArea* area_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QList<QMenu*> switchedMenus_;
+    QList<QKeySequence> menuShortcuts_;
 };
 
 } // namespace velkor

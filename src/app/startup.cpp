@@ -1,36 +1,27 @@
 #include "app/startup.h"
 #include "documents/demo_shop.h"
+#include "data/logging.h"
 #include "data/schema.h"
 #include "ui/prompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace velkor {
 
-StartupOptions parseArguments(const QStringList& arguments) {
-    StartupOptions o;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (a == QLatin1String("--init"))
-            o.init = true;
-        else if (a == QLatin1String("--demo"))
-            o.demo = true;
-        else if (a == QLatin1String("--database")) {
-            if (i + 1 >= arguments.size()) {
-                o.error = QStringLiteral("--database needs a path");
-                break;
-            }
-            o.database = arguments[++i];
-        } else if (a.startsWith(QLatin1String("--database="))) {
-            o.database = a.mid(11);
-        } else if (a.startsWith(u'-') && !a.startsWith(QLatin1String("-platform")) &&
-                   !a.startsWith(QLatin1String("-style"))) {
-            o.error = QStringLiteral("unknown option %1").arg(a);
-        }
-    }
-    return o;
+QString defaultDatabasePath(bool demo) {
+    const QString file = demo ? QStringLiteral("DataBase/Demo.db") : QStringLiteral("DataBase/Velkor.db");
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QFileInfo beside(programDir.filePath(file));
+    const QFileInfo folder(beside.absolutePath());
+    const bool besideWorks =
+        beside.exists() || (folder.exists() ? folder.isWritable() : QFileInfo(programDir.path()).isWritable());
+    if (besideWorks)
+        return beside.absoluteFilePath();
+    // An installed program: its folder belongs to the system, the shop to the user.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(file);
 }
 
 ConnectionTarget resolveDatabase(const StartupOptions& options) {
@@ -38,9 +29,7 @@ ConnectionTarget resolveDatabase(const StartupOptions& options) {
     if (where.isEmpty())
         where = qEnvironmentVariable("VELKOR_DATABASE");
     if (where.isEmpty()) {
-        const QDir programDir(QCoreApplication::applicationDirPath());
-        where = programDir.filePath(options.demo ? QStringLiteral("DataBase/Demo.db")
-                                                 : QStringLiteral("DataBase/Velkor.db"));
+        where = defaultDatabasePath(options.demo);
     }
     ConnectionTarget t = ConnectionTarget::parse(where);
     if (t.engine == Engine::SQLite)
@@ -60,8 +49,10 @@ void openShopDatabase(Database& db, const ConnectionTarget& target, bool create)
             if (!create)
                 throw DbError(QStringLiteral("The shop database %1 does not exist.").arg(where).toStdString());
             if (!QDir().mkpath(file.absolutePath()))
-                throw DbError(
-                    QStringLiteral("The folder of the shop database %1 cannot be made.").arg(where).toStdString());
+                throw DbError(QStringLiteral("The folder of the shop database %1 cannot be made. Start the program "
+                                             "with --database PATH to keep the shop elsewhere.")
+                                  .arg(where)
+                                  .toStdString());
         } else if (file.isDir()) {
             throw DbError(QStringLiteral("The shop database %1 is a folder, not a file.").arg(where).toStdString());
         }
@@ -75,6 +66,29 @@ void openShopDatabase(Database& db, const ConnectionTarget& target, bool create)
         db.close();
         throw DbError(QStringLiteral("The shop database %1 cannot be opened: %2").arg(where, e.text()).toStdString());
     }
+}
+
+void initShopDatabase(Database& db, const ConnectionTarget& target, bool demo) {
+    const QString where = target.displayName();
+    if (target.engine == Engine::SQLite && !databaseMissing(target))
+        throw DbError(QStringLiteral("The shop database %1 already exists.").arg(where).toStdString());
+    if (target.engine == Engine::PostgreSQL) {
+        bool holdsShop = false;
+        try {
+            db.open(target);
+            holdsShop = hasShopSchema(db);
+        } catch (const DbError& e) {
+            db.close();
+            throw DbError(
+                QStringLiteral("The shop database %1 cannot be opened: %2").arg(where, e.text()).toStdString());
+        }
+        db.close();
+        if (holdsShop)
+            throw DbError(QStringLiteral("The database %1 already holds a shop.").arg(where).toStdString());
+    }
+    openShopDatabase(db, target, true);
+    if (demo)
+        fillDemoShop(db);
 }
 
 void fillDemoShop(Database& db) {
@@ -91,8 +105,9 @@ bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter&
                 QStringLiteral("The shop database %1 does not exist.\nCreate a new empty shop database there?")
                     .arg(where),
                 caption, Icon::Question, Answer::Yes)) {
-            prompter.inform(parent, QStringLiteral("The shop database %1 does not exist. The program ends.").arg(where),
-                            caption, Icon::Critical);
+            const QString text = QStringLiteral("The shop database %1 does not exist. The program ends.").arg(where);
+            qCWarning(lcStartup).noquote() << text;
+            prompter.inform(parent, text, caption, Icon::Critical);
             return false;
         }
         create = true;
@@ -102,6 +117,7 @@ bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter&
         if (demo)
             fillDemoShop(db);
     } catch (const DbError& e) {
+        qCWarning(lcStartup).noquote() << e.text();
         prompter.inform(parent, e.text() + QStringLiteral("\nThe program ends."), caption, Icon::Critical);
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/command_line.h"
 #include "data/database.h"
 
 #include <QString>
@@ -9,16 +10,11 @@ class QWidget;
 
 namespace velkor {
 
-struct StartupOptions {
-    QString database;  // --database PATH (or VELKOR_DATABASE)
-    bool init = false; // --init: create a new empty shop database and exit
-    bool demo = false; // --demo: the demo shop
-    QString error;     // a bad command line
-};
+// DataBase/Velkor.db (Demo.db for the demo) beside the program when that folder can be
+// written or the file is already there; else the same in the user's data folder.
+QString defaultDatabasePath(bool demo);
 
-StartupOptions parseArguments(const QStringList& arguments);
-
-// --database, else VELKOR_DATABASE, else DataBase/Velkor.db (Demo.db for the demo) beside the program.
+// --database, else VELKOR_DATABASE, else defaultDatabasePath().
 ConnectionTarget resolveDatabase(const StartupOptions& options);
 
 // True when the target names a SQLite file that does not exist yet.
@@ -27,6 +23,10 @@ bool databaseMissing(const ConnectionTarget& target);
 // Opens (creating a missing SQLite file and its folder) and brings the schema up to date.
 // Throws DbError with a message that names the database.
 void openShopDatabase(Database& db, const ConnectionTarget& target, bool create);
+
+// --init: makes a new empty shop database (the demo shop with demo). Refuses, by throwing
+// DbError, a SQLite file that exists and a PostgreSQL database that already holds a shop.
+void initShopDatabase(Database& db, const ConnectionTarget& target, bool demo);
 
 class Prompter;
 

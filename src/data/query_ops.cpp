@@ -132,7 +132,7 @@ QString cellText(const QVariant& value) {
     }
 }
 
-GridData openQuery(Database& db, const QString& statement, const QVariantList& binds, const CellFormatter& format) {
+GridData queryValues(Database& db, const QString& statement, const QVariantList& binds) {
     GridData data;
     try {
         QSqlQuery q = db.exec(statement, binds);
@@ -140,21 +140,28 @@ GridData openQuery(Database& db, const QString& statement, const QVariantList& b
         for (int c = 0; c < rec.count(); ++c)
             data.headers << db.columnName(rec, c);
         while (q.next()) {
-            QStringList cells;
             std::vector<QVariant> values;
-            cells.reserve(rec.count());
             values.reserve(size_t(rec.count()));
-            for (int c = 0; c < rec.count(); ++c) {
-                const QVariant v = q.value(c);
-                values.push_back(v);
-                cells << (format && !v.isNull() ? format(c, v) : cellText(v));
-            }
-            data.rows.push_back(std::move(cells));
+            for (int c = 0; c < rec.count(); ++c)
+                values.push_back(q.value(c));
             data.values.push_back(std::move(values));
         }
     } catch (const DbError& e) {
         data.failed = true;
         data.error = e.text();
+    }
+    return data;
+}
+
+GridData openQuery(Database& db, const QString& statement, const QVariantList& binds, const CellFormatter& format) {
+    GridData data = queryValues(db, statement, binds);
+    data.rows.reserve(data.values.size());
+    for (const std::vector<QVariant>& values : data.values) {
+        QStringList cells;
+        cells.reserve(qsizetype(values.size()));
+        for (size_t c = 0; c < values.size(); ++c)
+            cells << (format && !values[c].isNull() ? format(int(c), values[c]) : cellText(values[c]));
+        data.rows.push_back(std::move(cells));
     }
     return data;
 }

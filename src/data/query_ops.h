@@ -42,7 +42,7 @@ double sumColumn(Database& db, const QString& statement, const QVariantList& bin
 // The same sum as text with exactly two decimals ("12.50").
 QString sumColumnFixed2(Database& db, const QString& statement, const QVariantList& binds = {});
 
-// The whole result of a query as text, for a grid.
+// The whole result of a query, as stored and as text, for a grid.
 struct GridData {
     QStringList headers;                       // column names as the statement names them
     std::vector<QStringList> rows;             // cells as text; nulls are "0"
@@ -56,6 +56,8 @@ using CellFormatter = std::function<QString(int column, const QVariant& value)>;
 CellFormatter datesAt(std::vector<int> columns);
 GridData openQuery(Database& db, const QString& statement, const QVariantList& binds = {},
                    const CellFormatter& format = {});
+// The same without the texts (rows stays empty), for a grid that makes them as it shows them.
+GridData queryValues(Database& db, const QString& statement, const QVariantList& binds = {});
 
 // Text of a stored value as the grids show it: numbers as plain digits, null as "0".
 QString cellText(const QVariant& value);

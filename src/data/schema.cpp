@@ -189,9 +189,24 @@ QString indexName(const IndexDef& ix) {
     return QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(ix.table), cols).toLower();
 }
 
+// Text that ignores case needs the citext extension on PostgreSQL. Adding it takes a right a
+// shop's login may lack: then say the exact statement to ask the server's administrator for.
+void requireCitext(Database& db) {
+    const QString statement = QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public");
+    db.tryExec(statement);
+    if (db.scalar(QStringLiteral("SELECT to_regtype('citext') IS NOT NULL")).toBool())
+        return;
+    const ConnectionTarget& t = db.target();
+    throw DbError(QStringLiteral("The PostgreSQL database \"%1\" lacks the extension citext, and the user \"%2\" "
+                                 "may not add it. Ask the server's administrator to run, in the database \"%1\":\n"
+                                 "%3;")
+                      .arg(t.dbname, t.user, statement)
+                      .toStdString());
+}
+
 void createTablesAndIndexes(Database& db) {
     if (db.engine() == Engine::PostgreSQL)
-        db.tryExec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public"));
+        requireCitext(db);
     for (const TableDef& t : schemaTables())
         db.exec(createTableSql(db, t));
     for (const IndexDef& ix : kIndexes)

@@ -103,6 +103,13 @@ void createDemoShop(Database& db) {
         db.exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (?, ?, ?)"),
                 {m.id, QString::fromLatin1(m.name), m.company});
     }
+    // The heading of the window and of every report; a shop's own header is kept.
+    const QString header[] = {QStringLiteral("Zaman Mobile Zone"),
+                              QStringLiteral("Shop 14, Hafeez Centre, Gulberg III, Lahore"),
+                              QStringLiteral("042-35761234, 0300-1234567")};
+    for (int row = 1; row <= 3; ++row)
+        db.exec(QStringLiteral("UPDATE Info SET Vallu = ? WHERE nbr = ? AND (Vallu IS NULL OR Vallu = '')"),
+                {header[row - 1], row});
     // Counter parties stand for walk-in trade and never carry a balance.
     db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Address, CNIC, Contact, Balance, Typ) "
                            "VALUES (1, 'Counter Sale', '', '', '', 0, 1)"));

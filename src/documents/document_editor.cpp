@@ -166,9 +166,10 @@ double DocumentEditor::onOtherPendingLines(const QString& code) const {
         .toDouble();
 }
 
-void DocumentEditor::showList(DocList l, GridData data, std::vector<int> hidden) {
+void DocumentEditor::showList(DocList l, GridData data, std::vector<int> hidden, std::vector<int> imei) {
     lists_[size_t(l)] = std::move(data);
     hidden_[size_t(l)] = std::move(hidden);
+    imeiColumns_[size_t(l)] = std::move(imei);
     emit listShown(l);
 }
 
@@ -299,13 +300,13 @@ void DocumentEditor::listKey(DocList l, int key, int row) {
         return;
     }
     const GridData& list = lists_[size_t(DocList::lookup)];
-    if (key != 13 || list.rows.empty())
+    if (key != 13 || list.values.empty())
         return;
-    row = std::clamp(row, 1, int(list.rows.size()));
-    const QStringList& cells = list.rows[size_t(row - 1)];
+    row = std::clamp(row, 1, int(list.values.size()));
+    const std::vector<QVariant>& cells = list.values[size_t(row - 1)];
     // The lists mark their party rows with 1: parties and devices share the list.
     const int marker = kind_.fromStock ? 0 : 6;
-    if (leadingNumber(cells.value(marker)) == 1)
+    if (cells[size_t(marker)].toInt() == 1)
         pickParty(cells);
     else if (kind_.fromStock)
         pickStockDevice(cells);
@@ -320,7 +321,7 @@ void DocumentEditor::deleteLine(int row) {
                        QStringLiteral("Delete"), Icon::Question, Answer::No))
         return;
     row = std::clamp(row, 1, int(lines_.rows.size()));
-    deletePendingLine(db_, kind_.type, tag(), qint64(leadingNumber(lines_.rows[size_t(row - 1)].value(0))));
+    deletePendingLine(db_, kind_.type, tag(), lines_.values[size_t(row - 1)][0].toLongLong());
     refreshPendingLines();
 }
 
@@ -338,7 +339,7 @@ void DocumentEditor::recallLine(int row) {
         set(columns[c], cells.value(int(c)));
     recalled_ = true;
     emit recallChanged();
-    if (leadingNumber(cells.value(15)) != 0) {
+    if (lines_.values[size_t(row - 1)][15].toLongLong() != 0) {
         if (!kind_.fromStock)
             itemMode_ = true;
         setEditable(F::itemName, true);

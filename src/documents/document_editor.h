@@ -88,6 +88,7 @@ public:
     // A pick list's rows and the grid columns it keeps out of sight.
     const GridData& list(DocList l) const { return lists_[size_t(l)]; }
     const std::vector<int>& hiddenColumns(DocList l) const { return hidden_[size_t(l)]; }
+    const std::vector<int>& imeiColumns(DocList l) const { return imeiColumns_[size_t(l)]; }
 
     // What the user did.
     void input(DocField f, const QString& text); // typed or pasted into the field
@@ -119,6 +120,7 @@ signals:
     void headerChanged();
     void linesChanged();
     void recallChanged();
+    void posted(); // a document was stored
 
 private:
     void set(DocField f, const QString& text);
@@ -144,7 +146,7 @@ private:
     // The quantity of the device on this workstation's other pending lines.
     double onOtherPendingLines(const QString& code) const;
     void refreshPendingLines();
-    void showList(DocList l, GridData data, std::vector<int> hidden);
+    void showList(DocList l, GridData data, std::vector<int> hidden, std::vector<int> imei = {});
     void hideList(DocList l) { emit listHidden(l); }
     void lineWritten();
     void lineDone();
@@ -152,7 +154,7 @@ private:
 
     // Party header
     void partyLookup();
-    void pickParty(const QStringList& cells);
+    void pickParty(const std::vector<QVariant>& cells);
     void fillParty(const QStringList& party); // code, name, address, CNIC, contact, type
     void openCounterParty();
     void lockPartyFields();
@@ -162,7 +164,7 @@ private:
     // Line entry from stock
     void deviceSearch();
     bool mayTakeDevice(const QString& code, bool handset, bool fromList);
-    void pickStockDevice(const QStringList& cells);
+    void pickStockDevice(const std::vector<QVariant>& cells);
     struct StockDevice {
         QString code, name, company, companyName, model, modelName;
         QStringList imeis;
@@ -176,7 +178,7 @@ private:
     void codeStep();
     void nameStep();
     void closingNameSteps();
-    void takePurchaseDevice(const QStringList& cells);
+    void takePurchaseDevice(const std::vector<QVariant>& cells);
     // RNDT, PName, CMP, MDID, Cost, Sale, IME1 to IME4 of a device row.
     void fillFromDevice(const QSqlRecord& r, const QString& name);
     void companyLookup();
@@ -200,6 +202,7 @@ private:
     std::array<bool, kDocFieldCount> editable_{};
     std::array<GridData, 2> lists_{};
     std::array<std::vector<int>, 2> hidden_{};
+    std::array<std::vector<int>, 2> imeiColumns_{};
     GridData lines_;
     PendingTotals totals_;
 

@@ -108,11 +108,13 @@ void DocumentEditor::partyLookup() {
     showList(DocList::lookup, std::move(found), {kind_.fromStock ? 1 : 7});
 }
 
-void DocumentEditor::pickParty(const QStringList& cells) {
+void DocumentEditor::pickParty(const std::vector<QVariant>& cells) {
     // After the marker: code, name, address, CNIC, contact, balance; Typ is last in both lists.
-    const int c = kind_.fromStock ? 1 : 0;
-    const QString type = cells.value(7);
-    fillParty({cells.value(c), cells.value(c + 1), cells.value(c + 2), cells.value(c + 3), cells.value(c + 4), type});
+    const size_t c = kind_.fromStock ? 1 : 0;
+    const QVariant& typ = cells[7];
+    const QString type = typ.isNull() ? QString() : cellText(typ);
+    fillParty({cellText(cells[c]), cells[c + 1].toString(), cells[c + 2].toString(), cells[c + 3].toString(),
+               cells[c + 4].toString(), type});
     const bool counter = leadingNumber(type) == 1;
     if (counter)
         openCounterParty();

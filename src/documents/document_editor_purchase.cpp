@@ -106,7 +106,7 @@ void DocumentEditor::nameStep() {
                           {Dialect::containsPattern(name)});
             if (found.failed)
                 throw DbError(found.error.toStdString());
-            showList(DocList::lookup, std::move(found), {7, 8});
+            showList(DocList::lookup, std::move(found), {7, 8}, {9, 10, 11});
         }
         return;
     }
@@ -124,18 +124,18 @@ void DocumentEditor::nameStep() {
     closingNameSteps();
 }
 
-void DocumentEditor::takePurchaseDevice(const QStringList& cells) {
-    set(F::deviceCode, cells.value(0));
-    set(F::itemName, cells.value(1));
-    set(F::company, cells.value(2));
+void DocumentEditor::takePurchaseDevice(const std::vector<QVariant>& cells) {
+    set(F::deviceCode, cells[0].toString());
+    set(F::itemName, cells[1].toString());
+    set(F::company, cellText(cells[2]));
     companyLookup();
-    set(F::model, cells.value(3));
+    set(F::model, cellText(cells[3]));
     modelLookup();
-    set(F::costPrice, cells.value(4));
-    set(F::salePrice, cells.value(5));
+    set(F::costPrice, cellText(cells[4]));
+    set(F::salePrice, cellText(cells[5]));
     set(F::quantity, QStringLiteral("0"));
-    for (int i = 0; i < 4; ++i)
-        set(imeiField(i + 1), cells.value(7 + i));
+    for (size_t i = 0; i < 4; ++i)
+        set(imeiField(int(i) + 1), cells[7 + i].toString());
     setEditable(F::quantity, true);
     hideList(DocList::lookup);
     focus(F::quantity);
@@ -200,11 +200,11 @@ void DocumentEditor::modelListKey(int key, int row) {
     if (key != 13 && key != 27)
         return;
     const GridData& list = lists_[size_t(DocList::models)];
-    const int count = int(list.rows.size());
+    const int count = int(list.values.size());
     row = std::clamp(row, 1, std::max(count, 1));
-    const QStringList cells = count > 0 ? list.rows[size_t(row - 1)] : QStringList();
+    const std::vector<QVariant> cells = count > 0 ? list.values[size_t(row - 1)] : std::vector<QVariant>(3);
     // The list holds companies (marked 1) or the models of one company (marked 2).
-    const bool modelRow = count > 0 && leadingNumber(cells.value(2)) != 1;
+    const bool modelRow = count > 0 && cells[2].toInt() != 1;
     if (key == 27) {
         hideList(DocList::models);
         focus(modelRow ? F::model : F::company);
@@ -216,12 +216,12 @@ void DocumentEditor::modelListKey(int key, int row) {
         return;
     }
     if (modelRow) {
-        set(F::model, cells.value(0));
-        set(F::modelName, cells.value(1));
+        set(F::model, cellText(cells[0]));
+        set(F::modelName, cells[1].toString());
         focus(itemMode_ ? F::quantity : F::costPrice);
     } else {
-        set(F::company, cells.value(0));
-        set(F::companyName, cells.value(1));
+        set(F::company, cellText(cells[0]));
+        set(F::companyName, cells[1].toString());
         clear(F::model);
         clear(F::modelName);
         focus(F::model);

@@ -71,7 +71,7 @@ void DocumentEditor::deviceSearch() {
             if (!shown)
                 hidden.push_back(c);
         }
-        showList(DocList::lookup, std::move(found), std::move(hidden));
+        showList(DocList::lookup, std::move(found), std::move(hidden), {IME1 + 1, IME2 + 1});
         return;
     }
     const std::vector<QVariant>& v = found.values.front();
@@ -102,16 +102,23 @@ void DocumentEditor::deviceSearch() {
     }
 }
 
-void DocumentEditor::pickStockDevice(const QStringList& cells) {
-    auto cell = [&](int c) { return cells.value(c); };
-    const QString code = cell(RNDT);
-    const bool handset = leadingNumber(cell(ITM)) == 0;
+void DocumentEditor::pickStockDevice(const std::vector<QVariant>& cells) {
+    auto cell = [&](int c) { return cells[size_t(c)]; };
+    const QString code = cell(RNDT).toString();
+    const bool handset = cell(ITM).toLongLong() == 0;
     if (!mayTakeDevice(code, handset, true)) {
         emit listFocusRequested(DocList::lookup);
         return;
     }
-    takeStockDevice({code, cell(PName), cell(CMP), cell(CName), cell(MDid), cell(MdName), cells.mid(IME1, 4),
-                     leadingNumber(cell(Cost)), leadingNumber(cell(Sale))});
+    takeStockDevice({code,
+                     cell(PName).toString(),
+                     cellText(cell(CMP)),
+                     cell(CName).toString(),
+                     cellText(cell(MDid)),
+                     cell(MdName).toString(),
+                     {cell(IME1).toString(), cell(IME2).toString(), cell(IME3).toString(), cell(IME4).toString()},
+                     cell(Cost).toDouble(),
+                     cell(Sale).toDouble()});
     hideList(DocList::lookup);
     if (handset) {
         setEditable(F::quantity, false);

@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "reports/document_print.h"
 #include "reports/report_preview.h"
+#include "reports/roll_receipt_preview.h"
 #include "ui/app_context.h"
 #include "ui/grid.h"
 #include "ui/keys.h"
@@ -295,6 +296,7 @@ void DocumentWindow::connectEditor() {
     connect(&editor_, &DocumentEditor::headerChanged, this, &DocumentWindow::showHeader);
     connect(&editor_, &DocumentEditor::linesChanged, this, &DocumentWindow::showLines);
     connect(&editor_, &DocumentEditor::recallChanged, this, &DocumentWindow::showRecallColour);
+    connect(&editor_, &DocumentEditor::posted, &ctx_.host, &WindowHost::notifyPosted);
 }
 
 std::optional<DocField> DocumentWindow::fieldOf(const QObject* o) const {
@@ -353,6 +355,8 @@ void DocumentWindow::showLines() {
     for (int c = 1; c < lines_->cols(); ++c)
         if (!pendingColumnShown(kind().type, c))
             lines_->setColWidth(c, 0);
+        else if (c >= 11 && c <= 14) // IME1 to IME4
+            lines_->setColWidth(c, kImeiTwips);
     const PendingTotals& t = editor_.totals();
     count_->setText(QString::number(editor_.lines().rows.size()));
     if (costTotal_)
@@ -366,6 +370,8 @@ void DocumentWindow::showList(DocList l) {
     g->fill(editor_.list(l));
     for (int c : editor_.hiddenColumns(l))
         g->setColWidth(c, 0);
+    for (int c : editor_.imeiColumns(l))
+        g->setColWidth(c, kImeiTwips);
     g->show();
     g->setRow(1);
     g->setFocus(Qt::OtherFocusReason);
@@ -390,6 +396,8 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
 
 void DocumentWindow::print() {
     if (!editor_.readyToPrint())
+        return;
+    if (showRollReceipt(ctx_, this, kind().type, editor_.number()))
         return;
     const DocumentPrintHeader header{editor_.value(F::partyName), editor_.value(F::address), editor_.value(F::cnic),
                                      editor_.value(F::contact),   number_->text(),           date_->text()};

@@ -116,7 +116,7 @@ void ParticularsWindow::editSelected() {
         modelCode_->setText(cell(1));
         modelName_->setText(cell(2));
         // The model's company, even when the search has narrowed the selection.
-        const qint64 company = qint64(leadingNumber(cell(3)));
+        const qint64 company = list->value(r, 3).toLongLong();
         int index = -1;
         for (int i = 0; i < modelCompany_->count(); ++i)
             if (companyCodeOfChoice(modelCompany_->itemText(i)) == company && index < 0)
@@ -140,11 +140,11 @@ void ParticularsWindow::editSelected() {
         // The customer list carries no type: it is read from the customer row.
         int type = 0;
         if (p == MasterPage::Supplier) {
-            type = int(leadingNumber(cell(7)));
+            type = list->value(r, 7).toInt();
         } else {
             guarded(ctx_, this, [&] {
                 type = lookupValue(ctx_.db, QStringLiteral("Customer"), QStringLiteral("Typ"),
-                                   QStringLiteral("CID = ?"), {qint64(leadingNumber(cell(1)))})
+                                   QStringLiteral("CID = ?"), {list->value(r, 1).toLongLong()})
                            .toInt();
             });
         }
@@ -161,7 +161,7 @@ void ParticularsWindow::deleteSelected() {
     const int r = chosenRow(list);
     if (r < 1)
         return;
-    const qint64 code = qint64(leadingNumber(list->textMatrix(r, 1)));
+    const qint64 code = list->value(r, 1).toLongLong();
     guarded(ctx_, this, [&] {
         if (isMasterReferenced(ctx_.db, p, code))
             return;

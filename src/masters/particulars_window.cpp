@@ -1,4 +1,5 @@
 #include "masters/particulars_window.h"
+#include "data/logging.h"
 
 #include "data/database.h"
 #include "data/query_ops.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -113,7 +115,8 @@ ParticularsWindow::ParticularsWindow(AppContext& ctx, QWidget* parent) : QWidget
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(tabs_, 1);
     layout->addWidget(buildButtons());
-    resize(1000, 460);
+    // A fixed size: no window manager then offers to maximise it.
+    setFixedSize(1000, 460);
 
     applyKeyConventions(this);
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
@@ -223,14 +226,23 @@ void ParticularsWindow::showPage(int tab) {
 
 void ParticularsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (centred_ || parentWidget())
+    // Centred on the screen once, before it is first mapped, whoever owns it.
+    if (centred_)
         return;
     centred_ = true;
-    if (QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect free = s->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(free.center());
+    // Never over the main window's menus and toolbar while there is room below them.
+    if (const auto* main = qobject_cast<QMainWindow*>(parentWidget()); main && main->centralWidget()) {
+        const int workTop = main->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+        if (frame.top() < workTop && workTop + frame.height() <= free.bottom() + 1)
+            frame.moveTop(workTop);
     }
+    move(frame.topLeft());
 }
 
 MasterPage ParticularsWindow::page() const {
@@ -275,7 +287,9 @@ void ParticularsWindow::clearStep() {
         supplier_.code->setText(QString::number(nextMasterCode(ctx_.db, MasterPage::Supplier)));
         customer_.code->setText(QString::number(nextMasterCode(ctx_.db, MasterPage::Customer)));
         heading_ = headingFlag(ctx_.db, 1);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // The clear step goes on without what it could not read.
+        qCWarning(lcDb).noquote() << e.text();
     }
     if (QWidget* f = firstField(page()))
         f->setFocus();
@@ -295,8 +309,7 @@ void ParticularsWindow::fillList(MasterPage p, const QString& filter) {
     list->fill(ctx_.db, masterListStatement(p), masterListBinds(filter));
     if (p == MasterPage::Supplier)
         list->setColWidth(7, 0);
-    if (list->rowCount() > 0)
-        list->setCurrentCell(0, 1);
+    list->setRow(1);
 }
 
 void ParticularsWindow::fillCompanyChoice(const QString& filter) {

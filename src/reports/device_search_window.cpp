@@ -156,13 +156,13 @@ void DeviceSearchWindow::search() {
         const QVariantList binds = deviceSearchBinds(imei, from_->date(), to_->date());
         for (int i = 0; i < kDeviceSearchTabs; ++i) {
             Grid* g = grids_[size_t(i)];
-            const GridData data = openQuery(ctx_.db, deviceSearchStatement(deviceSearchTab(i)), binds, datesAt({0}));
-            if (data.failed)
-                throw DbError(data.error.toStdString());
-            g->fill(data);
-            const int widths[] = {0, 960, 600, 375, 1290, 1380};
+            g->fill(ctx_.db, deviceSearchStatement(deviceSearchTab(i)), binds, datesAt({0}));
+            const int widths[] = {0, kDateTwips, 600, 375, 1290, 1380};
             for (int c = 0; c < 6 && c < g->cols(); ++c)
                 g->setColWidth(c, widths[c]);
+            for (int c = 11; c <= 14 && c < g->cols(); ++c) // IME1 to IME4
+                g->setColWidth(c, kImeiTwips);
+            g->setColAlignment(15, Qt::AlignRight); // cost
         }
         searched_ = true;
     });
@@ -176,8 +176,7 @@ void DeviceSearchWindow::report() {
     Grid* g = grids_[size_t(index)];
     std::optional<PickedDocument> picked;
     if (const int row = g->row(); row >= 1)
-        picked =
-            PickedDocument{qint64(leadingNumber(g->textMatrix(row, 2))), qint64(leadingNumber(g->textMatrix(row, 3)))};
+        picked = PickedDocument{g->value(row, 2).toLongLong(), g->value(row, 3).toLongLong()};
     showReport(ctx_, this, deviceCardReport(tab, imei_->text().trimmed(), picked, heading_));
 }
 

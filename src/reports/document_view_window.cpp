@@ -189,7 +189,7 @@ void DocumentView::showDocument(qint64 number) {
     time_->setText(h->time.toString(QStringLiteral("hh:mm:ss AP")));
 
     lines_->fill(ctx_.db, documentLinesStatement(kind_), {number});
-    const int widths[] = {0, 600, 3000, 3000, 2575, 1500, 1500, 810, 1100, 1000};
+    const int widths[] = {0, 600, 3000, 3000, 2575, kImeiTwips, kImeiTwips, 810, 1100, 1000};
     for (int c = 0; c < 10 && c < lines_->cols(); ++c)
         lines_->setColWidth(c, widths[c]);
     lines_->setColAlignment(1, Qt::AlignHCenter);

@@ -197,13 +197,11 @@ TradeReportQuery TradeReportWindow::buildQuery() {
 void TradeReportWindow::showList() {
     const TradeReportQuery q = buildQuery();
     guarded(ctx_, this, [&] {
-        const GridData data = openQuery(ctx_.db, q.statement, q.binds, datesAt({0}));
-        if (data.failed)
-            throw DbError(data.error.toStdString());
-        list_->fill(data);
-        const int widths[] = {500, 1100, 525, 2300, 1800, 2280, 660, 615, 750};
+        list_->fill(ctx_.db, q.statement, q.binds, datesAt({0}));
+        const int widths[] = {500, kDateTwips, 525, 2300, 1800, 2280, kAmountTwips, 615, kAmountTwips};
         for (int c = 0; c < 9 && c < list_->cols(); ++c)
             list_->setColWidth(c, widths[c]);
+        list_->setColAlignment({6, 7, 8}, Qt::AlignRight); // price, quantity, net
     });
 }
 

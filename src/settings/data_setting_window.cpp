@@ -1,4 +1,5 @@
 #include "settings/data_setting_window.h"
+#include "data/logging.h"
 #include "settings/data_copy.h"
 
 #include "data/database.h"
@@ -149,6 +150,7 @@ void DataSettingWindow::execute() {
     try {
         ctx_.db.exec(statement);
     } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << e.text();
         ctx_.prompter.inform(this, e.text(), QStringLiteral("Data Set"), Icon::Critical);
         return;
     }

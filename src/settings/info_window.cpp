@@ -1,8 +1,10 @@
 #include "settings/info_window.h"
+#include "data/logging.h"
 #include "settings/business_info.h"
 
 #include "data/database.h"
 #include "reports/report.h"
+#include "reports/roll_receipt.h"
 #include "ui/app_context.h"
 #include "ui/keys.h"
 #include "ui/prompter.h"
@@ -10,6 +12,7 @@
 #include "users/session.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -113,6 +116,28 @@ InfoWindow::InfoWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
     headingsLayout->addStretch();
     tabs->addTab(headingsTab, QStringLiteral("Report Headings"));
 
+    // Where sale invoices and sale returns print: the A4 page or a thermal roll receipt.
+    auto* receiptTab = new QWidget(tabs);
+    paper_ = new QComboBox(receiptTab);
+    paper_->setObjectName(QStringLiteral("CboPaper"));
+    paper_->addItem(QStringLiteral("A4 page"), int(ReceiptPaper::A4));
+    paper_->addItem(QStringLiteral("80 mm roll"), int(ReceiptPaper::Roll80));
+    paper_->addItem(QStringLiteral("58 mm roll"), int(ReceiptPaper::Roll58));
+    footer_ = textBox(receiptTab, "TxtFooter");
+    saveReceipt_ = button(receiptTab, "CmdSaveReceipt", QStringLiteral("Save"));
+    auto* receiptForm = new QFormLayout;
+    receiptForm->addRow(QStringLiteral("Sale paper:"), paper_);
+    receiptForm->addRow(QStringLiteral("Receipt footer:"), footer_);
+    auto* receiptCommands = new QHBoxLayout;
+    receiptCommands->addStretch();
+    receiptCommands->addWidget(saveReceipt_);
+    auto* receiptLayout = new QVBoxLayout(receiptTab);
+    receiptLayout->addLayout(receiptForm);
+    receiptLayout->addStretch();
+    receiptLayout->addLayout(receiptCommands);
+    tabs->addTab(receiptTab, QStringLiteral("Receipts"));
+    connect(saveReceipt_, &QPushButton::clicked, this, &InfoWindow::saveReceipt);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(tabs, 1);
@@ -134,10 +159,14 @@ void InfoWindow::load() {
         contacts_->setText(info.contacts);
         for (int i = 0; i < 6; ++i)
             headings_[i]->setChecked(info.headings[i]);
+        const ReceiptSettings receipt = loadReceiptSettings(ctx_.db);
+        paper_->setCurrentIndex(paper_->findData(int(receipt.paper)));
+        footer_->setText(receipt.footer);
     });
     showLogo();
     const bool canSave = ctx_.session.can(MasterTables, Right::Save);
     save_->setEnabled(canSave);
+    saveReceipt_->setEnabled(canSave);
     browse_->setEnabled(canSave);
     for (QCheckBox* box : headings_)
         box->setEnabled(canSave);
@@ -149,6 +178,12 @@ void InfoWindow::showLogo() {
         logo_->setPixmap(picture.scaled(logo_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         logo_->clear();
+}
+
+void InfoWindow::saveReceipt() {
+    const ReceiptSettings settings{ReceiptPaper(paper_->currentData().toInt()), footer_->text()};
+    if (guarded(ctx_, this, [&] { saveReceiptSettings(ctx_.db, settings); }))
+        ctx_.prompter.inform(this, QStringLiteral("Record Saved"), QStringLiteral("Saved"), Icon::Information);
 }
 
 void InfoWindow::storeFlag(int row, bool on) {
@@ -194,6 +229,7 @@ void InfoWindow::browse() {
     } catch (const LogoError& e) {
         ctx_.prompter.inform(this, e.text(), QStringLiteral("Business Mono"), Icon::Critical);
     } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << e.text();
         ctx_.prompter.inform(this, e.text(), QStringLiteral("Database"), Icon::Critical);
     }
     showLogo();

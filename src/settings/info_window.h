@@ -5,6 +5,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +30,7 @@ private:
     void browse();
     void showLogo();
     void storeFlag(int row, bool on);
+    void saveReceipt();
 
     AppContext& ctx_;
     QLineEdit* name_ = nullptr;
@@ -38,6 +40,9 @@ private:
     QPushButton* browse_ = nullptr;
     QPushButton* save_ = nullptr;
     std::array<QCheckBox*, 6> headings_{};
+    QComboBox* paper_ = nullptr;
+    QLineEdit* footer_ = nullptr;
+    QPushButton* saveReceipt_ = nullptr;
 };
 
 } // namespace velkor

@@ -1,4 +1,6 @@
 #include "ui/grid.h"
+#include "ui/grid_model.h"
+#include "data/database.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -7,57 +9,82 @@ namespace velkor {
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
-}
+constexpr int kFillWidth = 1500;
+constexpr int kFirstColumnWidth = 600;
+} // namespace
 
-Grid::Grid(QWidget* parent) : QTableWidget(parent) {
+Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+    setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    verticalHeader()->setVisible(false);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setHighlightSections(false);
     setWordWrap(false);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // The designed widths hold: the header's own minimum follows the font and would widen them.
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setDefaultSectionSize(kFillWidth / kTwipsPerPixel);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+int Grid::rows() const {
+    return model_->rowCount() + 1;
+}
+int Grid::cols() const {
+    return model_->columnCount();
 }
 
 void Grid::setRows(int rows) {
-    setRowCount(std::max(0, rows - 1));
+    model_->resize(std::max(0, rows - 1), cols());
 }
 void Grid::setCols(int cols) {
-    setColumnCount(std::max(0, cols));
+    model_->resize(model_->rowCount(), std::max(0, cols));
 }
 
 QString Grid::textMatrix(int row, int col) const {
-    if (row == 0) {
-        const QTableWidgetItem* h = horizontalHeaderItem(col);
-        return h ? h->text() : QString();
-    }
-    const QTableWidgetItem* it = item(row - 1, col);
-    return it ? it->text() : QString();
+    return row == 0 ? model_->header(col) : model_->text(row - 1, col);
 }
 
 void Grid::setTextMatrix(int row, int col, const QString& text) {
-    if (row == 0) {
-        setHorizontalHeaderItem(col, new QTableWidgetItem(text));
-        return;
-    }
-    if (QTableWidgetItem* it = item(row - 1, col))
-        it->setText(text);
+    if (row == 0)
+        model_->setHeader(col, text);
     else
-        setItem(row - 1, col, new QTableWidgetItem(text));
+        model_->setText(row - 1, col, text);
+}
+
+QVariant Grid::value(int row, int col) const {
+    return model_->value(row - 1, col);
 }
 
 int Grid::row() const {
-    return currentRow() < 0 ? 0 : currentRow() + 1;
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+int Grid::firstShownColumn() const {
+    for (int c = 0; c < cols(); ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return 0;
 }
 
 void Grid::setRow(int row) {
-    if (row >= 1 && row <= rowCount())
-        setCurrentCell(row - 1, std::max(0, currentColumn()));
+    if (row < 1 || row >= rows())
+        return;
+    const QModelIndex current = currentIndex();
+    // From a hidden column the arrow keys find no cell to move to.
+    const int col = current.isValid() && !isColumnHidden(current.column()) ? current.column() : firstShownColumn();
+    setCurrentIndex(model_->index(row - 1, col));
 }
 
 void Grid::setColWidth(int col, int twips) {
     if (twips <= 0) {
         setColumnHidden(col, true);
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && current.column() == col)
+            setCurrentIndex(model_->index(current.row(), firstShownColumn()));
         return;
     }
     setColumnHidden(col, false);
@@ -69,51 +96,55 @@ int Grid::colWidth(int col) const {
 }
 
 void Grid::setCellBold(int row, int col, bool bold) {
-    QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-    if (!it)
-        return;
-    QFont f = it->font();
-    f.setBold(bold);
-    it->setFont(f);
+    model_->setBold(row - 1, col, bold);
+}
+
+bool Grid::cellBold(int row, int col) const {
+    const QVariant font = row == 0 ? model_->headerData(col, Qt::Horizontal, Qt::FontRole)
+                                   : model_->data(model_->index(row - 1, col), Qt::FontRole);
+    return font.isValid() && font.value<QFont>().bold();
 }
 
 void Grid::setColAlignment(int col, Qt::Alignment alignment) {
-    for (int r = 0; r < rowCount(); ++r)
-        if (QTableWidgetItem* it = item(r, col))
-            it->setTextAlignment(alignment | Qt::AlignVCenter);
+    model_->setAlignment(col, alignment);
+}
+
+void Grid::setColAlignment(std::initializer_list<int> cols, Qt::Alignment alignment) {
+    for (int c : cols)
+        model_->setAlignment(c, alignment);
+}
+
+Qt::Alignment Grid::colAlignment(int col) const {
+    return model_->alignment(col);
+}
+
+QRect Grid::cellRect(int row, int col) const {
+    return visualRect(model_->index(row - 1, col));
 }
 
 void Grid::clearAll() {
-    clear();
-    setRowCount(0);
-    setColumnCount(0);
+    model_->resize(0, 0);
+}
+
+void Grid::load(GridData data, CellFormatter format) {
+    if (data.failed) {
+        clearAll();
+        throw DbError(data.error.toStdString());
+    }
+    model_->setResult(data.headers, std::move(data.values), std::move(data.rows), std::move(format));
+    for (int c = 1; c < cols(); ++c)
+        setColWidth(c, kFillWidth);
+    setColWidth(0, 0);
+    if (cols() > 1)
+        setColWidth(1, kFirstColumnWidth);
 }
 
 void Grid::fill(const GridData& data) {
-    setUpdatesEnabled(false);
-    clearAll();
-    const int cols = int(data.headers.size()) + 1;
-    setColumnCount(cols);
-    setTextMatrix(0, 0, QStringLiteral("S.NO"));
-    for (int c = 1; c < cols; ++c) {
-        setTextMatrix(0, c, data.headers[c - 1]);
-        setColWidth(c, 1500);
-    }
-    setRowCount(int(data.rows.size()));
-    for (int r = 0; r < int(data.rows.size()); ++r) {
-        setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
-        const QStringList& cells = data.rows[size_t(r)];
-        for (int c = 0; c < cells.size(); ++c)
-            setItem(r, c + 1, new QTableWidgetItem(cells[c]));
-    }
-    setColWidth(0, 0);
-    if (cols > 1)
-        setColWidth(1, 600);
-    setUpdatesEnabled(true);
+    load(data, {});
 }
 
 void Grid::fill(Database& db, const QString& statement, const QVariantList& binds, const CellFormatter& format) {
-    fill(openQuery(db, statement, binds, format));
+    load(queryValues(db, statement, binds), format);
 }
 
 void Grid::keyPressEvent(QKeyEvent* event) {
@@ -130,18 +161,18 @@ void Grid::keyPressEvent(QKeyEvent* event) {
         emit keyPressed(key);
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
     if (key)
         emit keyPressed(key);
 }
 
 void Grid::focusOutEvent(QFocusEvent* event) {
-    QTableWidget::focusOutEvent(event);
+    QTableView::focusOutEvent(event);
     emit focusLost();
 }
 
 void Grid::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTableWidget::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     emit rowDoubleClicked(row());
 }
 

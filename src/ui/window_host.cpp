@@ -3,6 +3,7 @@
 #include "ui/app_context.h"
 #include "ui/prompter.h"
 #include "data/database.h"
+#include "data/logging.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +16,7 @@ bool guarded(AppContext& ctx, QWidget* parent, const std::function<void()>& work
         work();
         return true;
     } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << e.text();
         ctx.prompter.inform(parent, e.text(), QStringLiteral("Database"), Icon::Critical);
         return false;
     }
@@ -38,6 +40,7 @@ QWidget* WindowHost::open(const QString& name) {
             if (area_)
                 area_->setActiveSubWindow(sub);
             sub->raise();
+            activateFrame();
         } else {
             w->show();
             w->raise();
@@ -56,16 +59,20 @@ QWidget* WindowHost::open(const QString& name) {
         w->setObjectName(name);
     open_.insert(name, w);
     if (area_ && !it->standalone) {
+        // Read before the frame takes the window: taking it loses the state of a window
+        // that gave one of its boxes the focus.
+        const bool maximized = w->windowState() & Qt::WindowMaximized;
         QMdiSubWindow* sub = area_->addSubWindow(w);
         sub->setObjectName(name + QStringLiteral("Frame"));
         // Closing the window from inside (its Close button) closes its frame too.
         connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
         // A window that asks to be maximised fills the main window.
-        if (w->windowState() & Qt::WindowMaximized)
+        if (maximized)
             sub->showMaximized();
         else
             sub->show();
         area_->setActiveSubWindow(sub);
+        activateFrame();
     } else {
         if (standaloneParent_ && !w->parentWidget()) {
             // Keep the window's own frame hints (no minimise box and the like).
@@ -73,9 +80,17 @@ QWidget* WindowHost::open(const QString& name) {
         }
         w->show();
         w->raise();
+        w->activateWindow();
     }
     emit opened(name, w);
     return w;
+}
+
+void WindowHost::activateFrame() {
+    // Asked for from a window standing on its own (a menu key pressed there): the child
+    // opens where the person then types.
+    if (area_ && !area_->window()->isActiveWindow())
+        area_->window()->activateWindow();
 }
 
 void WindowHost::adopt(QWidget* window) {

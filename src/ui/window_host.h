@@ -48,6 +48,8 @@ public:
 
     // The business name, address or contact numbers were saved: headings reload.
     void notifyBusinessHeaderChanged() { emit businessHeaderChanged(); }
+    // A document or an account entry was stored from this workstation.
+    void notifyPosted() { emit posted(); }
     // EnableMenu / DisableMenu: the main window switches its menus and toolbar.
     void switchMenus(bool on) { emit menusSwitched(on); }
     // The end-program commands: the main window ends the run at once.
@@ -56,10 +58,13 @@ public:
 signals:
     void opened(const QString& name, QWidget* window);
     void businessHeaderChanged();
+    void posted();
     void menusSwitched(bool on);
     void endProgramRequested();
 
 private:
+    void activateFrame();
+
     struct Entry {
         Factory factory;
         bool standalone = false;

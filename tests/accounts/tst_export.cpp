@@ -5,7 +5,9 @@
 #include "accounts/spreadsheet_export_grid.h"
 #include "ui/grid.h"
 
+#include <QDir>
 #include <QHash>
+#include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,6 +41,7 @@ struct Workbook {
         QString border;        // style of the left edge ("thin", "hair", or empty)
         bool allEdges = false; // left, right, top and bottom alike
         QString horizontal;    // "left", "center", "right" or empty (general)
+        QString numberFormat;  // a custom number format's code, empty for the built-in ones
     };
     QHash<QString, Cell> cells; // "A1" -> cell
     QHash<int, double> widths;  // 1-based column -> width
@@ -46,6 +49,13 @@ struct Workbook {
 
     Style styleOf(const QString& ref) const { return styles.value(cells.value(ref).style); }
     QString text(const QString& ref) const { return cells.value(ref).text; }
+    // A date cell: a number shown through a day-month-year format.
+    QDate date(const QString& ref) const {
+        const Cell cell = cells.value(ref);
+        if (!cell.number || styleOf(ref).numberFormat != QLatin1String("dd-mmm-yyyy"))
+            return {};
+        return QDate(1899, 12, 30).addDays(qint64(cell.text.toDouble()));
+    }
 
     explicit Workbook(const QString& file) {
         QStringList shared;
@@ -59,6 +69,7 @@ struct Workbook {
         QXmlStreamReader st(unzipped(file, QStringLiteral("xl/styles.xml")));
         QList<bool> fontsBold;
         QList<QPair<QString, bool>> borders;
+        QHash<int, QString> numberFormats;
         QString section, edge;
         QStringList edgeStyles;
         while (!st.atEnd()) {
@@ -67,6 +78,9 @@ struct Workbook {
             if (st.isStartElement()) {
                 if (name == "fonts" || name == "borders" || name == "cellXfs" || name == "cellStyleXfs")
                     section = name;
+                else if (name == "numFmt")
+                    numberFormats[st.attributes().value("numFmtId").toInt()] =
+                        st.attributes().value("formatCode").toString();
                 else if (section == "fonts" && name == "font")
                     fontsBold << false;
                 else if (section == "fonts" && name == "b")
@@ -82,6 +96,7 @@ struct Workbook {
                     const auto b = borders.value(st.attributes().value("borderId").toInt());
                     style.border = b.first;
                     style.allEdges = b.second;
+                    style.numberFormat = numberFormats.value(st.attributes().value("numFmtId").toInt());
                     styles << style;
                 } else if (section == "cellXfs" && name == "alignment")
                     styles.last().horizontal = st.attributes().value("horizontal").toString();
@@ -186,34 +201,52 @@ void ExportTest::statementGoesToTheSheet() {
                                  ".xlsx"));
     const QString file = d.answer + QStringLiteral(".xlsx");
     QCOMPARE(d.opened, QStringList{file});
+    // The window says where the file went.
+    QVERIFY2(d.get<QLabel>("LblExported")->text().contains(QDir::toNativeSeparators(file)),
+             qPrintable(d.get<QLabel>("LblExported")->text()));
     QVERIFY(!d.get<QProgressBar>("PG")->isVisible());
     QCOMPARE(d.get<QProgressBar>("PG")->maximum(), 4 * 7);
     QCOMPARE(progress.size(), 3 * 7 + 1); // reset to 0, then one step per data cell
     QCOMPARE(progress.last(), 3 * 7);
 
     const Workbook book(file);
+    // A title row: which bank and which period the sheet covers.
+    const QString f = QStringLiteral("dd/MM/yyyy");
+    QCOMPARE(book.text("A1"), QStringLiteral("Bank : 1     City Bank   From : ") +
+                                  QDate(today.year(), today.month(), 1).toString(f) + QStringLiteral("   To :") +
+                                  today.toString(f) + QStringLiteral(",   Type : All Type Transactions"));
+    QVERIFY(book.styleOf("A1").bold);
+    QVERIFY(!book.cells.contains(QStringLiteral("B1")));
+
     const QStringList columns{"A", "B", "C", "D", "E", "F", "G"};
     QStringList heading;
     for (const QString& c : columns)
-        heading << book.text(c + "1");
+        heading << book.text(c + "2");
     QCOMPARE(heading, (QStringList{"S.NO", "Nbr", "Dated", "Det", "Deposite", "withdrawal", "Balance"}));
-    for (int r = 1; r <= 3; ++r)
+    for (int r = 1; r <= 3; ++r) {
+        const QString row = QString::number(r + 2);
+        // Dates are date cells a spreadsheet can sort and sum by.
+        QCOMPARE(book.date("C" + row), today);
+        QCOMPARE(book.date("C" + row).toString(QStringLiteral("dd-MMM-yyyy")), grid->textMatrix(r, 2));
         for (int c = 0; c < columns.size(); ++c)
-            QCOMPARE(book.text(columns[c] + QString::number(r + 1)), grid->textMatrix(r, c));
-    QVERIFY(!book.cells.contains(QStringLiteral("A5")));
-    QVERIFY(book.cells.value("G4").number);
-    QCOMPARE(book.text("G4"), QStringLiteral("16777917"));
-    QVERIFY(!book.cells.value("D4").number);
-    QVERIFY(!book.cells.value("D4").formula);
-    QCOMPARE(book.text("D2"), QStringLiteral("cash\tsales"));
-    QCOMPARE(book.text("E2"), QStringLiteral("1000"));
+            if (c != 2)
+                QCOMPARE(book.text(columns[c] + row), grid->textMatrix(r, c));
+    }
+    QVERIFY(!book.cells.contains(QStringLiteral("A6")));
+    QVERIFY(book.cells.value("G5").number);
+    QCOMPARE(book.text("G5"), QStringLiteral("16777917"));
+    QVERIFY(!book.cells.value("D5").number);
+    QVERIFY(!book.cells.value("D5").formula);
+    QVERIFY(!book.date("D5").isValid());
+    QCOMPARE(book.text("D3"), QStringLiteral("cash\tsales"));
+    QCOMPARE(book.text("E3"), QStringLiteral("1000"));
 
     for (const QString& c : columns) {
-        const Workbook::Style head = book.styleOf(c + "1");
+        const Workbook::Style head = book.styleOf(c + "2");
         QVERIFY(head.bold);
         QCOMPARE(head.border, QStringLiteral("thin"));
         QVERIFY(head.allEdges);
-        const Workbook::Style cell = book.styleOf(c + "3");
+        const Workbook::Style cell = book.styleOf(c + "4");
         QVERIFY(!cell.bold);
         QCOMPARE(cell.border, QStringLiteral("hair"));
         QVERIFY(cell.allEdges);

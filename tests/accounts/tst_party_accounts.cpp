@@ -81,8 +81,8 @@ public:
     }
     void doubleClickLedgerRow(int row) {
         auto* g = w<Grid>("MSCD");
-        g->setCurrentCell(row - 1, 3);
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row - 1, 3)).center());
+        g->setRow(row);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(row, 3).center());
     }
     int entries(qint64 party) {
         return db()
@@ -215,9 +215,11 @@ private slots:
         QCOMPARE(f.gridColumn("MSH", 2), (QStringList{"Ali Raza", "Kamran Ali", "Walk-in Ali"}));
         QVERIFY(f.label("Label4").isEmpty());
 
-        // Enter takes the current row; the digits of its code need not be unique.
+        // Enter takes the row the arrows moved to; the digits of its code need not be unique.
         auto* pick = f.w<Grid>("MSH");
-        pick->setCurrentCell(1, 2);
+        pressKey(pick, Qt::Key_Down);
+        pressKey(pick, Qt::Key_Down);
+        pressKey(pick, Qt::Key_Up);
         pressEnter(pick);
         QVERIFY(!f.w<QGroupBox>("Frame6")->isVisible());
         QCOMPARE(f.box("Text7")->text(), QString("2"));

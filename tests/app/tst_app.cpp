@@ -1,4 +1,5 @@
 #include "support/test_support.h"
+#include "shell_teardown.h"
 #include "app/main_window.h"
 #include "app/shell_windows.h"
 #include "app/splash_window.h"
@@ -68,6 +69,7 @@ private slots:
     void particularsOpenOnTheChosenTab();
     void endCommandsEndTheProgram();
     void boardLoadsHeaderRecountsAndReloadsTitle();
+    void boardShowsTheDayAndRefreshesAfterPosting();
     void boardButtonsOpenTheirWindows_data();
     void boardButtonsOpenTheirWindows();
     void calculatorStartsOrIsReportedMissing();
@@ -155,12 +157,7 @@ void TestApp::init() {
 }
 
 void TestApp::cleanup() {
-    ws_->host.closeAll();
-    main_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ws_.reset();
-    t_.reset();
-    setSettingsFolder(QString());
+    tearDownShell(ws_, main_, t_);
 }
 
 void TestApp::loginComesOnlyAfterTheDatabaseIsOpen() {
@@ -481,6 +478,18 @@ void TestApp::endCommandsEndTheProgram() {
     for (const char* name : {"frmabout", "frmChangePW", "frmMain", "frmLogin"})
         QTRY_VERIFY2(!ws_->host.find(QString::fromLatin1(name)), name);
     QCOMPARE(ends_, 3);
+}
+
+void TestApp::boardShowsTheDayAndRefreshesAfterPosting() {
+    QWidget* board = ws_->host.open(QStringLiteral("frmMain"));
+    auto* sales = find<QLabel>(board, QStringLiteral("DaySales"));
+    QVERIFY(sales);
+    QVERIFY2(sales->text().startsWith(QStringLiteral("Today: 0 invoices, 0, profit 0")), qPrintable(sales->text()));
+    db().exec(QStringLiteral("INSERT INTO InvM (InvNo, Dat, CID) VALUES (1, ?, 1)"), {QDate::currentDate()});
+    db().exec(
+        QStringLiteral("INSERT INTO Invoice (InvNo, SNO, Rndt, Qty, Net, Profit) VALUES (1, 1, 'D1', 1, 700, 100)"));
+    ws_->host.notifyPosted();
+    QVERIFY2(sales->text().startsWith(QStringLiteral("Today: 1 invoice, 700, profit 100")), qPrintable(sales->text()));
 }
 
 void TestApp::boardLoadsHeaderRecountsAndReloadsTitle() {

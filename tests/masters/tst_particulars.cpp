@@ -99,14 +99,14 @@ public:
     void chooseRow(Grid* list, const QString& text, int column = 2) {
         for (int r = 1; r < list->rows(); ++r)
             if (list->textMatrix(r, column) == text) {
-                list->setCurrentCell(r - 1, column);
+                list->setRow(r);
                 return;
             }
         QFAIL(qPrintable("no row " + text));
     }
     void doubleClickRow(Grid* list, const QString& text) {
         chooseRow(list, text);
-        const QRect cell = list->visualItemRect(list->item(list->currentRow(), 2));
+        const QRect cell = list->cellRect(list->row(), 2);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     }
 

@@ -27,7 +27,7 @@ QStringList numbersIn(Grid* grid) {
 }
 
 void pickRow(Grid* grid, int row) {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row - 1, 1)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, 1).center());
 }
 
 } // namespace
@@ -131,7 +131,7 @@ void SearchTest::searchListsEachTabNewestFirst() {
         auto* grid = find<Grid>(w, kGrids[i]);
         QCOMPARE(numbersIn(grid), expected[i]);
         QCOMPARE(grid->colWidth(0), 0);
-        QCOMPARE(grid->colWidth(1), 960);
+        QCOMPARE(grid->colWidth(1), 1500); // a whole date
         QCOMPARE(grid->colWidth(4), 1290);
     }
     auto* sales_ = find<Grid>(w, "MSF2");

@@ -244,7 +244,7 @@ void ViewTest::gridWidthsAndAlignment() {
     QCOMPARE(grid->colWidth(3), shown(modelWidth));
     QCOMPARE(grid->colWidth(8), shown(costWidth));
     QCOMPARE(grid->colWidth(9), shown(netWidth));
-    auto horizontal = [&](int col) { return grid->item(0, col)->textAlignment() & Qt::AlignHorizontal_Mask; };
+    auto horizontal = [&](int col) { return int(grid->colAlignment(col)); };
     QCOMPARE(horizontal(1), int(Qt::AlignHCenter));
     QCOMPARE(horizontal(2), int(Qt::AlignLeft));
     QCOMPARE(horizontal(7), qtyAlign);

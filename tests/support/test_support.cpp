@@ -1,9 +1,13 @@
 #include "support/test_support.h"
 #include "data/schema.h"
+#include "ui/grid.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <cstdio>
 
 namespace velkor::test {
@@ -87,6 +91,33 @@ Workstation::Workstation(Database& db, const QString& computerTag) : ctx{db, ses
     session.login = QStringLiteral("tester");
     session.grantAll();
     host.setContext(&ctx);
+}
+
+QFont testFont() {
+    return QFont(QStringLiteral("DejaVu Sans"), 9);
+}
+
+namespace {
+// Reads a cell's drawing options (text, font, alignment) as the grid's delegate sets them.
+struct CellOptions : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+};
+} // namespace
+
+QString shownText(const Grid& grid, int row, int col) {
+    const QModelIndex index = grid.model()->index(row - 1, col);
+    QStyleOptionViewItem option;
+    option.initFrom(grid.viewport());
+    option.font = grid.font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.textElideMode = grid.textElideMode();
+    option.rect = grid.visualRect(index);
+    CellOptions().initStyleOption(&option, index);
+    // The style draws the text inside its item rectangle less a focus margin on each side.
+    const QStyle* style = grid.style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &grid);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return option.fontMetrics.elidedText(option.text, option.textElideMode, textRect.width() - 2 * margin);
 }
 
 void type(QWidget* box, const QString& text) {

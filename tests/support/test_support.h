@@ -7,11 +7,16 @@
 #include "users/session.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <memory>
+
+namespace velkor {
+class Grid;
+}
 
 namespace velkor::test {
 
@@ -85,6 +90,12 @@ T* find(QWidget* window, const QString& name) {
     return window->findChild<T*>(name);
 }
 
+// The font every test runs with, whatever fonts the machine prefers (fonts-dejavu-core).
+QFont testFont();
+
+// The text a grid cell shows at its column's width, elided ("…") as it is drawn when it does not fit.
+QString shownText(const Grid& grid, int row, int col);
+
 // Types text into a box as a person would, key by key.
 void type(QWidget* box, const QString& text);
 void pressEnter(QWidget* w);
@@ -100,6 +111,7 @@ void pressKey(QWidget* w, Qt::Key key);
         }                                                                                                              \
         QApplication app(argc, argv);                                                                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        QApplication::setFont(velkor::test::testFont());                                                               \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \

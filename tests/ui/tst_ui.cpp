@@ -48,8 +48,8 @@ void TestUi::gridFillShowsHeaderSerialsAndNulls() {
     QCOMPARE(grid.colWidth(1), 600);
     QCOMPARE(grid.colWidth(2), 1500);
     grid.setCellBold(1, 2, true);
-    QVERIFY(grid.item(0, 2)->font().bold());
-    QVERIFY(!grid.item(1, 2)->font().bold());
+    QVERIFY(grid.cellBold(1, 2));
+    QVERIFY(!grid.cellBold(2, 2));
 }
 
 void TestUi::gridReportsKeysAndDoubleClicks() {
@@ -70,7 +70,7 @@ void TestUi::gridReportsKeysAndDoubleClicks() {
     QCOMPARE(keys.size(), 2);
     QCOMPARE(keys[0][0].toInt(), 13);
     QCOMPARE(keys[1][0].toInt(), 27);
-    const QRect cell = grid.visualItemRect(grid.item(1, 1));
+    const QRect cell = grid.cellRect(2, 1);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(doubles.size(), 1);
     QCOMPARE(doubles[0][0].toInt(), 2);

@@ -382,7 +382,7 @@ void TestUsers::savingAnExistingUserKeepsOrReplacesThePassword() {
     QVERIFY(qAbs(grid->colWidth(2) - 3000) < 15);
     QVERIFY(qAbs(grid->colWidth(3) - 3000) < 15);
     find<QLineEdit>(admin, QStringLiteral("Text6"))->setText(QStringLiteral("leftover"));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 2)).center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(2, 2).center());
     QCOMPARE(find<QLineEdit>(admin, QStringLiteral("Text2"))->text(), QStringLiteral("2"));
     QCOMPARE(find<QLineEdit>(admin, QStringLiteral("Text3"))->text(), QStringLiteral("Bilal"));
     QCOMPARE(find<QLineEdit>(admin, QStringLiteral("Text6"))->text(), QString());
@@ -413,7 +413,7 @@ void TestUsers::deletingAUserRemovesHisRights() {
     saveUser(db(), 3, QStringLiteral("Sana"), QStringLiteral("c"));
     QWidget* admin = unlockedAdmin();
     auto* grid = find<Grid>(admin, QStringLiteral("GRD"));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 2)).center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(2, 2).center());
 
     ws_->prompter.answerNo();
     click(find<QPushButton>(admin, QStringLiteral("Command5")));

@@ -1,0 +1,87 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace velkor {
+
+namespace {
+
+struct Parser {
+    QCommandLineParser parser;
+    QCommandLineOption help{parser.addHelpOption()};
+    QCommandLineOption version{parser.addVersionOption()};
+    QCommandLineOption database{QStringLiteral("database"),
+                                QStringLiteral("The shop database: a SQLite file, or "
+                                               "postgresql://user@host:port/dbname. "
+                                               "Default: VELKOR_DATABASE, else DataBase/Velkor.db beside the "
+                                               "program, or in the user's data folder when that folder cannot "
+                                               "be written."),
+                                QStringLiteral("path")};
+    QCommandLineOption init{QStringLiteral("init"),
+                            QStringLiteral("Create a new empty shop database and exit; an existing shop is "
+                                           "never touched.")};
+    QCommandLineOption demo{QStringLiteral("demo"),
+                            QStringLiteral("Open the demo shop (DataBase/Demo.db), making it when missing: "
+                                           "sample trade and a user demo, password demo.")};
+
+    Parser() {
+        parser.setApplicationDescription(
+            QStringLiteral("Velkor: sales, stock and accounts for a shop of mobile handsets and accessories.\n\n"
+                           "Exit codes: 0 done; 1 the shop database could not be opened or made; "
+                           "2 a bad command line."));
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOption(database);
+        parser.addOption(init);
+        parser.addOption(demo);
+    }
+};
+
+} // namespace
+
+StartupOptions parseArguments(const QStringList& arguments) {
+    Parser p;
+    StartupOptions o;
+    if (!p.parser.parse(arguments)) {
+        o.error = p.parser.errorText();
+        return o;
+    }
+    if (const QStringList extra = p.parser.positionalArguments(); !extra.isEmpty()) {
+        o.error = QStringLiteral("Unexpected argument '%1'.").arg(extra.first());
+        return o;
+    }
+    // --help-all (the toolkit's options too) is help as well.
+    o.help = p.parser.isSet(p.help) || p.parser.optionNames().contains(QStringLiteral("help-all"));
+    o.version = p.parser.isSet(p.version);
+    o.init = p.parser.isSet(p.init);
+    o.demo = p.parser.isSet(p.demo);
+    o.database = p.parser.value(p.database);
+    if (p.parser.isSet(p.database) && o.database.isEmpty())
+        o.error = QStringLiteral("--database needs a path.");
+    return o;
+}
+
+bool runsWithoutWindows(int argc, const char* const* argv) {
+    static const QByteArrayList kHeadless{"--init",     "--help",    "-help",    "-h", "-?",
+                                          "--help-all", "--version", "-version", "-v"};
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--database" || a == "-database") {
+            ++i; // its value is a path, whatever it looks like
+            continue;
+        }
+        if (kHeadless.contains(a))
+            return true;
+    }
+    return false;
+}
+
+QString helpText() {
+    return Parser().parser.helpText();
+}
+
+QString versionText() {
+    return QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion();
+}
+
+} // namespace velkor

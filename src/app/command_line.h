@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace velkor {
+
+// How a run ends, for scripts that start the program.
+enum ExitCode : int {
+    ExitOk = 0,
+    ExitDatabaseProblem = 1, // the shop database could not be opened or made, or creating it was declined
+    ExitBadCommandLine = 2,
+};
+
+struct StartupOptions {
+    QString database;     // --database PATH (or VELKOR_DATABASE)
+    bool init = false;    // --init: create a new empty shop database and exit
+    bool demo = false;    // --demo: the demo shop
+    bool help = false;    // --help: print the usage and exit
+    bool version = false; // --version: print the version and exit
+    QString error;        // a bad command line, said in one sentence
+};
+
+// Reads the program's own options; Qt's window options have been taken out by then.
+StartupOptions parseArguments(const QStringList& arguments);
+
+// True when the arguments ask for a run without windows (--init, --help, --version),
+// judged before the application object exists.
+bool runsWithoutWindows(int argc, const char* const* argv);
+
+// The usage text of --help, and the line of --version.
+QString helpText();
+QString versionText();
+
+} // namespace velkor

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "reports/day_glance.h"
+
+#include <QFrame>
+
+class QChartView;
+class QLabel;
+
+namespace velkor {
+
+struct AppContext;
+
+// The day at a glance beside the board's buttons: sales, payments, what is owed, the stock's
+// value, the models most and least in stock, and a chart of the last 30 days.
+class DayPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit DayPanel(AppContext& ctx, QWidget* parent = nullptr);
+
+    // Reads the figures again; an engine error is shown and the old figures stay.
+    void refresh();
+    const DayGlance& figures() const { return figures_; }
+
+private:
+    void show(const DayGlance& g);
+
+    AppContext& ctx_;
+    DayGlance figures_;
+    QLabel* sales_ = nullptr;
+    QLabel* payments_ = nullptr;
+    QLabel* owed_ = nullptr;
+    QLabel* stock_ = nullptr;
+    QLabel* models_ = nullptr;
+    QChartView* chart_ = nullptr;
+};
+
+} // namespace velkor

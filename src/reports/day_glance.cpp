@@ -1,0 +1,107 @@
+#include "reports/day_glance.h"
+
+#include "data/database.h"
+#include "data/dialect.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace velkor {
+
+namespace {
+
+SalesFigures salesBetween(Database& db, const QDate& from, const QDate& to) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(DISTINCT h.InvNo), COALESCE(SUM(l.Net), 0), "
+                                         "COALESCE(SUM(l.Profit), 0) FROM InvM h LEFT JOIN Invoice l "
+                                         "ON l.InvNo = h.InvNo WHERE h.Dat >= ? AND h.Dat <= ?"),
+                          {from, to});
+    SalesFigures f;
+    if (q.next()) {
+        f.count = q.value(0).toLongLong();
+        f.amount = q.value(1).toDouble();
+        f.profit = q.value(2).toDouble();
+    }
+    return f;
+}
+
+// Payments are the ledger entries of kind 0 (entered in the accounts window).
+double paymentsBetween(Database& db, const QString& ledger, const QString& column, const QDate& from, const QDate& to) {
+    return db
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE LOC = 0 AND Dat >= ? AND Dat <= ?")
+                    .arg(column, ledger),
+                {from, to})
+        .toDouble();
+}
+
+double positiveBalances(Database& db, const QString& partyTable) {
+    return db
+        .scalar(
+            QStringLiteral("SELECT COALESCE(SUM(Balance), 0) FROM %1 WHERE Typ = 0 AND Balance > 0").arg(partyTable))
+        .toDouble();
+}
+
+QList<ModelStock> modelRows(Database& db, const QString& sql) {
+    QList<ModelStock> out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong()});
+    return out;
+}
+
+} // namespace
+
+DayGlance computeDayGlance(Database& db, const QDate& today) {
+    DayGlance g;
+    g.today = today;
+    const QDate monthStart(today.year(), today.month(), 1);
+    g.salesToday = salesBetween(db, today, today);
+    g.salesMonth = salesBetween(db, monthStart, today);
+    g.receivedToday = paymentsBetween(db, QStringLiteral("CustAcc"), QStringLiteral("AmtRec"), today, today);
+    g.paidToday = paymentsBetween(db, QStringLiteral("SuppAcc"), QStringLiteral("AmtPaid"), today, today);
+    g.receivedMonth = paymentsBetween(db, QStringLiteral("CustAcc"), QStringLiteral("AmtRec"), monthStart, today);
+    g.paidMonth = paymentsBetween(db, QStringLiteral("SuppAcc"), QStringLiteral("AmtPaid"), monthStart, today);
+    g.customersOwe = positiveBalances(db, QStringLiteral("Customer"));
+    g.owedToSuppliers = positiveBalances(db, QStringLiteral("Supplier"));
+
+    QSqlQuery stock = db.exec(
+        QStringLiteral("SELECT COALESCE(SUM(Qty * Cost), 0), COALESCE(SUM(Qty * Sale), 0) FROM Devices WHERE Qty > 0"));
+    if (stock.next()) {
+        g.stockAtCost = stock.value(0).toDouble();
+        g.stockAtSale = stock.value(1).toDouble();
+    }
+    // Handsets are devices with ITM 0; each is one unit.
+    g.topModels = modelRows(db, QStringLiteral("SELECT COALESCE(c.CName, ''), m.MdName, SUM(d.Qty) AS n "
+                                               "FROM Devices d JOIN DevModels m ON m.MdID = d.MDID "
+                                               "LEFT JOIN Company c ON c.CMP = m.Cmp "
+                                               "WHERE d.Qty > 0 AND d.ITM = 0 "
+                                               "GROUP BY m.MdID, c.CName, m.MdName ORDER BY n DESC, m.MdName LIMIT 5"));
+    g.soldOutModels = modelRows(
+        db,
+        QStringLiteral("SELECT COALESCE(c.CName, ''), m.MdName, 0 FROM DevModels m "
+                       "LEFT JOIN Company c ON c.CMP = m.Cmp "
+                       "WHERE EXISTS (SELECT 1 FROM Devices d WHERE d.CMP = m.Cmp AND d.MDID = m.MdID AND d.ITM = 0) "
+                       "AND NOT EXISTS (SELECT 1 FROM Devices d WHERE d.CMP = m.Cmp AND d.MDID = m.MdID "
+                       "AND d.ITM = 0 AND d.Qty > 0) ORDER BY c.CName, m.MdName"));
+
+    const QDate first = today.addDays(-29);
+    QHash<QDate, DaySales> byDay;
+    QSqlQuery days = db.exec(QStringLiteral("SELECT h.Dat, COALESCE(SUM(l.Net), 0), COALESCE(SUM(l.Profit), 0) "
+                                            "FROM InvM h JOIN Invoice l ON l.InvNo = h.InvNo "
+                                            "WHERE h.Dat >= ? AND h.Dat <= ? GROUP BY h.Dat"),
+                             {first, today});
+    while (days.next()) {
+        const QDate d = Dialect::readDate(days.value(0));
+        DaySales& s = byDay[d];
+        s.amount += days.value(1).toDouble();
+        s.profit += days.value(2).toDouble();
+    }
+    for (QDate d = first; d <= today; d = d.addDays(1)) {
+        DaySales s = byDay.value(d);
+        s.date = d;
+        g.last30Days.push_back(s);
+    }
+    return g;
+}
+
+} // namespace velkor

@@ -1,0 +1,178 @@
+#include "reports/roll_receipt.h"
+
+#include "data/database.h"
+#include "data/dialect.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlQuery>
+#include <QTextDocument>
+
+namespace velkor {
+
+namespace {
+
+constexpr double kMarginMm = 3;
+// The receipt is laid out at 96 units an inch and scaled to the device when drawn.
+constexpr double kLayoutDpi = 96;
+
+double mmToLayout(double mm) {
+    return mm / 25.4 * kLayoutDpi;
+}
+double layoutToMm(double units) {
+    return units / kLayoutDpi * 25.4;
+}
+
+QString esc(const QString& s) {
+    return s.toHtmlEscaped();
+}
+
+QString plain(double v) {
+    return QString::number(v, 'f', 0);
+}
+
+struct Names {
+    const char* master;
+    const char* lines;
+    const char* title;
+};
+
+Names namesOf(DocumentType type) {
+    if (type == DocumentType::SaleReturn)
+        return {"InvR", "QInvoiceR", "Sale Return"};
+    return {"InvM", "QInvoice", "Sale Invoice"};
+}
+
+void setInfo(Database& db, int nbr, const QString& value) {
+    if (db.exec(QStringLiteral("UPDATE Info SET Vallu = ? WHERE nbr = ?"), {value, nbr}).numRowsAffected() == 0)
+        db.exec(QStringLiteral("INSERT INTO Info (nbr, Vallu) VALUES (?, ?)"), {nbr, value});
+}
+
+} // namespace
+
+ReceiptSettings loadReceiptSettings(Database& db) {
+    ReceiptSettings s;
+    const QString paper = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 19")).toString().trimmed();
+    if (paper == QLatin1String("80"))
+        s.paper = ReceiptPaper::Roll80;
+    else if (paper == QLatin1String("58"))
+        s.paper = ReceiptPaper::Roll58;
+    s.footer = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 20")).toString();
+    return s;
+}
+
+void saveReceiptSettings(Database& db, const ReceiptSettings& s) {
+    Transaction tx(db);
+    const QString paper = s.paper == ReceiptPaper::Roll80   ? QStringLiteral("80")
+                          : s.paper == ReceiptPaper::Roll58 ? QStringLiteral("58")
+                                                            : QStringLiteral("A4");
+    setInfo(db, 19, paper);
+    setInfo(db, 20, s.footer.trimmed());
+    tx.commit();
+}
+
+double rollWidthMm(ReceiptPaper paper) {
+    switch (paper) {
+    case ReceiptPaper::Roll80: return 80;
+    case ReceiptPaper::Roll58: return 58;
+    case ReceiptPaper::A4: return 0;
+    }
+    return 0;
+}
+
+RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const ReceiptSettings& settings) {
+    const Names n = namesOf(type);
+    const ReceiptPaper paper = settings.paper == ReceiptPaper::A4 ? ReceiptPaper::Roll80 : settings.paper;
+    const QString business = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 1")).toString();
+    const QString contact = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 3")).toString();
+
+    QString party, when;
+    qint64 partyCode = -1;
+    QSqlQuery head = db.exec(
+        QStringLiteral("SELECT CID, CName, Dat, STime FROM %1 WHERE InvNo = ?").arg(QLatin1String(n.master)), {number});
+    if (head.next()) {
+        partyCode = head.value(0).toLongLong();
+        party = head.value(1).toString();
+        when = Dialect::readDate(head.value(2)).toString(QStringLiteral("dd-MMM-yyyy")) + u' ' +
+               Dialect::readTime(head.value(3)).toString(QStringLiteral("hh:mm"));
+    }
+    head.finish();
+
+    QString rows;
+    double total = 0;
+    QSqlQuery lines = db.exec(QStringLiteral("SELECT PName, IME1, Qty, Sale, Net FROM %1 WHERE InvNo = ? ORDER BY SNO")
+                                  .arg(QLatin1String(n.lines)),
+                              {number});
+    while (lines.next()) {
+        const double qty = lines.value(2).toDouble(), net = lines.value(4).toDouble();
+        total += net;
+        QString name = esc(lines.value(0).toString());
+        if (qty != 1)
+            name += QStringLiteral(" &times; %1 @ %2").arg(plain(qty), plain(lines.value(3).toDouble()));
+        rows += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(name, plain(net));
+        const QString imei = lines.value(1).toString().trimmed();
+        if (!imei.isEmpty())
+            rows += QStringLiteral("<tr><td colspan=\"2\"><small>IMEI %1</small></td></tr>").arg(esc(imei));
+    }
+    lines.finish();
+
+    QString balance;
+    QSqlQuery bal = db.exec(QStringLiteral("SELECT Balance FROM Customer WHERE CID = ? AND Typ = 0"), {partyCode});
+    if (bal.next())
+        balance =
+            QStringLiteral("<tr><td>Balance</td><td align=\"right\">%1</td></tr>").arg(plain(bal.value(0).toDouble()));
+    bal.finish();
+
+    const QString html =
+        QStringLiteral("<div align=\"center\"><b><big>%1</big></b><br>%2</div><hr>"
+                       "<div>%3 No. %4<br>%5<br>%6</div><hr>"
+                       "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">%7</table><hr>"
+                       "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">"
+                       "<tr><td><b>Total</b></td><td align=\"right\"><b>%8</b></td></tr>%9</table>"
+                       "%10")
+            .arg(esc(business), esc(contact), QLatin1String(n.title), QString::number(number), esc(when), esc(party),
+                 rows, plain(total), balance,
+                 settings.footer.trimmed().isEmpty()
+                     ? QString()
+                     : QStringLiteral("<hr><div align=\"center\">%1</div>").arg(esc(settings.footer.trimmed())));
+
+    RollReceipt r;
+    r.document = std::make_unique<QTextDocument>();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(paper == ReceiptPaper::Roll58 ? 7 : 8.5);
+    // Ligatures would turn "fi" into one glyph and break text search in the PDF.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    r.document->setDefaultFont(font);
+    r.document->setDocumentMargin(0);
+    r.document->setHtml(html);
+    const double widthMm = rollWidthMm(paper);
+    r.document->setTextWidth(mmToLayout(widthMm - 2 * kMarginMm));
+    const double heightMm = layoutToMm(r.document->documentLayout()->documentSize().height()) + 2 * kMarginMm;
+    r.pageMm = QSizeF(widthMm, heightMm);
+    return r;
+}
+
+void printRollReceipt(const RollReceipt& receipt, QPagedPaintDevice& device) {
+    device.setPageSize(QPageSize(receipt.pageMm, QPageSize::Millimeter, QStringLiteral("Roll"), QPageSize::ExactMatch));
+    device.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+    QPainter painter(&device);
+    const double scale = device.logicalDpiX() / kLayoutDpi;
+    painter.scale(scale, scale);
+    receipt.document->drawContents(&painter);
+}
+
+bool writeRollReceiptPdf(const RollReceipt& receipt, const QString& path, const QString& title) {
+    QPdfWriter writer(path);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Velkor"));
+    writer.setResolution(300);
+    printRollReceipt(receipt, writer);
+    return QFile::exists(path) && QFile(path).size() > 0;
+}
+
+} // namespace velkor

@@ -1,0 +1,147 @@
+#include "support/test_support.h"
+#include "app/startup.h"
+#include "data/query_ops.h"
+#include "data/schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace velkor;
+using namespace velkor::test;
+
+namespace {
+// What a support person would read in the log: "category: message" lines.
+struct LogCapture {
+    static inline QStringList lines;
+    QtMessageHandler previous;
+    LogCapture() : previous(qInstallMessageHandler(&LogCapture::keep)) { lines.clear(); }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    static void keep(QtMsgType, const QMessageLogContext& context, const QString& text) {
+        lines << QString::fromLatin1(context.category ? context.category : "default") + QStringLiteral(": ") + text;
+    }
+};
+} // namespace
+
+class InitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void refusesADatabaseHoldingAShop();
+    void makesAShopWhereNoneIs();
+    void missingCitextNamesTheStatementToAskFor();
+    void problemsReachTheLog();
+};
+
+void InitTest::refusesADatabaseHoldingAShop() {
+    TestDatabase t;
+    t.db().exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'Kept')"));
+    Database db;
+    try {
+        initShopDatabase(db, t.target(), false);
+        QFAIL("a shop was made over a shop");
+    } catch (const DbError& e) {
+        QVERIFY2(e.text().contains(QStringLiteral("already")), qPrintable(e.text()));
+        QVERIFY(e.text().contains(t.target().displayName()));
+    }
+    QVERIFY(!db.isOpen());
+    QCOMPARE(rowCount(t.db(), QStringLiteral("Company"), QStringLiteral("CName = 'Kept'")), 1);
+}
+
+void InitTest::makesAShopWhereNoneIs() {
+    TestDatabase t;
+    ConnectionTarget target = t.target();
+    if (target.engine == Engine::SQLite) {
+        target.path = QDir(t.dir()).filePath(QStringLiteral("new/Shop.db"));
+    } else {
+        // An empty schema of its own on the same server.
+        target.schema += QStringLiteral("_new");
+        t.db().exec(QStringLiteral("CREATE SCHEMA %1").arg(target.schema));
+    }
+    Database db;
+    initShopDatabase(db, target, true);
+    QVERIFY(hasShopSchema(db));
+    QCOMPARE(rowCount(db, QStringLiteral("usr"), QStringLiteral("Login = 'demo'")), 1);
+    // The demo shop's heading: business name, address and contact numbers.
+    for (int row = 1; row <= 3; ++row)
+        QVERIFY(!db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = ?"), {row}).toString().isEmpty());
+    db.close();
+    if (target.engine == Engine::PostgreSQL)
+        t.db().exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(target.schema));
+}
+
+void InitTest::missingCitextNamesTheStatementToAskFor() {
+    if (!wantsPostgres())
+        QSKIP("PostgreSQL only");
+    // A database without the extension, and a clerk who may create tables but no extension.
+    const ConnectionTarget server = ConnectionTarget::parse(qEnvironmentVariable("VELKOR_TEST_PG"));
+    const QString suffix = QString::number(QCoreApplication::applicationPid());
+    const QString dbname = QStringLiteral("velkor_noext_") + suffix;
+    const QString clerk = QStringLiteral("velkor_clerk_") + suffix;
+    Database admin;
+    admin.open(server);
+    admin.exec(QStringLiteral("CREATE DATABASE %1").arg(dbname));
+    admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(clerk));
+    auto dropAll = qScopeGuard([&] {
+        admin.tryExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(dbname));
+        admin.tryExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(clerk));
+    });
+    ConnectionTarget asAdmin = server;
+    asAdmin.dbname = dbname;
+    {
+        Database inNew;
+        inNew.open(asAdmin);
+        inNew.exec(QStringLiteral("GRANT CREATE, USAGE ON SCHEMA public TO %1").arg(clerk));
+    }
+
+    ConnectionTarget asClerk = asAdmin;
+    asClerk.user = clerk;
+    const QString statement = QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public;");
+    Database db;
+    try {
+        initShopDatabase(db, asClerk, false);
+        QFAIL("the shop was made without citext");
+    } catch (const DbError& e) {
+        QVERIFY2(e.text().contains(statement), qPrintable(e.text()));
+        QVERIFY(e.text().contains(dbname));
+        QVERIFY(!e.text().contains(QStringLiteral("does not exist")));
+    }
+    QVERIFY(!db.isOpen());
+
+    // The administrator runs just that statement: the clerk's --init then works.
+    {
+        Database inNew;
+        inNew.open(asAdmin);
+        inNew.exec(statement);
+    }
+    initShopDatabase(db, asClerk, false);
+    QVERIFY(hasShopSchema(db));
+    db.close();
+}
+
+void InitTest::problemsReachTheLog() {
+    LogCapture log;
+    // A start-up problem: a shop file that is no database.
+    QTemporaryDir dir;
+    ConnectionTarget junk;
+    junk.path = QDir(dir.path()).filePath(QStringLiteral("Velkor.db"));
+    QFile file(junk.path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    ScriptedPrompter prompter;
+    Database db;
+    QVERIFY(!connectShopDatabase(db, junk, prompter, nullptr));
+    QCOMPARE(log.lines.filter(QStringLiteral("velkor.startup: ")).size(), 1);
+    QVERIFY(log.lines.filter(QStringLiteral("velkor.startup: ")).first().contains(junk.path));
+
+    // An engine error a window shows: the same text in the log.
+    TestDatabase t;
+    Workstation ws(t.db());
+    QVERIFY(!guarded(ws.ctx, nullptr, [&] { t.db().exec(QStringLiteral("SELECT * FROM NoSuchTable")); }));
+    QCOMPARE(ws.prompter.messages.size(), 1);
+    QCOMPARE(log.lines.filter(QStringLiteral("velkor.db: ")), QStringList{"velkor.db: " + ws.prompter.lastText()});
+}
+
+VELKOR_TEST_MAIN(InitTest)
+#include "tst_init.moc"

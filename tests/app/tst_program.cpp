@@ -1,0 +1,341 @@
+// The program as a shop gets it: the built binary, the installed one and the Debian package,
+// each started as its own process.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// A person's environment with no display and no database chosen, at home in `home`.
+QProcessEnvironment personAt(const QString& home) {
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    return env;
+}
+
+Run run(const QString& program, const QStringList& args, const QProcessEnvironment& env, int timeoutMs = 120000) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Run r;
+    if (!p.waitForStarted(10000)) {
+        r.err = QStringLiteral("could not start %1: %2").arg(program, p.errorString());
+        return r;
+    }
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("%1 did not finish").arg(program);
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString program() {
+    return QStringLiteral(VELKOR_PROGRAM);
+}
+
+// Every folder from `dir` up to the root readable by anyone: another user runs what is inside.
+void openToEveryone(const QString& dir) {
+    for (QDir d(dir); !d.isRoot(); d.cdUp())
+        if (d.path().startsWith(QDir::tempPath() + u'/'))
+            QFile::setPermissions(d.path(), QFile::permissions(d.path()) | QFile::ReadOther | QFile::ExeOther |
+                                                QFile::ReadGroup | QFile::ExeGroup);
+}
+
+// The command and arguments that run `installed` as an ordinary user who cannot write
+// beside it: root hands it to nobody; anyone else loses the right to write the folder.
+QStringList asOrdinaryUser(const QString& installed, const QStringList& args) {
+    if (geteuid() != 0) {
+        QFile::setPermissions(QFileInfo(installed).absolutePath(),
+                              QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        return QStringList{installed} + args;
+    }
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups"), QStringLiteral("--")} +
+           QStringList{installed} + args;
+}
+
+// A virtual screen of 1366×768 on a display number of its own.
+class VirtualScreen {
+public:
+    bool start() {
+        for (int n = 40 + int(QCoreApplication::applicationPid() % 50); n < 140; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            server_.start(QStringLiteral("Xvfb"),
+                          {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!server_.waitForStarted(10000))
+                return false;
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            for (int waited = 0; waited < 100 && server_.state() == QProcess::Running; ++waited) {
+                if (QFile::exists(socket)) {
+                    display_ = QStringLiteral(":%1").arg(n);
+                    return true;
+                }
+                server_.waitForFinished(100);
+            }
+            server_.kill();
+            server_.waitForFinished();
+        }
+        return false;
+    }
+    ~VirtualScreen() {
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished();
+        }
+    }
+    QString display() const { return display_; }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+} // namespace
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+private slots:
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void badCommandLine_data();
+    void badCommandLine();
+    void badCommandLineFromATerminal();
+    void initMakesAShopAndRefusesOne();
+    void firstStartAnswersYesAndShowsTheLogin();
+    void installedProgramKeepsTheShopInTheUserDataFolder();
+    void debianPackageRuns();
+};
+
+void ProgramTest::helpAndVersion_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList help{"--database <path>", "--init", "--demo", "--version", "Exit codes", "user's data folder"};
+    QTest::newRow("--help") << "--help" << help;
+    QTest::newRow("-h") << "-h" << help;
+    QTest::newRow("--version") << "--version" << QStringList{"Velkor 1.0"};
+}
+
+void ProgramTest::helpAndVersion() {
+    QFETCH(QString, option);
+    QFETCH(QStringList, shown);
+    QTemporaryDir home;
+    // No display at all: these answer without one.
+    const Run r = run(program(), {option}, personAt(home.path()));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    for (const QString& text : shown)
+        QVERIFY2(r.out.contains(text), qPrintable(r.out));
+}
+
+void ProgramTest::badCommandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("unknown option") << QStringList{"--init", "--bogus"} << "Unknown option 'bogus'";
+    QTest::newRow("path missing") << QStringList{"--init", "--database"} << "Missing value after '--database'";
+    QTest::newRow("stray word") << QStringList{"--init", "stray"} << "Unexpected argument 'stray'";
+}
+
+void ProgramTest::badCommandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, said);
+    QTemporaryDir home;
+    const Run r = run(program(), args, personAt(home.path()));
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("velkor --help")), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+}
+
+void ProgramTest::badCommandLineFromATerminal() {
+    // Started from a terminal for the desktop run, the person reads the fault there, no box waits.
+    QTemporaryDir home;
+    QProcessEnvironment env = personAt(home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const Run r =
+        run(QStringLiteral("script"),
+            {QStringLiteral("-qec"), program() + QStringLiteral(" --bogus"), QStringLiteral("/dev/null")}, env, 30000);
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.out.contains(QStringLiteral("Unknown option 'bogus'")), qPrintable(r.out + r.err));
+}
+
+void ProgramTest::initMakesAShopAndRefusesOne() {
+    QTemporaryDir home;
+    const QString shop = home.filePath(QStringLiteral("shop/Velkor.db"));
+    const QStringList args{QStringLiteral("--init"), QStringLiteral("--database"), shop};
+    Run r = run(program(), args, personAt(home.path()));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains(shop));
+    QVERIFY(QFileInfo(shop).size() > 0);
+
+    const QDateTime made = QFileInfo(shop).lastModified();
+    r = run(program(), args, personAt(home.path()));
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("already exists")), qPrintable(r.err));
+    QCOMPARE(QFileInfo(shop).lastModified(), made);
+}
+
+void ProgramTest::firstStartAnswersYesAndShowsTheLogin() {
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QFAIL("Xvfb and xdotool are missing: scripts/setup installs them");
+    VirtualScreen screen;
+    QVERIFY(screen.start());
+
+    QTemporaryDir home;
+    const QString shop = home.filePath(QStringLiteral("DataBase/Velkor.db"));
+    QProcessEnvironment env = personAt(home.path());
+    env.insert(QStringLiteral("DISPLAY"), screen.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velkor.startup.info=true"));
+
+    QProcess velkor;
+    velkor.setProcessEnvironment(env);
+    velkor.start(program(), {QStringLiteral("--database"), shop});
+    QVERIFY(velkor.waitForStarted(10000));
+    auto stop = qScopeGuard([&] {
+        velkor.kill();
+        velkor.waitForFinished();
+    });
+
+    // The question about the missing file: a real message box, answered with Enter (Yes).
+    const Run found = run(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--name"), QStringLiteral("^Database$")},
+                          env, 30000);
+    QVERIFY2(found.code == 0, qPrintable(found.err + QString::fromUtf8(velkor.readAllStandardError())));
+    const QString box = found.out.split(u'\n', Qt::SkipEmptyParts).value(0);
+    QVERIFY(!QFile::exists(shop));
+    QCOMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}, env).code,
+             0);
+    QCOMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, env).code, 0);
+
+    // The shop is made and the run goes on to the login.
+    QString log;
+    const auto loginShown = [&] {
+        log += QString::fromUtf8(velkor.readAllStandardError());
+        return log.contains(QStringLiteral("The login window is open."));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(loginShown() || velkor.state() != QProcess::Running, 30000);
+    QVERIFY2(velkor.state() == QProcess::Running, qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("The login window is open.")), qPrintable(log));
+    QVERIFY(QFileInfo(shop).size() > 0);
+    const Run frame = run(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QStringLiteral("^Velkor software")},
+                          env, 30000);
+    QVERIFY2(frame.code == 0 && !frame.out.trimmed().isEmpty(), qPrintable(frame.err));
+    QVERIFY(!velkor.waitForFinished(300));
+}
+
+void ProgramTest::installedProgramKeepsTheShopInTheUserDataFolder() {
+    QTemporaryDir scratch;
+    const QString prefix = scratch.filePath(QStringLiteral("prefix"));
+    const Run install =
+        run(QStringLiteral("cmake"),
+            {QStringLiteral("--install"), QStringLiteral(VELKOR_BUILD_DIR), QStringLiteral("--prefix"), prefix},
+            QProcessEnvironment::systemEnvironment());
+    QVERIFY2(install.code == 0, qPrintable(install.out + install.err));
+
+    const QString installed = prefix + QStringLiteral("/bin/velkor");
+    const QString share = prefix + QStringLiteral("/share");
+    const QString desktop = share + QStringLiteral("/applications/org.velkor.Velkor.desktop");
+    const QString metainfo = share + QStringLiteral("/metainfo/org.velkor.Velkor.metainfo.xml");
+    QVERIFY(QFileInfo(installed).isExecutable());
+    QVERIFY(QFile::exists(share + QStringLiteral("/icons/hicolor/scalable/apps/org.velkor.Velkor.svg")));
+    for (const int size : {48, 64, 128, 256}) {
+        QImageReader icon(share + QStringLiteral("/icons/hicolor/%1x%1/apps/org.velkor.Velkor.png").arg(size));
+        QCOMPARE(icon.size(), QSize(size, size));
+    }
+    const Run desktopCheck =
+        run(QStringLiteral("desktop-file-validate"), {desktop}, QProcessEnvironment::systemEnvironment());
+    QVERIFY2(desktopCheck.code == 0 && desktopCheck.out.isEmpty(), qPrintable(desktopCheck.out + desktopCheck.err));
+    QFile entry(desktop);
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QString entryText = QString::fromUtf8(entry.readAll());
+    QVERIFY(entryText.contains(QStringLiteral("\nExec=velkor\n")));
+    QVERIFY(entryText.contains(QStringLiteral("\nIcon=org.velkor.Velkor\n")));
+    const Run metaCheck =
+        run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo},
+            QProcessEnvironment::systemEnvironment());
+    QVERIFY2(metaCheck.code == 0, qPrintable(metaCheck.out + metaCheck.err));
+
+    // An ordinary user, who cannot write beside the installed program.
+    const QString home = scratch.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    QFile::setPermissions(home, QFile::permissions(home) | QFile::WriteOther | QFile::ReadOther | QFile::ExeOther);
+    openToEveryone(prefix + QStringLiteral("/bin"));
+    openToEveryone(home);
+    const QProcessEnvironment env = personAt(home);
+    const QStringList version = asOrdinaryUser(installed, {QStringLiteral("--version")});
+    Run r = run(version.first(), version.mid(1), env);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out.trimmed(), QStringLiteral("Velkor 1.0"));
+
+    const QStringList init = asOrdinaryUser(installed, {QStringLiteral("--init")});
+    r = run(init.first(), init.mid(1), env);
+    const QString shop = home + QStringLiteral("/.local/share/Velkor/DataBase/Velkor.db");
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(shop), qPrintable(r.out));
+    QVERIFY(QFileInfo(shop).size() > 0);
+    QVERIFY(!QFile::exists(prefix + QStringLiteral("/bin/DataBase")));
+}
+
+void ProgramTest::debianPackageRuns() {
+    QTemporaryDir scratch;
+    const Run pack = run(QStringLiteral("cpack"),
+                         {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                          QStringLiteral(VELKOR_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"), scratch.path()},
+                         QProcessEnvironment::systemEnvironment(), 300000);
+    QVERIFY2(pack.code == 0, qPrintable(pack.out + pack.err));
+    const QStringList debs = QDir(scratch.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    const QString deb = scratch.filePath(debs.first());
+
+    const Run info = run(QStringLiteral("dpkg-deb"),
+                         {QStringLiteral("--field"), deb, QStringLiteral("Package"), QStringLiteral("Depends")},
+                         QProcessEnvironment::systemEnvironment());
+    QVERIFY2(info.code == 0, qPrintable(info.err));
+    QVERIFY(info.out.contains(QStringLiteral("Package: velkor")));
+    for (const char* needed : {"libqt6sql6-sqlite", "libqt6sql6-psql", "libqt6widgets6", "libsodium", "libxlsxwriter"})
+        QVERIFY2(info.out.contains(QString::fromLatin1(needed)), qPrintable(info.out));
+
+    const QString root = scratch.filePath(QStringLiteral("root"));
+    const Run unpack =
+        run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root}, QProcessEnvironment::systemEnvironment());
+    QVERIFY2(unpack.code == 0, qPrintable(unpack.err));
+    QVERIFY(QFile::exists(root + QStringLiteral("/usr/share/applications/org.velkor.Velkor.desktop")));
+    QVERIFY(QFile::exists(root + QStringLiteral("/usr/share/metainfo/org.velkor.Velkor.metainfo.xml")));
+    QTemporaryDir home;
+    const Run r = run(root + QStringLiteral("/usr/bin/velkor"), {QStringLiteral("--version")}, personAt(home.path()));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out.trimmed(), QStringLiteral("Velkor 1.0"));
+}
+
+QTEST_GUILESS_MAIN(ProgramTest)
+#include "tst_program.moc"

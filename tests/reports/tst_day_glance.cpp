@@ -1,0 +1,137 @@
+#include "support/test_support.h"
+
+#include "accounts/party_account_store.h"
+#include "documents/pending_lines.h"
+#include "documents/posting.h"
+#include "reports/day_glance.h"
+
+using namespace velkor;
+using velkor::test::TestDatabase;
+
+namespace {
+
+const QString kTag = QStringLiteral("[ PC1 ]");
+const QDate kToday(2026, 12, 12);
+
+struct Line {
+    const char* code;
+    const char* imei;
+    qint64 model;
+    double qty, cost, sale;
+    qint64 itm;
+};
+
+PendingLine pending(qint64 sno, const Line& x, DocumentType type) {
+    PendingLine l;
+    l.sno = sno;
+    l.rndt = QString::fromLatin1(x.code);
+    l.pname = x.itm ? QStringLiteral("Charger") : QStringLiteral("Mobile Device");
+    l.cmp = 1;
+    l.cname = QStringLiteral("Nokia");
+    l.mdid = x.model;
+    l.mdname = x.model == 2 ? QStringLiteral("N105") : QStringLiteral("N110");
+    l.qty = x.qty;
+    l.cost = x.cost;
+    l.sale = x.sale;
+    l.ime1 = QString::fromLatin1(x.imei);
+    l.ime2 = l.ime3 = l.ime4 = QString();
+    l.itm = x.itm;
+    l.net = (type == DocumentType::Purchase ? x.cost : x.sale) * x.qty;
+    return l;
+}
+
+// Posts a document and dates it `date`, as if it had been saved that day.
+void post(Database& db, DocumentType type, qint64 party, const QList<Line>& lines, const QDate& date) {
+    clearPendingLines(db, type, kTag);
+    qint64 sno = 0;
+    for (const Line& l : lines)
+        savePendingLine(db, type, kTag, pending(++sno, l, type));
+    PostingInput in;
+    in.type = type;
+    in.tag = kTag;
+    in.partyCode = party;
+    in.name = QStringLiteral("Party %1").arg(party);
+    in.ledgerDate = date;
+    const qint64 number = postDocument(db, in).number;
+    const bool sale = type == DocumentType::SaleInvoice;
+    if (sale)
+        db.exec(QStringLiteral("UPDATE InvM SET Dat = ? WHERE InvNo = ?"), {date, number});
+    else
+        db.exec(QStringLiteral("UPDATE PurchM SET Dat = ? WHERE Crd = ?"), {date, number});
+}
+
+} // namespace
+
+class DayGlanceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void figuresOfAKnownHistory();
+    void emptyShopIsAllZero();
+};
+
+void DayGlanceTest::figuresOfAKnownHistory() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'Nokia')"));
+    db.exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (2, 'N105', 1), (3, 'N110', 1)"));
+    const Line h1{"H1", "490154203237518", 2, 1, 1000, 1200, 0}, h2{"H2", "356938035643809", 2, 1, 1000, 1200, 0},
+        h3{"H3", "352099001761481", 2, 1, 1000, 1300, 0}, h4{"H4", "012345678901237", 3, 1, 2000, 2500, 0},
+        chg{"CHG", "", 2, 5, 300, 450, 1};
+    post(db, DocumentType::Purchase, 5, {h1, h2, h3, h4, chg}, QDate(2026, 10, 1));
+    // Today: H1 and two chargers. Earlier this month: H4 (its model is then sold out).
+    // Last month, within 30 days: H2. Before the 30 days: nothing counted there.
+    post(db, DocumentType::SaleInvoice, 7, {h1, {"CHG", "", 2, 2, 300, 450, 1}}, kToday);
+    post(db, DocumentType::SaleInvoice, 7, {h4}, QDate(2026, 12, 3));
+    post(db, DocumentType::SaleInvoice, 8, {h2}, QDate(2026, 11, 20));
+    saveHandEntry(db, PartySide::Customer, {std::nullopt, 0, 7, QStringLiteral("cash"), 1000, 0}, kToday);
+    saveHandEntry(db, PartySide::Customer, {std::nullopt, 0, 8, QStringLiteral("cash"), 200, 0}, QDate(2026, 12, 1));
+    saveHandEntry(db, PartySide::Supplier, {std::nullopt, 0, 5, QStringLiteral("cheque"), 0, 3000}, kToday);
+
+    const DayGlance g = computeDayGlance(db, kToday);
+    // Sums worked out by hand from the lines above.
+    QCOMPARE(g.salesToday.count, 1);
+    QCOMPARE(g.salesToday.amount, 1200.0 + 2 * 450);
+    QCOMPARE(g.salesToday.profit, 200.0 + 2 * 150);
+    QCOMPARE(g.salesMonth.count, 2);
+    QCOMPARE(g.salesMonth.amount, 2100.0 + 2500);
+    QCOMPARE(g.salesMonth.profit, 500.0 + 500);
+    QCOMPARE(g.receivedToday, 1000.0);
+    QCOMPARE(g.receivedMonth, 1200.0);
+    QCOMPARE(g.paidToday, 3000.0);
+    QCOMPARE(g.paidMonth, 3000.0);
+    // Customer 7 owes 2100 + 2500 - 1000, customer 8 owes 1200 - 200; the supplier is owed the
+    // purchase less the payment.
+    QCOMPARE(g.customersOwe, 3600.0 + 1000);
+    QCOMPARE(g.owedToSuppliers, 1000.0 + 1000 + 1000 + 2000 + 5 * 300 - 3000);
+    // In stock: H3 and three chargers.
+    QCOMPARE(g.stockAtCost, 1000.0 + 3 * 300);
+    QCOMPARE(g.stockAtSale, 1300.0 + 3 * 450);
+    QCOMPARE(g.topModels.size(), 1);
+    QCOMPARE(g.topModels.first().model, QStringLiteral("N105"));
+    QCOMPARE(g.topModels.first().handsets, 1);
+    QCOMPARE(g.soldOutModels.size(), 1);
+    QCOMPARE(g.soldOutModels.first().model, QStringLiteral("N110"));
+    QCOMPARE(g.last30Days.size(), 30);
+    QCOMPARE(g.last30Days.first().date, kToday.addDays(-29));
+    QCOMPARE(g.last30Days.last().amount, 2100.0);
+    QCOMPARE(g.last30Days.at(29 - 9).amount, 2500.0);  // 3 Dec
+    QCOMPARE(g.last30Days.at(29 - 22).amount, 1200.0); // 20 Nov
+    QCOMPARE(g.last30Days.at(29 - 22).profit, 200.0);
+    double sum = 0;
+    for (const DaySales& d : g.last30Days)
+        sum += d.amount;
+    QCOMPARE(sum, 2100.0 + 2500 + 1200);
+}
+
+void DayGlanceTest::emptyShopIsAllZero() {
+    TestDatabase tdb;
+    const DayGlance g = computeDayGlance(tdb.db(), kToday);
+    QCOMPARE(g.salesToday.count, 0);
+    QCOMPARE(g.salesMonth.amount, 0.0);
+    QCOMPARE(g.stockAtSale, 0.0);
+    QVERIFY(g.topModels.isEmpty());
+    QCOMPARE(g.last30Days.size(), 30);
+}
+
+VELKOR_TEST_MAIN(DayGlanceTest)
+#include "tst_day_glance.moc"
