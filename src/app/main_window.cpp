@@ -135,7 +135,7 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     ctx_.host.setMdiArea(area_);
     ctx_.host.setStandaloneParent(this);
     connect(&ctx_.host, &WindowHost::menusSwitched, this, &MainWindow::switchMenus);
-    connect(&ctx_.host, &WindowHost::endProgramRequested, this, [this] { endProgram(); });
+    connect(&ctx_.host, &WindowHost::endProgramRequested, this, [this] { requestEnd(); });
 
     // No user until a login succeeds.
     ctx_.session.userId = 0;
@@ -177,7 +177,7 @@ void MainWindow::buildMenus() {
         case Command::Calculator:
             connect(action, &QAction::triggered, this, [this] { startCalculator(ctx_, this); });
             break;
-        case Command::Exit: connect(action, &QAction::triggered, this, [this] { endProgram(); }); break;
+        case Command::Exit: connect(action, &QAction::triggered, this, [this] { requestEnd(); }); break;
         case Command::PresentStock: connect(action, &QAction::triggered, this, &MainWindow::presentStock); break;
         case Command::DataUpdate: connect(action, &QAction::triggered, this, &MainWindow::dataUpdate); break;
         case Command::Nothing:
@@ -221,7 +221,7 @@ void MainWindow::yieldFrameShortcuts(QMdiSubWindow* sub) {
 void MainWindow::toolbarClicked(QAction* action) {
     const QString key = action->objectName();
     if (key == QLatin1String("B15"))
-        endProgram();
+        requestEnd();
     else if (key == QLatin1String("B2"))
         openParticulars(ctx_, -1); // on the tab it shows
     else if (const char* window = toolWindow(key))
@@ -247,7 +247,14 @@ void MainWindow::disableMenu() {
     switchMenus(false);
 }
 
+void MainWindow::requestEnd() {
+    if (ctx_.host.mayCloseAll())
+        endProgram();
+}
+
 void MainWindow::openAdministrator() {
+    if (!ctx_.host.mayCloseAll())
+        return;
     ctx_.host.closeAll();
     disableMenu();
     ctx_.host.open(QStringLiteral("frmAdmin"));
@@ -262,6 +269,10 @@ void MainWindow::dataUpdate() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!ctx_.host.mayCloseAll()) {
+        event->ignore();
+        return;
+    }
     // Windows standing on their own close with the frame.
     ctx_.host.closeAll();
     event->accept();

@@ -27,6 +27,8 @@ public:
     QMdiArea* area() const { return area_; }
     // Ends the program at once; tests replace it.
     std::function<void()> endProgram;
+    // The end-program commands: unsaved document lines are dropped only when the user says so.
+    void requestEnd();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,7 +1,8 @@
 #include "documents/document_window.h"
 #include "data/database.h"
-#include "data/query_ops.h"
-#include "documents/posting.h"
+#include "reports/document_print.h"
+#include "reports/report_preview.h"
+#include "reports/roll_receipt_preview.h"
 #include "ui/app_context.h"
 #include "ui/grid.h"
 #include "ui/keys.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,7 +24,45 @@
 
 namespace velkor {
 
+using F = DocField;
+
 namespace {
+
+// The stored control name of every field's box.
+constexpr std::pair<DocField, const char*> kControls[] = {
+    {F::partyCode, "Text1"},   {F::partyName, "Text2"},   {F::address, "Text3"},     {F::cnic, "Text4"},
+    {F::contact, "Text5"},     {F::company, "Text6"},     {F::companyName, "Text7"}, {F::model, "Text8"},
+    {F::modelName, "Text9"},   {F::lineNumber, "Text10"}, {F::imei1, "Text11"},      {F::imei2, "Text12"},
+    {F::imei3, "Text13"},      {F::imei4, "Text14"},      {F::costPrice, "Text15"},  {F::salePrice, "Text16"},
+    {F::deviceCode, "Text17"}, {F::itemName, "Text18"},   {F::quantity, "Text19"},   {F::amount, "Text20"},
+};
+
+// Where Left and Up move the focus from a field.
+struct KeyMove {
+    DocField from, to;
+};
+constexpr KeyMove kLeftFromStock[] = {
+    {F::partyName, F::partyCode}, {F::company, F::itemName},    {F::model, F::company}, {F::salePrice, F::quantity},
+    {F::quantity, F::model},      {F::imei1, F::salePrice},     {F::imei2, F::imei1},   {F::imei3, F::imei2},
+    {F::imei4, F::imei3},         {F::itemName, F::deviceCode},
+};
+constexpr KeyMove kLeftPurchase[] = {
+    {F::partyName, F::partyCode}, {F::company, F::itemName},    {F::model, F::company}, {F::costPrice, F::model},
+    {F::salePrice, F::costPrice}, {F::imei1, F::salePrice},     {F::imei2, F::imei1},   {F::imei3, F::imei2},
+    {F::imei4, F::imei3},         {F::itemName, F::deviceCode},
+};
+constexpr KeyMove kUp[] = {
+    {F::address, F::partyName}, {F::cnic, F::address},    {F::contact, F::cnic},
+    {F::itemName, F::contact},  {F::company, F::contact},
+};
+
+template <size_t N>
+std::optional<DocField> moveFrom(const KeyMove (&moves)[N], DocField f) {
+    for (const KeyMove& m : moves)
+        if (m.from == f)
+            return m.to;
+    return std::nullopt;
+}
 
 QLabel* caption(const QString& text, QWidget* parent, const QString& name = {}) {
     auto* l = new QLabel(text, parent);
@@ -33,57 +71,65 @@ QLabel* caption(const QString& text, QWidget* parent, const QString& name = {}) 
     return l;
 }
 
+bool isImei(DocField f) {
+    return f >= F::imei1 && f <= F::imei4;
+}
+
 } // namespace
 
 DocumentWindow::DocumentWindow(AppContext& ctx, DocumentType type, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), kind_(documentKind(type)) {
-    setObjectName(kind_.windowName);
-    setWindowTitle(kind_.caption);
+    : QWidget(parent), ctx_(ctx), editor_(ctx.db, ctx.session, ctx.prompter, type) {
+    setObjectName(kind().windowName);
+    setWindowTitle(kind().caption);
     setAttribute(Qt::WA_DeleteOnClose);
+    editor_.setDialogParent(this);
     buildFields();
-    applyKeyConventions(this, {QStringLiteral("Text2"), QStringLiteral("Text10"), QStringLiteral("Text20")});
+    applyKeyConventions(
+        this, {box(F::partyName)->objectName(), box(F::lineNumber)->objectName(), box(F::amount)->objectName()});
 
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, [this] { clock_->setText(QTime::currentTime().toString()); });
 
-    guarded(ctx_, this, [this] { clearDocument(); });
-    if (kind_.hasClock)
+    connectEditor();
+    clearDocument();
+    if (kind().hasClock)
         clock_->setText(QTime::currentTime().toString());
 }
 
 void DocumentWindow::buildFields() {
+    const DocumentKind& k = kind();
     auto* outer = new QVBoxLayout(this);
-    auto* title = caption(kind_.title, this, QStringLiteral("LblTitle"));
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 4);
-    title->setFont(f);
+    auto* title = caption(k.title, this, QStringLiteral("LblTitle"));
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 4);
+    title->setFont(font);
 
-    for (int n = 1; n <= 20; ++n) {
+    for (const auto& [field, name] : kControls) {
         auto* e = new QLineEdit(this);
-        e->setObjectName(QStringLiteral("Text%1").arg(n));
+        e->setObjectName(QString::fromLatin1(name));
         e->installEventFilter(this);
-        text_[size_t(n)] = e;
+        boxes_[size_t(field)] = e;
     }
 
-    number_label_ = caption({}, this, QStringLiteral("Label4"));
-    date_label_ = caption({}, this, QStringLiteral("Label5"));
+    number_ = caption({}, this, QStringLiteral("Label4"));
+    date_ = caption({}, this, QStringLiteral("Label5"));
     balance_ = caption(QStringLiteral("0"), this, QStringLiteral("Label6"));
-    balanceCaption_ = caption(QStringLiteral("Balance"), this, kind_.balanceCaptionLabel);
-    if (kind_.hasClock)
+    balanceCaption_ = caption(QStringLiteral("Balance"), this, k.balanceCaptionLabel);
+    if (k.hasClock)
         clock_ = caption({}, this, QStringLiteral("Label13"));
-    partyTypeLabel_ = caption(QStringLiteral("-99"), this, kind_.partyTypeLabel);
+    partyTypeLabel_ = caption(QStringLiteral("-99"), this, k.partyTypeLabel);
     partyTypeLabel_->hide();
 
     auto* head = new QHBoxLayout;
     head->addWidget(title);
     head->addStretch();
-    head->addWidget(caption(kind_.numberLabel, this));
-    head->addWidget(number_label_);
+    head->addWidget(caption(k.numberLabel, this));
+    head->addWidget(number_);
     head->addWidget(caption(QStringLiteral("Date:"), this));
-    head->addWidget(date_label_);
+    head->addWidget(date_);
     if (clock_) {
         head->addWidget(caption(QStringLiteral("Time:"), this));
         head->addWidget(clock_);
@@ -91,56 +137,50 @@ void DocumentWindow::buildFields() {
     outer->addLayout(head);
 
     auto* party = new QGridLayout;
-    party->addWidget(caption(kind_.partyCodeLabel, this), 0, 0);
-    party->addWidget(box(1), 0, 1);
-    party->addWidget(box(2), 0, 2, 1, 3);
+    party->addWidget(caption(k.partyCodeLabel, this), 0, 0);
+    party->addWidget(box(F::partyCode), 0, 1);
+    party->addWidget(box(F::partyName), 0, 2, 1, 3);
     party->addWidget(caption(QStringLiteral("Address:"), this), 1, 0);
-    party->addWidget(box(3), 1, 1, 1, 4);
+    party->addWidget(box(F::address), 1, 1, 1, 4);
     party->addWidget(caption(QStringLiteral("CNIC:"), this), 2, 0);
-    party->addWidget(box(4), 2, 1);
+    party->addWidget(box(F::cnic), 2, 1);
     party->addWidget(caption(QStringLiteral("Contact#"), this), 2, 2);
-    party->addWidget(box(5), 2, 3);
+    party->addWidget(box(F::contact), 2, 3);
     party->addWidget(balanceCaption_, 0, 5);
     party->addWidget(balance_, 0, 6);
     party->addWidget(partyTypeLabel_, 1, 5);
     outer->addLayout(party);
 
     auto* entry = new QGridLayout;
-    const bool purchase = !kind_.fromStock;
-    struct Cell {
-        const char* label;
-        int box;
-    };
-    const Cell cells[] = {
-        {"S.No", 10},
-        {"Code", 17},
-        {purchase ? "Item Name" : "Search by IME,Code,Name", 18},
-        {"Company Name", 6},
-        {"", 7},
-        {"Device Model", 8},
-        {"", 9},
-        {"Qty", 19},
-        {"Cost Pr", 15},
-        {"", 16},
-        {"Amount", 20},
+    const bool purchase = !k.fromStock;
+    const std::pair<QString, DocField> cells[] = {
+        {QStringLiteral("S.No"), F::lineNumber},
+        {QStringLiteral("Code"), F::deviceCode},
+        {purchase ? QStringLiteral("Item Name") : QStringLiteral("Search by IME,Code,Name"), F::itemName},
+        {QStringLiteral("Company Name"), F::company},
+        {QString(), F::companyName},
+        {QStringLiteral("Device Model"), F::model},
+        {QString(), F::modelName},
+        {QStringLiteral("Qty"), F::quantity},
+        {QStringLiteral("Cost Pr"), F::costPrice},
+        {k.priceLabel, F::salePrice},
+        {QStringLiteral("Amount"), F::amount},
     };
     int col = 0;
-    for (const Cell& c : cells) {
-        QString label = QString::fromLatin1(c.label);
-        if (c.box == 16)
-            label = kind_.priceLabel;
-        auto* l = caption(label, this);
+    for (const auto& [text, field] : cells) {
+        auto* l = caption(text, this);
         entry->addWidget(l, 0, col);
-        entry->addWidget(box(c.box), 1, col);
-        if (c.box == 15 && kind_.fromStock) {
+        entry->addWidget(box(field), 1, col);
+        // The from-stock kinds keep the cost out of sight.
+        if (field == F::costPrice && k.fromStock) {
             l->hide();
-            box(15)->hide();
+            box(field)->hide();
         }
         ++col;
     }
     for (int i = 0; i < 4; ++i) {
         entry->addWidget(caption(QStringLiteral("IME%1").arg(i + 1), this), 2, i * 2);
-        entry->addWidget(box(11 + i), 3, i * 2, 1, 2);
+        entry->addWidget(box(F(int(F::imei1) + i)), 3, i * 2, 1, 2);
     }
     outer->addLayout(entry);
 
@@ -148,23 +188,24 @@ void DocumentWindow::buildFields() {
     lookup_->setObjectName(QStringLiteral("MSS"));
     lookup_->hide();
     outer->addWidget(lookup_);
-    connect(lookup_, &Grid::keyPressed, this, [this](int key) { guarded(ctx_, this, [&] { onLookupKey(key); }); });
-    connect(lookup_, &Grid::focusLost, this, [this] {
-        QWidget* now = QApplication::focusWidget();
-        if (now && now != lookup_ && isAncestorOf(now))
-            hideLookup();
-    });
     if (purchase) {
         modelList_ = new Grid(this);
         modelList_->setObjectName(QStringLiteral("MSSr"));
         modelList_->hide();
         outer->addWidget(modelList_);
-        connect(modelList_, &Grid::keyPressed, this,
-                [this](int key) { guarded(ctx_, this, [&] { onModelListKey(key); }); });
-        connect(modelList_, &Grid::focusLost, this, [this] {
+    }
+    for (DocList l : {DocList::lookup, DocList::models}) {
+        Grid* g = grid(l);
+        if (!g)
+            continue;
+        connect(g, &Grid::keyPressed, this, [this, l, g](int key) {
+            guarded(ctx_, this, [&] { editor_.listKey(l, key, std::max(1, g->row())); });
+        });
+        // A click elsewhere in the window closes the list.
+        connect(g, &Grid::focusLost, this, [this, g] {
             QWidget* now = QApplication::focusWidget();
-            if (now && now != modelList_ && isAncestorOf(now))
-                modelList_->hide();
+            if (now && now != g && isAncestorOf(now))
+                g->hide();
         });
     }
 
@@ -172,13 +213,14 @@ void DocumentWindow::buildFields() {
     lines_->setObjectName(QStringLiteral("MSM"));
     lines_->installEventFilter(this);
     outer->addWidget(lines_, 1);
-    connect(lines_, &Grid::rowDoubleClicked, this, [this](int row) { guarded(ctx_, this, [&] { recallLine(row); }); });
+    connect(lines_, &Grid::rowDoubleClicked, this,
+            [this](int row) { guarded(ctx_, this, [&] { editor_.recallLine(row); }); });
 
     auto* totals = new QHBoxLayout;
     totals->addWidget(caption(QStringLiteral("TOTAL:"), this));
     count_ = caption(QStringLiteral("0"), this, QStringLiteral("LbCount"));
     totals->addWidget(count_);
-    if (kind_.showsCostTotal) {
+    if (k.showsCostTotal) {
         costTotal_ = caption(QStringLiteral("0"), this, QStringLiteral("LbCost"));
         totals->addWidget(costTotal_);
     }
@@ -196,161 +238,154 @@ void DocumentWindow::buildFields() {
         buttons->addWidget(b);
         return b;
     };
-    viewButton_ = button(QStringLiteral("WanButton1"), kind_.viewButtonCaption);
+    viewButton_ = button(QStringLiteral("WanButton1"), k.viewButtonCaption);
     buttons->addStretch();
     saveButton_ = button(QStringLiteral("Command111"), QStringLiteral("Save"));
     printButton_ = button(QStringLiteral("Command333"), QStringLiteral("Print"));
     clearButton_ = button(QStringLiteral("Command444"), QStringLiteral("Clear"));
     closeButton_ = button(QStringLiteral("Command555"), QStringLiteral("Close"));
     outer->addLayout(buttons);
-    connect(saveButton_, &QPushButton::clicked, this, [this] { guarded(ctx_, this, [this] { save(); }); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { guarded(ctx_, this, [this] { editor_.save(); }); });
     connect(printButton_, &QPushButton::clicked, this, [this] { guarded(ctx_, this, [this] { print(); }); });
-    connect(clearButton_, &QPushButton::clicked, this, [this] { guarded(ctx_, this, [this] { onClear(); }); });
-    connect(closeButton_, &QPushButton::clicked, this, [this] { onClose(); });
-    connect(viewButton_, &QPushButton::clicked, this, [this] { openView(); });
+    connect(clearButton_, &QPushButton::clicked, this,
+            [this] { guarded(ctx_, this, [this] { editor_.clearCommand(); }); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] {
+        if (editor_.mayClose())
+            close();
+    });
+    connect(viewButton_, &QPushButton::clicked, this, [this] { ctx_.host.open(kind().viewWindow); });
 
-    // Read-only at first; the entry logic opens them.
-    for (int n : {2, 3, 4, 5, 10, 17, 20})
-        box(n)->setReadOnly(true);
-    if (kind_.fromStock) {
-        for (int n : {6, 7, 8, 9, 11, 12, 13, 14})
-            box(n)->setReadOnly(true);
-    } else {
-        for (int n : {7, 9, 12, 13, 14, 19})
-            box(n)->setReadOnly(true);
-        for (int n : {11, 12, 13, 14})
-            connect(box(n), &QLineEdit::textEdited, this, [this, n](const QString& t) {
+    for (int f = 0; f < kDocFieldCount; ++f)
+        box(F(f))->setReadOnly(!editor_.isEditable(F(f)));
+    for (DocField f : {F::costPrice, F::salePrice, F::quantity})
+        digitsOnly(box(f));
+    for (const auto& [field, name] : kControls) {
+        const DocField f = field;
+        connect(box(f), &QLineEdit::textChanged, this,
+                [this, f](const QString& t) { guarded(ctx_, this, [&] { editor_.input(f, t); }); });
+    }
+    // A new handset's IMEIs are kept in capitals as they are typed.
+    if (purchase)
+        for (DocField f : {F::imei1, F::imei2, F::imei3, F::imei4})
+            connect(box(f), &QLineEdit::textEdited, this, [this, f](const QString& t) {
                 const QString upper = t.toUpper();
                 if (upper == t)
                     return;
-                const int pos = box(n)->cursorPosition();
-                box(n)->setText(upper);
-                box(n)->setCursorPosition(pos);
+                const int pos = box(f)->cursorPosition();
+                box(f)->setText(upper);
+                box(f)->setCursorPosition(pos);
             });
-    }
-    for (int n : {15, 16, 19})
-        digitsOnly(box(n));
-    const int priceBox = kind_.fromStock ? 16 : 15;
-    for (int n : {priceBox, 19})
-        connect(box(n), &QLineEdit::textChanged, this, [this] { computeLineAmount(); });
 }
 
-int DocumentWindow::boxNumber(QObject* o) const {
-    for (int n = 1; n <= 20; ++n)
-        if (text_[size_t(n)] == o)
-            return n;
-    return 0;
+void DocumentWindow::connectEditor() {
+    connect(&editor_, &DocumentEditor::fieldChanged, this, [this](DocField f) {
+        if (box(f)->text() != editor_.value(f))
+            box(f)->setText(editor_.value(f));
+    });
+    connect(&editor_, &DocumentEditor::editableChanged, this,
+            [this](DocField f, bool editable) { box(f)->setReadOnly(!editable); });
+    connect(&editor_, &DocumentEditor::focusRequested, this,
+            [this](DocField f) { box(f)->setFocus(Qt::OtherFocusReason); });
+    connect(&editor_, &DocumentEditor::listShown, this, &DocumentWindow::showList);
+    connect(&editor_, &DocumentEditor::listHidden, this, [this](DocList l) {
+        if (Grid* g = grid(l))
+            g->hide();
+    });
+    connect(&editor_, &DocumentEditor::listFocusRequested, this,
+            [this](DocList l) { grid(l)->setFocus(Qt::OtherFocusReason); });
+    connect(&editor_, &DocumentEditor::headerChanged, this, &DocumentWindow::showHeader);
+    connect(&editor_, &DocumentEditor::linesChanged, this, &DocumentWindow::showLines);
+    connect(&editor_, &DocumentEditor::recallChanged, this, &DocumentWindow::showRecallColour);
+    connect(&editor_, &DocumentEditor::posted, &ctx_.host, &WindowHost::notifyPosted);
 }
 
-QString DocumentWindow::tag() const {
-    return ctx_.session.computerTag;
-}
-
-void DocumentWindow::setEditable(int n, bool editable) {
-    box(n)->setReadOnly(!editable);
-}
-
-void DocumentWindow::focusBox(int n) {
-    box(n)->setFocus(Qt::OtherFocusReason);
+std::optional<DocField> DocumentWindow::fieldOf(const QObject* o) const {
+    for (int f = 0; f < kDocFieldCount; ++f)
+        if (boxes_[size_t(f)] == o)
+            return F(f);
+    return std::nullopt;
 }
 
 void DocumentWindow::clearDocument() {
-    for (int n = 1; n <= 20; ++n)
-        box(n)->clear();
-    box(19)->setText(QStringLiteral("1"));
-    clearPendingLines(ctx_.db, kind_.type, tag());
-    nextLine_ = 1;
-    date_label_->setText(QDate::currentDate().toString(QStringLiteral("dd-MMM-yyyy")));
-    balance_->setText(QStringLiteral("0"));
-    box(10)->setText(QStringLiteral("1"));
-    if (kind_.hasClock)
-        timer_->start();
-    refreshPendingLines();
-    if (!kind_.fromStock) {
-        box(17)->setText(randomDeviceCode(ctx_.db));
-        box(18)->setText(QStringLiteral("Mobile Device"));
-        setEditable(19, false);
-    }
-    if (kind_.clearResetsPartyType)
-        setPartyType(QStringLiteral("-99"));
-    editing_ = false;
-    recalled_ = false;
-    state_ = Untouched;
-    itemMode_ = false;
-    showRecallColour();
-    headingFlag_ = leadingNumber(lookupValue(ctx_.db, QStringLiteral("Info"), QStringLiteral("Vallu2"),
-                                             QStringLiteral("nbr = ?"), {kind_.headingRow})
-                                     .toString()) != 0;
-    if (kind_.clearResetsBalanceCaption)
-        balanceCaption_->setText(QStringLiteral("Balance"));
-    number_ = nextDocumentNumber(ctx_.db, kind_.type);
-    number_label_->setText(QString::number(number_));
-    saveButton_->setEnabled(ctx_.session.can(kind_.rightsSection, Right::Save));
-    printButton_->setEnabled(ctx_.session.can(kind_.rightsSection, Right::Reports));
-    viewButton_->setEnabled(ctx_.session.can(kind_.rightsSection, Right::Reports));
-    hideLookup();
-    if (modelList_)
-        modelList_->hide();
+    guarded(ctx_, this, [this] { editor_.clearDocument(); });
 }
 
-bool DocumentWindow::requireText(int n) {
-    if (!box(n)->text().trimmed().isEmpty())
+bool DocumentWindow::reopenDocument(qint64 number) {
+    if (editor_.hasUnsavedLines() &&
+        !ctx_.prompter.ask(this, QStringLiteral("This record is not saved. Do you want to clear it?"),
+                           QStringLiteral("Edit"), Icon::Question, Answer::No))
+        return false;
+    guarded(ctx_, this, [&] { editor_.reopen(number); });
+    return true;
+}
+
+bool DocumentWindow::mayDiscardUnsavedWork() {
+    if (!editor_.hasUnsavedLines())
         return true;
-    ctx_.prompter.inform(this, QStringLiteral("Complete the entry please."), QStringLiteral("Incomplete"),
-                         Icon::Critical);
-    focusBox(n);
-    return false;
+    // The user sees what is at stake.
+    if (auto* sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
+        sub->raise();
+    raise();
+    return editor_.mayClose();
 }
 
-void DocumentWindow::computeLineAmount() {
-    const int priceBox = kind_.fromStock ? 16 : 15;
-    box(20)->setText(plainNumber(leadingNumber(box(priceBox)->text()) * leadingNumber(box(19)->text())));
-}
-
-void DocumentWindow::showRecallColour() {
-    const QColor colour = recalled_ ? QColor(255, 255, 0) : QColor(Qt::white);
-    for (int n : {6, 7, 8, 9, 15, 16, 17, 18, 19}) {
-        QPalette p = box(n)->palette();
-        p.setColor(QPalette::Base, colour);
-        box(n)->setPalette(p);
+void DocumentWindow::showHeader() {
+    number_->setText(QString::number(editor_.number()));
+    date_->setText(editor_.date().toString(QStringLiteral("dd-MMM-yyyy")));
+    balance_->setText(editor_.balance());
+    balanceCaption_->setText(editor_.balanceCaption());
+    partyTypeLabel_->setText(editor_.partyType());
+    if (kind().hasClock) {
+        if (editor_.clockRuns()) {
+            if (!timer_->isActive())
+                timer_->start();
+        } else {
+            timer_->stop();
+            if (editor_.storedTime().isValid())
+                clock_->setText(editor_.storedTime().toString());
+        }
     }
+    saveButton_->setEnabled(editor_.canSave());
+    printButton_->setEnabled(editor_.canPrint());
+    viewButton_->setEnabled(editor_.canPrint());
 }
 
-void DocumentWindow::refreshPendingLines() {
-    lines_->fill(ctx_.db, pendingGridStatement(kind_.type), {tag()});
+void DocumentWindow::showLines() {
+    lines_->fill(editor_.lines());
     for (int c = 1; c < lines_->cols(); ++c)
-        if (!pendingColumnShown(kind_.type, c))
+        if (!pendingColumnShown(kind().type, c))
             lines_->setColWidth(c, 0);
         else if (c >= 11 && c <= 14) // IME1 to IME4
             lines_->setColWidth(c, kImeiTwips);
-    const PendingTotals t = pendingTotals(ctx_.db, kind_.type, tag());
-    count_->setText(QString::number(lines_->rows() - 1));
+    const PendingTotals& t = editor_.totals();
+    count_->setText(QString::number(editor_.lines().rows.size()));
     if (costTotal_)
         costTotal_->setText(plainNumber(t.cost));
     saleTotal_->setText(plainNumber(t.sale));
     netTotal_->setText(plainNumber(t.net));
 }
 
-bool DocumentWindow::confirmDiscard(const QString& text, const QString& caption, bool critical) {
-    if (state_ != Changed)
-        return true;
-    return ctx_.prompter.ask(this, text, caption, critical ? Icon::Critical : Icon::Question,
-                             critical ? Answer::Yes : Answer::No);
+void DocumentWindow::showList(DocList l) {
+    Grid* g = grid(l);
+    g->fill(editor_.list(l));
+    for (int c : editor_.hiddenColumns(l))
+        g->setColWidth(c, 0);
+    for (int c : editor_.imeiColumns(l))
+        g->setColWidth(c, kImeiTwips);
+    g->show();
+    g->setRow(1);
+    g->setFocus(Qt::OtherFocusReason);
 }
 
-void DocumentWindow::onClear() {
-    if (!confirmDiscard(QStringLiteral("This record is not saved. Do you want to clear it?"), QStringLiteral("Clear"),
-                        true))
-        return;
-    clearDocument();
-    focusBox(1);
-}
-
-void DocumentWindow::onClose() {
-    if (!confirmDiscard(QStringLiteral("This record is not saved. Do you want to close it?"), QStringLiteral("Close"),
-                        false))
-        return;
-    close();
+// Recalled line fields are shown yellow until the line is written back.
+void DocumentWindow::showRecallColour() {
+    const QColor colour = editor_.isRecalled() ? QColor(255, 255, 0) : QColor(Qt::white);
+    for (DocField f : {F::company, F::companyName, F::model, F::modelName, F::costPrice, F::salePrice, F::deviceCode,
+                       F::itemName, F::quantity}) {
+        QPalette p = box(f)->palette();
+        p.setColor(QPalette::Base, colour);
+        box(f)->setPalette(p);
+    }
 }
 
 // Only the Close command asks; leaving the program closes every window at once.
@@ -359,197 +394,64 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void DocumentWindow::openView() {
-    ctx_.host.open(kind_.viewWindow);
-}
-
-void DocumentWindow::deleteCurrentLine() {
-    if (lines_->rows() <= 1)
+void DocumentWindow::print() {
+    if (!editor_.readyToPrint())
         return;
-    if (!ctx_.prompter.ask(this, QStringLiteral("Do you want to delete the selected record?"), QStringLiteral("Delete"),
-                           Icon::Question, Answer::No))
+    if (showRollReceipt(ctx_, this, kind().type, editor_.number()))
         return;
-    const int row = std::max(1, lines_->row());
-    deletePendingLine(ctx_.db, kind_.type, tag(), lines_->value(row, 1).toLongLong());
-    refreshPendingLines();
-}
-
-void DocumentWindow::recallLine(int row) {
-    if (row < 1 || lines_->textMatrix(row, 1).trimmed().isEmpty())
-        return;
-    const int map[][2] = {{10, 1}, {17, 2},  {18, 3},  {6, 4},   {7, 5},   {8, 6},   {9, 7},  {19, 8},
-                          {15, 9}, {16, 10}, {11, 11}, {12, 12}, {13, 13}, {14, 14}, {20, 15}};
-    for (const auto& m : map)
-        box(m[0])->setText(lines_->textMatrix(row, m[1]));
-    recalled_ = true;
-    showRecallColour();
-    if (lines_->value(row, 16).toLongLong() != 0) {
-        if (!kind_.fromStock)
-            itemMode_ = true;
-        setEditable(18, true);
-        focusBox(18);
-    } else if (kind_.fromStock) {
-        focusBox(19);
-    } else {
-        itemMode_ = false;
-        focusBox(15);
-    }
+    const DocumentPrintHeader header{editor_.value(F::partyName), editor_.value(F::address), editor_.value(F::cnic),
+                                     editor_.value(F::contact),   number_->text(),           date_->text()};
+    showReport(ctx_, this, documentReport(ctx_.db, kind().type, editor_.number(), header, editor_.headingFlag()));
 }
 
 bool DocumentWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lines_) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            guarded(ctx_, this, [this] { deleteCurrentLine(); });
+            guarded(ctx_, this, [this] { editor_.deleteLine(std::max(1, lines_->row())); });
             return true;
         }
         return false;
     }
-    const int n = boxNumber(watched);
-    if (n == 0)
+    const std::optional<DocField> f = fieldOf(watched);
+    if (!f)
         return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
         bool consumed = false;
-        guarded(ctx_, this, [&] { consumed = handleKey(n, static_cast<QKeyEvent*>(event)); });
+        guarded(ctx_, this, [&] { consumed = handleKey(*f, static_cast<QKeyEvent*>(event)); });
         return consumed;
     }
     case QEvent::FocusIn:
-        if (n == 17)
-            setEditable(17, true);
-        break;
-    case QEvent::FocusOut:
-        if (n == 17)
-            setEditable(17, false);
-        if (n == 18 && box(18)->text().trimmed().isEmpty())
-            box(18)->setText(QStringLiteral("Mobile Device"));
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (n == 17)
-            setEditable(17, true);
-        break;
+    case QEvent::MouseButtonDblClick: editor_.focusEntered(*f); break;
+    case QEvent::FocusOut: editor_.focusLeft(*f); break;
     default: break;
     }
     return false;
 }
 
-bool DocumentWindow::handleKey(int n, QKeyEvent* k) {
-    const bool purchase = !kind_.fromStock;
+bool DocumentWindow::handleKey(DocField f, QKeyEvent* k) {
+    const bool purchase = !kind().fromStock;
     const int key = k->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (purchase && n >= 11 && n <= 13 && k->text() == QStringLiteral("+")) {
-        plusAddsLine();
+    if (purchase && isImei(f) && k->text() == QStringLiteral("+")) {
+        editor_.plus(f);
         return true;
     }
-    if (purchase && n == 14 && (enter || k->text() == QStringLiteral("+"))) {
-        lastImeiStep();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        editor_.enter(f);
         return true;
     }
-    if (enter) {
-        onEnter(n);
+    std::optional<DocField> to;
+    if (key == Qt::Key_Left && (f != F::itemName || box(f)->cursorPosition() == 0))
+        to = purchase ? moveFrom(kLeftPurchase, f) : moveFrom(kLeftFromStock, f);
+    else if (key == Qt::Key_Up)
+        to = moveFrom(kUp, f);
+    if (to) {
+        box(*to)->setFocus(Qt::OtherFocusReason);
         return true;
     }
-    if (key == Qt::Key_Left) {
-        int to = 0;
-        switch (n) {
-        case 2: to = 1; break;
-        case 6: to = 18; break;
-        case 8: to = 6; break;
-        case 15: to = purchase ? 8 : 0; break;
-        case 16: to = purchase ? 15 : 19; break;
-        case 19: to = purchase ? 0 : 8; break;
-        case 11: to = 16; break;
-        case 12: to = 11; break;
-        case 13: to = 12; break;
-        case 14: to = 13; break;
-        case 18: to = box(18)->cursorPosition() == 0 ? 17 : 0; break;
-        default: break;
-        }
-        if (to) {
-            focusBox(to);
-            return true;
-        }
-        return false;
-    }
-    if (key == Qt::Key_Up) {
-        const int to = n == 3 ? 2 : n == 4 ? 3 : n == 5 ? 4 : (n == 18 || n == 6) ? 5 : 0;
-        if (to) {
-            focusBox(to);
-            return true;
-        }
-        return false;
-    }
-    // Typing a name means a quantity item, not a new handset.
-    if (purchase && n == 18 && (!k->text().isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Escape))
-        itemMode_ = true;
+    if (f == F::itemName && (!k->text().isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Escape))
+        editor_.typedInItemName();
     return false;
-}
-
-void DocumentWindow::onEnter(int n) {
-    const bool purchase = !kind_.fromStock;
-    switch (n) {
-    case 1: partyLookup(); break;
-    case 2: focusBox(3); break;
-    case 3: focusBox(4); break;
-    case 4: focusBox(5); break;
-    case 5: focusBox(kind_.fromStock ? 18 : (itemMode_ ? 17 : 6)); break;
-    case 6:
-        if (purchase)
-            companyLookup();
-        break;
-    case 8:
-        if (purchase)
-            modelLookup();
-        break;
-    case 11:
-    case 12:
-    case 13:
-        if (purchase)
-            imeiStep(n - 10);
-        break;
-    case 15:
-        if (purchase)
-            focusBox(16);
-        break;
-    case 16:
-        if (purchase)
-            focusBox(11);
-        else
-            addLineFromStock();
-        break;
-    case 17:
-        if (purchase)
-            codeStep();
-        break;
-    case 18:
-        if (purchase)
-            nameStep();
-        else
-            deviceSearch();
-        break;
-    case 19: focusBox(purchase ? 15 : 16); break;
-    default: break;
-    }
-}
-
-PendingLine DocumentWindow::lineFromFields() const {
-    PendingLine l;
-    l.sno = qint64(leadingNumber(box(10)->text()));
-    l.rndt = box(17)->text();
-    l.pname = box(18)->text();
-    l.cmp = qint64(leadingNumber(box(6)->text()));
-    l.cname = box(7)->text().trimmed();
-    l.mdid = qint64(leadingNumber(box(8)->text()));
-    l.mdname = box(9)->text().trimmed();
-    l.qty = leadingNumber(box(19)->text());
-    l.cost = leadingNumber(box(15)->text());
-    l.sale = leadingNumber(box(16)->text());
-    l.ime1 = box(11)->text().trimmed();
-    l.ime2 = box(12)->text();
-    l.ime3 = box(13)->text();
-    l.ime4 = box(14)->text();
-    l.net = leadingNumber(box(20)->text());
-    l.itm = itemMode_ ? 1 : 0;
-    return l;
 }
 
 void registerDocumentWindows(WindowHost& host) {

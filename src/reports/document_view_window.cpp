@@ -1,10 +1,10 @@
 #include "reports/document_view_window.h"
+#include "ui/document_reopener.h"
 
 #include "data/database.h"
 #include "data/number_rule.h"
 #include "data/query_ops.h"
 #include "documents/document_kind.h"
-#include "documents/document_window.h"
 #include "reports/document_print.h"
 #include "reports/report_preview.h"
 #include "ui/app_context.h"
@@ -269,8 +269,11 @@ void DocumentView::print() {
 void DocumentView::edit() {
     // Label4 holds a number the view itself showed, or nothing yet.
     const qint64 number = parseNumber(number_->text(), NumberKind::Code).value_or(0);
-    if (auto* entry = qobject_cast<DocumentWindow*>(ctx_.host.open(kind_.document().windowName)))
-        entry->reopenDocument(number);
+    QWidget* entry = ctx_.host.open(kind_.document().windowName);
+    if (!entry)
+        return;
+    if (auto* reopener = dynamic_cast<DocumentReopener*>(entry))
+        reopener->reopenDocument(number);
 }
 
 void DocumentView::showEntryWindow() {

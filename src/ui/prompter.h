@@ -1,30 +1,8 @@
 #pragma once
 
-#include <QString>
-
-class QWidget;
+#include "data/prompter.h"
 
 namespace velkor {
-
-enum class Icon { Critical, Question, Exclamation, Information };
-enum class Buttons { Ok, YesNo };
-enum class Answer { Ok, Yes, No };
-
-// Every message the program shows goes through here, so tests can read and answer them.
-class Prompter {
-public:
-    virtual ~Prompter() = default;
-    virtual Answer show(QWidget* parent, const QString& text, const QString& caption, Icon icon,
-                        Buttons buttons = Buttons::Ok, Answer defaultButton = Answer::Ok) = 0;
-
-    void inform(QWidget* parent, const QString& text, const QString& caption, Icon icon = Icon::Information) {
-        show(parent, text, caption, icon, Buttons::Ok, Answer::Ok);
-    }
-    bool ask(QWidget* parent, const QString& text, const QString& caption, Icon icon = Icon::Question,
-             Answer defaultButton = Answer::Yes) {
-        return show(parent, text, caption, icon, Buttons::YesNo, defaultButton) == Answer::Yes;
-    }
-};
 
 // The production prompter: a modal QMessageBox.
 class MessageBoxPrompter final : public Prompter {

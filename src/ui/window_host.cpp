@@ -1,4 +1,5 @@
 #include "ui/window_host.h"
+#include "ui/unsaved_work.h"
 #include "ui/app_context.h"
 #include "ui/prompter.h"
 #include "data/database.h"
@@ -103,6 +104,13 @@ void WindowHost::adopt(QWidget* window) {
     } else {
         window->show();
     }
+}
+
+bool WindowHost::mayCloseAll() {
+    for (const QPointer<QWidget>& w : open_.values())
+        if (auto* work = dynamic_cast<UnsavedWork*>(w.data()); work && !work->mayDiscardUnsavedWork())
+            return false;
+    return true;
 }
 
 void WindowHost::closeAll() {

@@ -41,6 +41,8 @@ public:
     QWidget* find(const QString& name) const;
     // Closes every open window (children and standalone ones).
     void closeAll();
+    // Every open window holding unsaved work asks first; false when the user keeps one.
+    bool mayCloseAll();
     // Shows a window made elsewhere (a report preview) as a child of the main window.
     void adopt(QWidget* window);
 

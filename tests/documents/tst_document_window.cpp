@@ -8,7 +8,10 @@
 #include "reports/report_preview.h"
 #include "ui/grid.h"
 
+#include <QClipboard>
+#include <array>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -181,6 +184,10 @@ private slots:
     void reopenAndRepost();
     void viewButtonOpensTheView();
     void printShowsTheStoredDocument();
+    void numberRuleInEveryWay_data();
+    void numberRuleInEveryWay();
+    void reopenAsksOverUnsavedLines();
+    void leavingAsksOverUnsavedLines();
 };
 
 void DocumentWindowTest::windowModelPerKind_data() {
@@ -545,19 +552,15 @@ void DocumentWindowTest::purchaseImeiChecks() {
              QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
     QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = ?"), {d.ws->session.computerTag}),
              0);
-    // The line of that very device (a reopened purchase) is written back.
+    // Nor does its own device code get it in: one handset, one unit.
     d.prompter().clear();
     box(w, 17)->setText(QStringLiteral("OLD"));
     box(w, 11)->setFocus();
     QTest::keyClick(box(w, 11), Qt::Key_Plus);
-    QVERIFY(d.prompter().messages.isEmpty());
-    QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = ? AND RNDT = 'OLD'"),
-                      {d.ws->session.computerTag}),
-             1);
-    // Now it is on a pending line: entered twice.
-    box(w, 18)->setText(QStringLiteral("Tablet"));
-    enter(w, 11, QStringLiteral("INSTOCK"));
-    QCOMPARE(d.prompter().lastText(), QStringLiteral("IMEI already entered. Try another please."));
+    QCOMPARE(d.prompter().lastText(),
+             QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
+    QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = ?"), {d.ws->session.computerTag}),
+             0);
 }
 
 void DocumentWindowTest::purchaseItemEntry() {
@@ -1074,8 +1077,8 @@ void DocumentWindowTest::reopenAndRepost() {
             {QDate(2024, 3, 5), QTime(10, 20, 30)});
     const qint64 entries = rowCount(db, k.ledgerTable, QStringLiteral("1 = 1"));
 
-    // The views reach the window by the method's name.
-    QVERIFY(QMetaObject::invokeMethod(w, "reopenDocument", Qt::DirectConnection, Q_ARG(qint64, 4)));
+    // The views reach the window through its reopening interface.
+    QVERIFY(static_cast<DocumentReopener*>(w)->reopenDocument(4));
     QCOMPARE(w->documentState(), 0);
     QVERIFY(w->isEditing());
     QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("4"));
@@ -1157,6 +1160,140 @@ void DocumentWindowTest::printShowsTheStoredDocument() {
     QVERIFY(preview->plainText().contains(QStringLiteral("PRINTME")));
     QVERIFY(preview->plainText().contains(QStringLiteral("900")));
     delete preview;
+}
+
+namespace {
+
+// Puts text into a box as a person would: typed key by key, pasted with Ctrl+V, or dropped.
+void putText(QLineEdit* b, const QString& how, const QString& text) {
+    b->setFocus();
+    b->clear();
+    if (how == QLatin1String("typed")) {
+        QTest::keyClicks(b, text);
+    } else if (how == QLatin1String("pasted")) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QMimeData mime;
+        mime.setText(text);
+        const QPoint at = b->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &drop);
+    }
+}
+
+} // namespace
+
+void DocumentWindowTest::numberRuleInEveryWay_data() {
+    QTest::addColumn<int>("field");   // Text19 (quantity) or Text16 (an amount)
+    QTest::addColumn<QString>("how"); // typed, pasted, dropped
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("stored"); // the value of the pending line, empty: no line
+    struct Case {
+        const char* input;
+        const char* typed; // what a typed entry stores
+        const char* other; // what a pasted or dropped one stores
+    };
+    // The same for a quantity and an amount, but for the bounds.
+    const Case common[] = {
+        {"-3", "3", ""},
+        {"1,000", "1000", ""},
+        {"12abc", "12", ""},
+        {"1.5", "15", ""},
+        {"nan", "", ""},
+        {"1e308", "1308", ""},
+        {"99999999999999999999", "", ""},
+        {"", "", ""},
+    };
+    const std::pair<int, std::array<Case, 2>> bounds[] = {
+        {19, {Case{"99999", "99999", "99999"}, Case{"100000", "", ""}}},
+        {16, {Case{"999999999", "999999999", "999999999"}, Case{"1000000000", "", ""}}},
+    };
+    for (const char* how : {"typed", "pasted", "dropped"}) {
+        const bool typed = QLatin1String(how) == QLatin1String("typed");
+        for (const auto& [field, edge] : bounds) {
+            std::vector<Case> cases(std::begin(common), std::end(common));
+            cases.insert(cases.end(), edge.begin(), edge.end());
+            for (const Case& c : cases)
+                QTest::addRow("%s %s %s", field == 19 ? "qty" : "price", how, c.input)
+                    << field << how << c.input << (typed ? c.typed : c.other);
+        }
+    }
+}
+
+// A quantity item on the Purchase: the value under test goes into its box as a person
+// would put it there; what reaches the pending line is checked, not only the message.
+void DocumentWindowTest::numberRuleInEveryWay() {
+    QFETCH(int, field);
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    QFETCH(QString, stored);
+    Desk d;
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    box(w, 18)->setFocus();
+    QTest::keyClicks(box(w, 18), QStringLiteral("Cable"));
+    QTest::keyClick(box(w, 18), Qt::Key_Return);
+    enter(w, 6, QStringLiteral("1"));
+    enter(w, 8, QStringLiteral("2"));
+    box(w, 19)->setText(QStringLiteral("2"));
+    box(w, 15)->setText(QStringLiteral("1"));
+    box(w, 16)->setText(QStringLiteral("20"));
+    putText(box(w, field), how, input);
+    d.prompter().clear();
+    enter(w, 11, {});
+    const QString column = field == 19 ? QStringLiteral("Qty") : QStringLiteral("Sale");
+    const QVariant v = value(d.db(), QStringLiteral("SELECT %1 FROM TempPurch").arg(column));
+    if (stored.isEmpty()) {
+        QVERIFY(!v.isValid() || v.isNull());
+        QVERIFY(!d.prompter().messages.isEmpty()); // never refused without a word
+    } else {
+        QCOMPARE(qint64(v.toDouble()), stored.toLongLong());
+    }
+}
+
+void DocumentWindowTest::reopenAsksOverUnsavedLines() {
+    Desk d;
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) "
+                               "VALUES ('D1', 'Mobile Device', 1, 1, 1, 0, 100, 150, '111'), "
+                               "('D2', 'Mobile Device', 1, 1, 1, 0, 100, 150, '222')"));
+    DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
+    enter(w, 1, QStringLiteral("20"));
+    takeFromStock(w, QStringLiteral("111"), {}, QStringLiteral("150"));
+    saveDocument(d, w);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    takeFromStock(w, QStringLiteral("222"), {}, QStringLiteral("150"));
+    QCOMPARE(pendingCount(w), 2);
+    d.prompter().clear();
+    d.prompter().answerNo();
+    QVERIFY(!w->reopenDocument(1));
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("This record is not saved. Do you want to clear it?"));
+    QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
+    QCOMPARE(pendingCount(w), 2);
+    QVERIFY(!w->isEditing());
+    d.prompter().answerYes();
+    QVERIFY(w->reopenDocument(1));
+    QVERIFY(w->isEditing());
+    QCOMPARE(pendingCount(w), 1);
+}
+
+void DocumentWindowTest::leavingAsksOverUnsavedLines() {
+    Desk d;
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) "
+                               "VALUES ('D1', 'Mobile Device', 1, 1, 1, 0, 100, 150, '111')"));
+    registerDocumentWindows(d.ws->host);
+    auto* w = d.ws->host.open<DocumentWindow>(QStringLiteral("frmInvoice"));
+    d.ws->host.open(QStringLiteral("frmStockIn")); // untouched: nothing to ask
+    QVERIFY(d.ws->host.mayCloseAll());
+    QVERIFY(d.prompter().messages.isEmpty());
+    takeFromStock(w, QStringLiteral("111"), {}, QStringLiteral("150"));
+    d.prompter().answerNo();
+    QVERIFY(!d.ws->host.mayCloseAll());
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("This record is not saved. Do you want to close it?"));
+    QCOMPARE(pendingCount(w), 1);
+    d.prompter().answerYes();
+    QVERIFY(d.ws->host.mayCloseAll());
 }
 
 VELKOR_TEST_MAIN(DocumentWindowTest)

@@ -6,6 +6,7 @@
 #include "reports/document_view_window.h"
 #include "reports/inquiry_windows.h"
 #include "reports/report_preview.h"
+#include "ui/document_reopener.h"
 #include "ui/grid.h"
 
 #include <QLabel>
