@@ -125,10 +125,10 @@ qint64 nextDocumentNumber(Database& db, DocumentType type) {
     const DocumentKind& k = documentKind(type);
     const qint64 next = nextNumber(db, k.masterTable, k.numberColumn);
     // Ledger entries outlive emptied documents; a new document never takes a number one of them holds.
-    if (rowCount(db, k.ledgerTable, QStringLiteral("RefNo = ? AND LOC = ?"), {next, k.ledgerLoc}) == 0)
+    if (rowCount(db, k.ledgerTable, QStringLiteral("RefNo = ? AND LOC = ?"), {next, int(k.ledgerLoc)}) == 0)
         return next;
     const qint64 held =
-        db.scalar(QStringLiteral("SELECT MAX(RefNo) FROM %1 WHERE LOC = ?").arg(k.ledgerTable), {k.ledgerLoc})
+        db.scalar(QStringLiteral("SELECT MAX(RefNo) FROM %1 WHERE LOC = ?").arg(k.ledgerTable), {int(k.ledgerLoc)})
             .toLongLong();
     return std::max(next, held + 1);
 }
