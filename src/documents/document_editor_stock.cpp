@@ -29,7 +29,7 @@ bool DocumentEditor::stockRefused(const QString& code, bool fromList) {
 bool DocumentEditor::mayTakeDevice(const QString& code, bool handset, bool fromList) {
     if (handset && stockRefused(code, fromList))
         return false;
-    if (pendingLinesWithDevice(db_, kind_.type, code) == 0)
+    if (pendingLinesWithDevice(db_, kind_.type, code, tag()) == 0)
         return true;
     if (handset) {
         inform(QStringLiteral("This Item is already entered. Cannot enter again."), QStringLiteral("Double"));

@@ -1,5 +1,7 @@
 #include "documents/document_window.h"
 #include "data/database.h"
+#include "data/logging.h"
+#include "documents/pending_sessions.h"
 #include "reports/document_print.h"
 #include "reports/report_preview.h"
 #include "reports/roll_receipt_preview.h"
@@ -96,6 +98,23 @@ DocumentWindow::DocumentWindow(AppContext& ctx, DocumentType type, QWidget* pare
     clearDocument();
     if (kind().hasClock)
         clock_->setText(QTime::currentTime().toString());
+
+    // While this window is open its pending lines hold their devices for other workstations.
+    guarded(ctx_, this, [this] { startPendingSession(ctx_.db, kind().type, ctx_.session.computerTag); });
+    auto* heartbeat = new QTimer(this);
+    heartbeat->setInterval(60 * 1000);
+    connect(heartbeat, &QTimer::timeout, this, [this] { pendingSessionStep(&keepPendingSessionAlive); });
+    heartbeat->start();
+}
+
+// A sign of life that fails is not worth a message box every minute; it goes to the log, and the
+// lines simply stop holding their devices until the next step succeeds.
+void DocumentWindow::pendingSessionStep(void (*step)(Database&, DocumentType, const QString&)) {
+    try {
+        step(ctx_.db, kind().type, ctx_.session.computerTag);
+    } catch (const DbError& e) {
+        qCWarning(lcDb) << "pending-line session of" << kind().windowName << ":" << e.text();
+    }
 }
 
 void DocumentWindow::buildFields() {
@@ -391,6 +410,7 @@ void DocumentWindow::showRecallColour() {
 // Only the Close command asks; leaving the program closes every window at once.
 void DocumentWindow::closeEvent(QCloseEvent* event) {
     timer_->stop();
+    pendingSessionStep(&endPendingSession);
     event->accept();
 }
 

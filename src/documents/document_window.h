@@ -15,6 +15,7 @@ class QTimer;
 namespace velkor {
 
 struct AppContext;
+class Database;
 class Grid;
 
 // The window of one stock document kind (frmStockIn, frmStockRet, frmInvoice,
@@ -43,6 +44,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void pendingSessionStep(void (*step)(Database&, DocumentType, const QString&));
 
 private:
     void buildFields();

@@ -63,7 +63,7 @@ public:
             saveBank(db_, BankAccount{bid, QStringLiteral("Bank"), QStringLiteral("A"), QStringLiteral("P"),
                                       QStringLiteral("T")});
         // Plenty in stock, so no sale or return runs short whatever the order.
-        post(DocumentType::Purchase, 2, 100000, false, 0);
+        post(DocumentType::Purchase, 2, 99999, false, 0);
     }
 
     void step() {
@@ -111,7 +111,14 @@ private:
         in.editing = editing;
         in.number = number;
         in.ledgerDate = anyDay();
-        const qint64 posted = postDocument(db_, in).number;
+        qint64 posted = 0;
+        try {
+            posted = postDocument(db_, in).number;
+        } catch (const PostingRefused&) {
+            // The stock rule said no (a re-post taking back goods already sold on): nothing was
+            // stored, and the books must still add up.
+            return 0;
+        }
         if (!editing)
             documents_.push_back({type, posted});
         return posted;

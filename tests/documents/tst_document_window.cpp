@@ -1258,6 +1258,8 @@ void DocumentWindowTest::reopenAsksOverUnsavedLines() {
     d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) "
                                "VALUES ('D1', 'Mobile Device', 1, 1, 1, 0, 100, 150, '111'), "
                                "('D2', 'Mobile Device', 1, 1, 1, 0, 100, 150, '222')"));
+    // Bought, so that the stock follows from posted lines.
+    d.db().exec(QStringLiteral("INSERT INTO Purchase (Crd, SNO, Rndt, Qty) VALUES (1, 1, 'D1', 1), (1, 2, 'D2', 1)"));
     DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
     enter(w, 1, QStringLiteral("20"));
     takeFromStock(w, QStringLiteral("111"), {}, QStringLiteral("150"));

@@ -190,8 +190,10 @@ void PostingTest::partyRowRule() {
     TestDatabase tdb;
     Database& db = tdb.db();
     const DocumentKind& k = documentKind(DocumentType(type));
-    // Two in stock, brought by a purchase that writes no supplier row.
-    post(db, DocumentType::Purchase, 0, {line(1, QStringLiteral("D"), 2, 10, 10, 1)}, kOther);
+    // Two in stock, brought by a purchase whose supplier and entry are then taken away again.
+    post(db, DocumentType::Purchase, 987654, {line(1, QStringLiteral("D"), 2, 10, 10, 1)}, kOther);
+    db.exec(QStringLiteral("DELETE FROM SuppAcc WHERE SID = 987654"));
+    db.exec(QStringLiteral("DELETE FROM Supplier WHERE SID = 987654"));
     post(db, DocumentType(type), code, {line(1, QStringLiteral("D"), 1, 10, 10, 1)});
     QCOMPARE(rowCount(db, k.partyTable, k.partyCode + QStringLiteral(" = ?"), {code}), 1);
     QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 NOT IN (SELECT %2 FROM %3)")
@@ -233,7 +235,7 @@ void PostingTest::counterPartyCarriesNoBalance() {
     TestDatabase tdb;
     Database& db = tdb.db();
     db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Balance, Typ) VALUES (1, 'Counter', 0, 1)"));
-    post(db, DocumentType::Purchase, 0, {line(1, QStringLiteral("D"), 3, 10, 10, 1)}, kOther);
+    post(db, DocumentType::Purchase, 9, {line(1, QStringLiteral("D"), 3, 10, 10, 1)}, kOther);
     const PostingResult r = post(db, DocumentType::SaleInvoice, 1, {line(1, QStringLiteral("D"), 2, 10, 15, 1)});
     QCOMPARE(r.newBalance, 0.0);
     // The walk-in buyer's details stay on the document; the shared counter row keeps its own.

@@ -563,6 +563,9 @@ void SettingsWindowsTest::statementBoxNeedsTheAdministratorPassword() {
     ws.session.setRight(MasterTables, Right::Edit, true);
     DataSettingWindow w(ws.ctx);
     w.show();
+    // Focus goes only to the active window.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     auto* box = find<QPlainTextEdit>(&w, "Text2");
     box->setFocus();
     velkor::test::type(
