@@ -1,28 +1,13 @@
 #include "accounts/bank_controls.h"
+#include "ui/keys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace velkor {
-
-namespace {
-
-class NoTypingFilter final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() != QEvent::KeyPress)
-            return false;
-        const auto* k = static_cast<QKeyEvent*>(ev);
-        return !k->text().isEmpty() && k->text().at(0).isPrint();
-    }
-};
-
-} // namespace
 
 QLineEdit* namedLineEdit(QWidget* parent, const QString& name, bool locked) {
     auto* e = new QLineEdit(parent);
@@ -50,7 +35,7 @@ QComboBox* namedSelection(QWidget* parent, const QString& name, bool takesTyping
     c->setObjectName(name);
     c->setMinimumContentsLength(30);
     if (!takesTyping)
-        c->installEventFilter(new NoTypingFilter(c));
+        ignoreTyping(c);
     return c;
 }
 
