@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velkor {
@@ -196,9 +195,11 @@ void PartyAccountWindow::buildFields() {
     setTabOrder(clearButton_, reportButton_);
     setTabOrder(reportButton_, closeButton_);
 
-    // Enter, digits-only and select-all are handled here for the entry boxes.
-    for (QLineEdit* box : {code_, details_, recovery_, payments_})
+    // Enter, Escape and the recovery-or-payment rule are this window's own; see eventFilter.
+    for (QLineEdit* box : {code_, details_, recovery_, payments_}) {
         box->installEventFilter(this);
+        selectAllOnFocus(box);
+    }
     digitsOnly(recovery_);
     digitsOnly(payments_);
 
@@ -222,10 +223,6 @@ bool PartyAccountWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        const bool amount = watched == recovery_ || watched == payments_;
-        if (amount && !enter && !k->text().isEmpty() && k->text().at(0).isPrint() &&
-            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && digitsOnly(k->text().at(0).unicode()) == 0)
-            return true;
         if (watched == details_ && enter) {
             recovery_->setFocus(Qt::TabFocusReason);
             return true;
@@ -246,13 +243,6 @@ bool PartyAccountWindow::eventFilter(QObject* watched, QEvent* event) {
             saveButton_->setFocus();
             return true;
         }
-    } else if (event->type() == QEvent::FocusIn) {
-        // After the focus event, or a mouse click would undo the selection.
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, box, [box] {
-                if (box->hasFocus())
-                    box->selectAll();
-            });
     } else if (event->type() == QEvent::FocusOut) {
         // An entry is either a recovery or a payment.
         if (watched == recovery_ && numberIn(recovery_) != 0)

@@ -1127,9 +1127,12 @@ void DocumentWindowTest::reopenAndRepost() {
 void DocumentWindowTest::viewButtonOpensTheView() {
     Desk d;
     QString opened;
+    // Owned here: this desk has no window area to take it.
+    std::unique_ptr<QWidget> view;
     d.ws->host.registerWindow(QStringLiteral("frmPRView"), [&](AppContext&) {
         opened = QStringLiteral("frmPRView");
-        return new QWidget;
+        view = std::make_unique<QWidget>();
+        return view.get();
     });
     DocumentWindow* w = openWindow(*d.ws, T::PurchaseReturn);
     click(w, "WanButton1");
