@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/query_ops.h"
 #include "documents/stock_recount.h"
+#include "reports/day_glance.h"
 #include "ui/grid.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,16 @@ void boardOpening(benchmark::State& state) {
     Shop& shop = shopOf(int(state.range(0)));
     for (auto _ : state)
         recountChangedStock(*shop.db);
+}
+
+// The button board's panel: the day's and month's figures, balances, stock value and the chart.
+void dayGlance(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    const QDate today = QDate::currentDate();
+    for (auto _ : state) {
+        const DayGlance glance = computeDayGlance(*shop.db, today);
+        benchmark::DoNotOptimize(glance.salesMonth.amount);
+    }
 }
 
 void presentStockRows(benchmark::State& state) {
@@ -65,6 +76,7 @@ void registerCases() {
     };
     add("BM_FullStockRecount", fullRecount);
     add("BM_BoardOpeningRecount", boardOpening);
+    add("BM_DayGlance", dayGlance);
     add("BM_PresentStockRows", presentStockRows);
     add("BM_GridFill10000Rows", gridFill10k);
     add("BM_GridQueryAndFill10000Rows", gridQueryAndFill10k);

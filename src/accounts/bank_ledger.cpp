@@ -11,11 +11,11 @@ namespace velkor {
 void saveBank(Database& db, const BankAccount& bank) {
     Transaction tx(db);
     if (rowCount(db, QStringLiteral("Bank"), QStringLiteral("BID = ?"), {bank.bid}) == 0)
-        db.exec(QStringLiteral("INSERT INTO Bank (BID, Name, AccNo, PhNo, AcTitle) VALUES (?, ?, ?, ?, ?)"),
-                {bank.bid, bank.name, bank.accNo, bank.phNo, bank.acTitle});
+        db.run(QStringLiteral("INSERT INTO Bank (BID, Name, AccNo, PhNo, AcTitle) VALUES (?, ?, ?, ?, ?)"),
+               {bank.bid, bank.name, bank.accNo, bank.phNo, bank.acTitle});
     else
-        db.exec(QStringLiteral("UPDATE Bank SET Name = ?, AccNo = ?, PhNo = ?, AcTitle = ? WHERE BID = ?"),
-                {bank.name, bank.accNo, bank.phNo, bank.acTitle, bank.bid});
+        db.run(QStringLiteral("UPDATE Bank SET Name = ?, AccNo = ?, PhNo = ?, AcTitle = ? WHERE BID = ?"),
+               {bank.name, bank.accNo, bank.phNo, bank.acTitle, bank.bid});
     tx.commit();
 }
 
@@ -33,7 +33,7 @@ BankDeletion deleteBank(Database& db, qint64 bid) {
         return BankDeletion::Missing;
     if (bankHasEntries(db, bid))
         return BankDeletion::HasEntries;
-    db.exec(QStringLiteral("DELETE FROM Bank WHERE BID = ?"), {bid});
+    db.run(QStringLiteral("DELETE FROM Bank WHERE BID = ?"), {bid});
     tx.commit();
     return BankDeletion::Deleted;
 }
@@ -76,16 +76,16 @@ qint64 saveBankEntry(Database& db, EntryKind kind, const BankEntry& entry, bool 
     const bool correction =
         !fresh && rowCount(db, QStringLiteral("BStat"), QStringLiteral("BID = ? AND Nbr = ?"), {entry.bid, nbr}) > 0;
     if (correction) {
-        db.exec(QStringLiteral("UPDATE BStat SET Detail = ?, Deposite = ?, Withdrawal = ? WHERE BID = ? AND Nbr = ?"),
-                {entry.detail, depositAmount, withdrawalAmount, entry.bid, nbr});
+        db.run(QStringLiteral("UPDATE BStat SET Detail = ?, Deposite = ?, Withdrawal = ? WHERE BID = ? AND Nbr = ?"),
+               {entry.detail, depositAmount, withdrawalAmount, entry.bid, nbr});
         rebuildBankBalances(db, entry.bid);
     } else {
         if (fresh || nbr <= 0 || numberTaken(db, nbr))
             nbr = nextNumber(db, QStringLiteral("BStat"), QStringLiteral("Nbr"));
         const double balance = lastBankBalance(db, entry.bid) + depositAmount - withdrawalAmount;
-        db.exec(QStringLiteral("INSERT INTO BStat (Nbr, BID, Dat, Detail, Deposite, Withdrawal, Bal) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {nbr, entry.bid, entry.date, entry.detail, depositAmount, withdrawalAmount, balance});
+        db.run(QStringLiteral("INSERT INTO BStat (Nbr, BID, Dat, Detail, Deposite, Withdrawal, Bal) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               {nbr, entry.bid, entry.date, entry.detail, depositAmount, withdrawalAmount, balance});
         // A back-dated entry (or a typed number below the day's last) lands inside the bank's
         // order: the rows after it move.
         if (hasLaterRows(db, entry.bid, entry.date, nbr))
@@ -97,7 +97,7 @@ qint64 saveBankEntry(Database& db, EntryKind kind, const BankEntry& entry, bool 
 
 void deleteBankEntry(Database& db, qint64 bid, qint64 nbr) {
     Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM BStat WHERE BID = ? AND Nbr = ?"), {bid, nbr});
+    db.run(QStringLiteral("DELETE FROM BStat WHERE BID = ? AND Nbr = ?"), {bid, nbr});
     rebuildBankBalances(db, bid);
     tx.commit();
 }
@@ -136,7 +136,7 @@ void rebuildBanks(Database& db, const QString& where, const QVariantList& binds)
         }
     }
     for (const Change& c : changes)
-        db.exec(QStringLiteral("UPDATE BStat SET Bal = ? WHERE Nbr = ?"), {c.bal, c.nbr});
+        db.run(QStringLiteral("UPDATE BStat SET Bal = ? WHERE Nbr = ?"), {c.bal, c.nbr});
     tx.commit();
 }
 
@@ -210,8 +210,8 @@ QString openingBalanceText(Database& db, qint64 bid, const QDate& from) {
     // The balance just before the first day: the last row before it in statement order.
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT Bal FROM BStat WHERE BID = ? AND (Dat < ? OR Dat IS NULL) ORDER BY %1 LIMIT 1")
-                    .arg(kNewestFirst),
-                {bid, from});
+                   .arg(kNewestFirst),
+               {bid, from});
     if (q.next())
         return QStringLiteral("Opening Balance : ") + cellText(q.value(0));
     return QStringLiteral("Opening Balance :  0");

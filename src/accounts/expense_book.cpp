@@ -15,11 +15,11 @@ qint64 saveExpense(Database& db, const Expense& e, bool fresh) {
     if (fresh || sno <= 0)
         sno = nextNumber(db, QStringLiteral("Expenses"), QStringLiteral("SNO"));
     if (!fresh && expenseExists(db, sno))
-        db.exec(
+        db.run(
             QStringLiteral("UPDATE Expenses SET Dat = ?, EHead = ?, HName = ?, Details = ?, Amount = ? WHERE SNO = ?"),
             {e.date, e.head, e.headName, e.details, e.amount, sno});
     else
-        db.exec(
+        db.run(
             QStringLiteral("INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount) VALUES (?, ?, ?, ?, ?, ?)"),
             {sno, e.date, e.head, e.headName, e.details, e.amount});
     tx.commit();
@@ -81,7 +81,7 @@ bool headExists(Database& db, qint64 code) {
 
 void addHead(Database& db, qint64 code, const QString& name) {
     Transaction tx(db);
-    db.exec(QStringLiteral("INSERT INTO ExpHead (EHead, HName) VALUES (?, ?)"), {code, name});
+    db.run(QStringLiteral("INSERT INTO ExpHead (EHead, HName) VALUES (?, ?)"), {code, name});
     tx.commit();
 }
 
@@ -89,7 +89,7 @@ HeadChange changeHead(Database& db, qint64 code, qint64 newCode, const QString& 
     Transaction tx(db);
     if (newCode != code && rowCount(db, QStringLiteral("Expenses"), QStringLiteral("EHead = ?"), {code}) > 0)
         return HeadChange::CodeInUse;
-    db.exec(QStringLiteral("UPDATE ExpHead SET EHead = ?, HName = ? WHERE EHead = ?"), {newCode, name, code});
+    db.run(QStringLiteral("UPDATE ExpHead SET EHead = ?, HName = ? WHERE EHead = ?"), {newCode, name, code});
     tx.commit();
     return HeadChange::Changed;
 }
@@ -98,7 +98,7 @@ HeadDeletion deleteHead(Database& db, qint64 code) {
     Transaction tx(db);
     if (rowCount(db, QStringLiteral("Expenses"), QStringLiteral("EHead = ?"), {code}) > 0)
         return HeadDeletion::InUse;
-    db.exec(QStringLiteral("DELETE FROM ExpHead WHERE EHead = ?"), {code});
+    db.run(QStringLiteral("DELETE FROM ExpHead WHERE EHead = ?"), {code});
     tx.commit();
     return HeadDeletion::Deleted;
 }

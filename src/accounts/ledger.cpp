@@ -21,7 +21,9 @@ const LedgerNames& ledgerNames(PartySide side) {
     return side == PartySide::Customer ? customer : supplier;
 }
 
-qint64 roundHalfEven(double value) { return roundToWhole(value); }
+qint64 roundHalfEven(double value) {
+    return roundToWhole(value);
+}
 
 namespace {
 
@@ -32,39 +34,43 @@ void settleCounterParties(Database& db, const LedgerNames& n) {
     const QString indexed = db.engine() == Engine::SQLite
                                 ? QStringLiteral(" INDEXED BY ix_%1_unsettled").arg(n.ledger.toLower())
                                 : QString();
-    db.exec(QStringLiteral("UPDATE %1%5 SET AmtDue = %2, Balance = 0 WHERE (Balance <> 0 OR AmtDue <> %2) "
-                           "AND %3 IN (SELECT %3 FROM %4 WHERE Typ = 1)")
-                .arg(n.ledger, n.lowering, n.code, n.party, indexed));
-    db.exec(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE Typ = 1 AND Balance <> 0").arg(n.party));
-    db.exec(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE Balance IS NULL").arg(n.party));
+    db.run(QStringLiteral("UPDATE %1%5 SET AmtDue = %2, Balance = 0 WHERE (Balance <> 0 OR AmtDue <> %2) "
+                          "AND %3 IN (SELECT %3 FROM %4 WHERE Typ = 1)")
+               .arg(n.ledger, n.lowering, n.code, n.party, indexed));
+    db.run(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE Typ = 1 AND Balance <> 0").arg(n.party));
+    db.run(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE Balance IS NULL").arg(n.party));
 }
 
 // Renumbers and re-balances the entries the query yields, continuing from serial and balance.
 // With `consistent`, the walk ends at the first entry that already holds its serial and
 // balance: the entries after it were left right by the last rebuild and follow from it alone.
-qint64 walkEntries(Database& db, const LedgerNames& n, QSqlQuery& q, qint64 serial, qint64 balance,
-                   qint64* nextSerial = nullptr, bool* consistent = nullptr) {
+qint64 walkEntries(Database& db, const LedgerNames& n, const QString& sql, const QVariantList& binds, qint64 serial,
+                   qint64 balance, qint64* nextSerial = nullptr, bool* consistent = nullptr) {
     struct Change {
         qint64 id, serial, balance;
     };
     std::vector<Change> changes;
-    while (q.next()) {
-        balance = roundHalfEven(double(balance) + q.value(3).toDouble() - q.value(4).toDouble());
-        if (consistent && !q.value(1).isNull() && q.value(1).toLongLong() == serial && !q.value(2).isNull() &&
-            q.value(2).toLongLong() == balance) {
-            *consistent = true;
-            break;
+    {
+        // Released before the writes: on a server a statement cannot be released once one
+        // of them has failed, until the rollback.
+        QSqlQuery q = db.exec(sql, binds);
+        while (q.next()) {
+            balance = roundHalfEven(double(balance) + q.value(3).toDouble() - q.value(4).toDouble());
+            if (consistent && !q.value(1).isNull() && q.value(1).toLongLong() == serial && !q.value(2).isNull() &&
+                q.value(2).toLongLong() == balance) {
+                *consistent = true;
+                break;
+            }
+            // Only rows whose serial or balance moves are written; the result is the same.
+            if (q.value(1).isNull() || q.value(1).toLongLong() != serial || q.value(2).isNull() ||
+                q.value(2).toLongLong() != balance)
+                changes.push_back({q.value(0).toLongLong(), serial, balance});
+            ++serial;
         }
-        // Only rows whose serial or balance moves are written; the result is the same.
-        if (q.value(1).isNull() || q.value(1).toLongLong() != serial || q.value(2).isNull() ||
-            q.value(2).toLongLong() != balance)
-            changes.push_back({q.value(0).toLongLong(), serial, balance});
-        ++serial;
     }
-    q.finish();
     const QString update = QStringLiteral("UPDATE %1 SET SNO = ?, Balance = ? WHERE EntryID = ?").arg(n.ledger);
     for (const Change& c : changes)
-        db.exec(update, {c.serial, c.balance, c.id});
+        db.run(update, {c.serial, c.balance, c.id});
     if (nextSerial)
         *nextSerial = serial;
     return balance;
@@ -88,9 +94,9 @@ bool LedgerKey::operator<(const LedgerKey& o) const {
 void rebuildLedger(Database& db, PartySide side, qint64 partyCode) {
     const LedgerNames& n = ledgerNames(side);
     Transaction tx(db);
-    QSqlQuery q = db.exec(entryColumns(n) + QStringLiteral(" ORDER BY Dat, SNO, RefNo"), {partyCode});
-    const qint64 balance = walkEntries(db, n, q, 1, 0);
-    db.exec(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, partyCode});
+    const qint64 balance =
+        walkEntries(db, n, entryColumns(n) + QStringLiteral(" ORDER BY Dat, SNO, RefNo"), {partyCode}, 1, 0);
+    db.run(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, partyCode});
     settleCounterParties(db, n);
     tx.commit();
 }
@@ -134,31 +140,28 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
             balance = prev.value(1).toLongLong();
         }
     }
-    QSqlQuery sameDay =
-        db.exec(entryColumns(n) + QStringLiteral(" AND Dat = ? AND SNO >= ? AND (SNO > ? OR RefNo >= ?) "
-                                                 "ORDER BY SNO, RefNo"),
-                {partyCode, from.dat, from.sno, from.sno, from.refNo});
     bool consistent = false;
-    balance = walkEntries(db, n, sameDay, serial, balance, &serial, &consistent);
+    balance = walkEntries(db, n,
+                          entryColumns(n) + QStringLiteral(" AND Dat = ? AND SNO >= ? AND (SNO > ? OR RefNo >= ?) "
+                                                           "ORDER BY SNO, RefNo"),
+                          {partyCode, from.dat, from.sno, from.sno, from.refNo}, serial, balance, &serial, &consistent);
     // The later entries come in a short first slice, so an early end reads (and, on a
     // server, sends) only a few rows.
     constexpr qint64 kFirstSlice = 64;
     const QString later = entryColumns(n) + QStringLiteral(" AND Dat > ? ORDER BY Dat, SNO, RefNo LIMIT ? OFFSET ?");
-    if (!consistent) {
-        QSqlQuery first = db.exec(later, {partyCode, from.dat, kFirstSlice, 0});
-        balance = walkEntries(db, n, first, serial, balance, &serial, &consistent);
-    }
-    if (!consistent) {
-        QSqlQuery rest = db.exec(later, {partyCode, from.dat, std::numeric_limits<qint64>::max(), kFirstSlice});
-        balance = walkEntries(db, n, rest, serial, balance, &serial, &consistent);
-    }
+    if (!consistent)
+        balance =
+            walkEntries(db, n, later, {partyCode, from.dat, kFirstSlice, 0}, serial, balance, &serial, &consistent);
+    if (!consistent)
+        balance = walkEntries(db, n, later, {partyCode, from.dat, std::numeric_limits<qint64>::max(), kFirstSlice},
+                              serial, balance, &serial, &consistent);
     if (consistent)
         balance = db.scalar(QStringLiteral("SELECT Balance FROM %1 WHERE %2 = ? ORDER BY Dat DESC, SNO DESC, "
                                            "RefNo DESC LIMIT 1")
                                 .arg(n.ledger, n.code),
                             {partyCode})
                       .toLongLong();
-    db.exec(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, partyCode});
+    db.run(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, partyCode});
     settleCounterParties(db, n);
     tx.commit();
 }

@@ -87,7 +87,7 @@ qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDa
             id = found.toLongLong();
     }
     if (id) {
-        db.exec(
+        db.run(
             QStringLiteral("UPDATE %1 SET Details = ?, AmtDue = ?, %2 = ? WHERE EntryID = ?").arg(n.ledger, n.lowering),
             {e.details, due, lowering, *id});
     } else {

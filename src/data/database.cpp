@@ -374,6 +374,7 @@ bool Database::connectionLost() const {
 }
 
 void Database::reconnect() const {
+    prepared_.clear();
     QSqlDatabase db = handle();
     db.close();
     sessionEnded_ = false;
@@ -386,6 +387,7 @@ void Database::reconnect() const {
 }
 
 void Database::close() {
+    prepared_.clear();
     if (!QSqlDatabase::contains(connectionName_))
         return;
     {
@@ -408,25 +410,47 @@ QSqlDatabase Database::handle() const {
 
 namespace {
 
-bool run(QSqlQuery& q, const Dialect& dialect, const QString& sql, const QVariantList& binds) {
+void bindAll(QSqlQuery& q, const Dialect& dialect, const QVariantList& binds) {
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant& v = binds[i];
+        // Dates and times go through the dialect so that both engines store the same thing.
+        if (v.typeId() == QMetaType::QDate)
+            q.bindValue(i, dialect.dateValue(v.toDate()));
+        else if (v.typeId() == QMetaType::QTime)
+            q.bindValue(i, dialect.timeValue(v.toTime()));
+        else
+            q.bindValue(i, v);
+    }
+}
+
+bool runFresh(QSqlQuery& q, const Dialect& dialect, const QString& sql, const QVariantList& binds) {
     q.setForwardOnly(true);
     if (binds.isEmpty())
         return q.exec(sql);
     if (!q.prepare(sql))
         return false;
-    for (const QVariant& v : binds) {
-        // Dates and times go through the dialect so that both engines store the same thing.
-        if (v.typeId() == QMetaType::QDate)
-            q.addBindValue(dialect.dateValue(v.toDate()));
-        else if (v.typeId() == QMetaType::QTime)
-            q.addBindValue(dialect.timeValue(v.toTime()));
-        else
-            q.addBindValue(v);
-    }
+    bindAll(q, dialect, binds);
     return q.exec();
 }
 
+// More distinct statements than a session uses; past it the set starts again.
+constexpr qsizetype kMaxPrepared = 400;
+
 } // namespace
+
+QSqlQuery* Database::prepared(const QString& sql, QSqlError& error) const {
+    if (const auto it = prepared_.find(sql); it != prepared_.end())
+        return &it->second;
+    if (qsizetype(prepared_.size()) >= kMaxPrepared)
+        prepared_.clear();
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        error = q.lastError();
+        return nullptr;
+    }
+    return &prepared_.emplace(sql, std::move(q)).first->second;
+}
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
     // A connection lost since the last statement is opened again before this one, but
@@ -434,13 +458,45 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
     if (transactionDepth_ == 0 && connectionLost())
         reconnect();
     QSqlQuery q(handle());
-    if (run(q, *dialect_, sql, binds))
+    if (runFresh(q, *dialect_, sql, binds))
         return q;
-    if (target_.engine == Engine::PostgreSQL && endsSession(q.lastError()))
+    return afterFailure(q.lastError(), sql, binds);
+}
+
+void Database::runKept(const QString& sql, const QVariantList& binds,
+                       const std::function<void(QSqlQuery&)>& read) const {
+    // Only PostgreSQL prepares on the server, at the cost of two more round trips a statement.
+    if (target_.engine != Engine::PostgreSQL || binds.isEmpty()) {
+        QSqlQuery q = exec(sql, binds);
+        read(q);
+        return;
+    }
+    if (transactionDepth_ == 0 && connectionLost())
+        reconnect();
+    QSqlError error;
+    if (QSqlQuery* q = prepared(sql, error)) {
+        bindAll(*q, *dialect_, binds);
+        if (q->exec()) {
+            read(*q);
+            q->finish();
+            return;
+        }
+        error = q->lastError();
+        // Prepared again next time, in case the failure was the statement's own; inside a
+        // transaction the server would not release it before the rollback.
+        if (transactionDepth_ == 0)
+            prepared_.erase(sql);
+    }
+    QSqlQuery again = afterFailure(error, sql, binds);
+    read(again);
+}
+
+QSqlQuery Database::afterFailure(const QSqlError& error, const QString& sql, const QVariantList& binds) const {
+    if (target_.engine == Engine::PostgreSQL && endsSession(error))
         sessionEnded_ = true;
     if (!connectionLost())
-        fail(q.lastError());
-    const QString why = engineText(q.lastError(), target_);
+        fail(error);
+    const QString why = engineText(error, target_);
     if (transactionDepth_ > 0)
         throw DbError(QStringLiteral("The connection to the database server was lost (%1).\n"
                                      "Nothing of this change was stored: please try again.")
@@ -454,7 +510,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
                           .arg(why)
                           .toStdString());
     QSqlQuery again(handle());
-    if (!run(again, *dialect_, sql, binds))
+    if (!runFresh(again, *dialect_, sql, binds))
         fail(again.lastError());
     return again;
 }
@@ -465,19 +521,28 @@ void Database::fail(const QSqlError& error) const {
     throw DbError(engineText(error, target_).toStdString());
 }
 
+qint64 Database::run(const QString& sql, const QVariantList& binds) const {
+    qint64 changed = 0;
+    runKept(sql, binds, [&](QSqlQuery& q) { changed = q.numRowsAffected(); });
+    return changed;
+}
+
 QList<QSqlRecord> Database::rows(const QString& sql, const QVariantList& binds) const {
-    QSqlQuery q = exec(sql, binds);
     QList<QSqlRecord> out;
-    while (q.next())
-        out.append(q.record());
+    runKept(sql, binds, [&](QSqlQuery& q) {
+        while (q.next())
+            out.append(q.record());
+    });
     return out;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& binds) const {
-    QSqlQuery q = exec(sql, binds);
-    if (q.next())
-        return q.value(0);
-    return {};
+    QVariant value;
+    runKept(sql, binds, [&](QSqlQuery& q) {
+        if (q.next())
+            value = q.value(0);
+    });
+    return value;
 }
 
 bool Database::tryExec(const QString& sql) const {

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QVariant>
 #include <QList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace velkor {
 
@@ -67,6 +69,9 @@ public:
 
     // Runs one statement with bound values ('?' placeholders); throws DbError.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
+    // Runs a write and gives the number of rows it changed; throws DbError. On PostgreSQL
+    // its statement is prepared once per connection and kept, as are those of rows() and scalar().
+    qint64 run(const QString& sql, const QVariantList& binds = {}) const;
     // All rows of a select.
     QList<QSqlRecord> rows(const QString& sql, const QVariantList& binds = {}) const;
     // First column of the first row, or an invalid QVariant when there is no row.
@@ -96,6 +101,14 @@ private:
     void applySessionSettings() const;
     void reconnect() const;
     [[noreturn]] void fail(const QSqlError& error) const;
+    // What follows a failed statement: an exception, or the statement run again on a
+    // connection opened anew when that is safe.
+    QSqlQuery afterFailure(const QSqlError& error, const QString& sql, const QVariantList& binds) const;
+    // Runs the statement, on a kept prepared one where the engine gains by it, and hands
+    // the executed query to `read` before it is released or kept for the next time.
+    void runKept(const QString& sql, const QVariantList& binds, const std::function<void(QSqlQuery&)>& read) const;
+    // The statement prepared once on this connection, or nullptr with the engine's error.
+    QSqlQuery* prepared(const QString& sql, QSqlError& error) const;
 
     QString connectionName_;
     ConnectionTarget target_;
@@ -103,6 +116,9 @@ private:
     int transactionDepth_ = 0;
     int lockWaitMs_ = kLockWaitMs;
     mutable bool sessionEnded_ = false; // the server said so; the handle may not know yet
+    // PostgreSQL: statements with values, prepared on the server once per connection and
+    // executed again with new values, which saves two round trips each time.
+    mutable std::unordered_map<QString, QSqlQuery> prepared_;
 };
 
 // One stored change: takes the write lock at its start, commits on commit(),

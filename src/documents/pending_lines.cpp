@@ -46,7 +46,7 @@ PendingLine readLine(const QSqlQuery& q) {
 } // namespace
 
 void clearPendingLines(Database& db, DocumentType type, const QString& tag) {
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE CompN = ?").arg(table(type)), {tag});
+    db.run(QStringLiteral("DELETE FROM %1 WHERE CompN = ?").arg(table(type)), {tag});
 }
 
 void savePendingLine(Database& db, DocumentType type, const QString& tag, const PendingLine& l) {
@@ -61,8 +61,8 @@ void savePendingLine(Database& db, DocumentType type, const QString& tag, const 
     if (rowCount(db, table(type), where, key) == 0) {
         // The number shown may have been taken meanwhile by another workstation's line.
         const qint64 sno = std::max(l.sno, nextNumber(db, table(type), QStringLiteral("SNO")));
-        db.exec(QStringLiteral("INSERT INTO %1 (CompN, SNO, RNDT) VALUES (?, ?, ?)").arg(table(type)),
-                {tag, sno, l.rndt});
+        db.run(QStringLiteral("INSERT INTO %1 (CompN, SNO, RNDT) VALUES (?, ?, ?)").arg(table(type)),
+               {tag, sno, l.rndt});
         if (k.pendingMatchesSno)
             key.last() = sno;
     }
@@ -85,15 +85,15 @@ void savePendingLine(Database& db, DocumentType type, const QString& tag, const 
         set += QStringLiteral(", ITM = ?");
         binds << l.itm;
     }
-    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table(type), set, where), binds + key);
+    db.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table(type), set, where), binds + key);
     keepPendingSessionAlive(db, type, tag);
     tx.commit();
 }
 
 void deletePendingLine(Database& db, DocumentType type, const QString& tag, qint64 sno) {
     Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE CompN = ? AND SNO = ?").arg(table(type)), {tag, sno});
-    db.exec(QStringLiteral("UPDATE %1 SET SNO = SNO - 1 WHERE SNO > ? AND CompN = ?").arg(table(type)), {sno, tag});
+    db.run(QStringLiteral("DELETE FROM %1 WHERE CompN = ? AND SNO = ?").arg(table(type)), {tag, sno});
+    db.run(QStringLiteral("UPDATE %1 SET SNO = SNO - 1 WHERE SNO > ? AND CompN = ?").arg(table(type)), {sno, tag});
     tx.commit();
 }
 

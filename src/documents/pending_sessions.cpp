@@ -17,14 +17,14 @@ void keepPendingSessionAlive(Database& db, DocumentType type, const QString& tag
     const QSqlQuery q = db.exec(
         QStringLiteral("UPDATE PendSession SET Beat = %1 WHERE CompN = ? AND PendTable = ?").arg(now), {tag, table});
     if (q.numRowsAffected() <= 0)
-        db.exec(QStringLiteral("INSERT INTO PendSession (CompN, PendTable, Beat) VALUES (?, ?, %1)").arg(now),
-                {tag, table});
+        db.run(QStringLiteral("INSERT INTO PendSession (CompN, PendTable, Beat) VALUES (?, ?, %1)").arg(now),
+               {tag, table});
     tx.commit();
 }
 
 void endPendingSession(Database& db, DocumentType type, const QString& tag) {
-    db.exec(QStringLiteral("DELETE FROM PendSession WHERE CompN = ? AND PendTable = ?"),
-            {tag, documentKind(type).pendingTable});
+    db.run(QStringLiteral("DELETE FROM PendSession WHERE CompN = ? AND PendTable = ?"),
+           {tag, documentKind(type).pendingTable});
 }
 
 QString pendingLineHolds(Database& db, DocumentType type, const QString& alias) {

@@ -42,13 +42,13 @@ std::optional<ReopenedHeader> reopenDocumentLines(Database& db, DocumentType typ
             const QString s = r.value(QLatin1String(c)).toString();
             return s.isNull() ? QStringLiteral("") : s;
         };
-        db.exec(QStringLiteral(
-                    "INSERT INTO %1 (CompN, SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, "
-                    "IME1, IME2, IME3, IME4, Net, ITM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                    .arg(k.pendingTable),
-                {tag, qint64(num("SNO")), text("Rndt"), text("PName"), qint64(num("CMP")), text("CmpName"),
-                 qint64(num("MDid")), text("MdName"), num("Qty"), num("Cost"), num("Sale"), text("IME1"), text("IME2"),
-                 text("IME3"), text("IME4"), num("Net"), qint64(num("ITM"))});
+        db.run(QStringLiteral(
+                   "INSERT INTO %1 (CompN, SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, "
+                   "IME1, IME2, IME3, IME4, Net, ITM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                   .arg(k.pendingTable),
+               {tag, qint64(num("SNO")), text("Rndt"), text("PName"), qint64(num("CMP")), text("CmpName"),
+                qint64(num("MDid")), text("MdName"), num("Qty"), num("Cost"), num("Sale"), text("IME1"), text("IME2"),
+                text("IME3"), text("IME4"), num("Net"), qint64(num("ITM"))});
     }
     keepPendingSessionAlive(db, type, tag);
     tx.commit();

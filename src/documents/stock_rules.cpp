@@ -131,7 +131,7 @@ void receiveKnownHandsets(Database& db, const QString& tag, std::vector<PendingL
                 {imei, imei, imei, imei});
             if (!known.isValid())
                 continue;
-            db.exec(QStringLiteral("UPDATE TempPurch SET RNDT = ? WHERE CompN = ? AND RNDT = ?"), {known, tag, l.rndt});
+            db.run(QStringLiteral("UPDATE TempPurch SET RNDT = ? WHERE CompN = ? AND RNDT = ?"), {known, tag, l.rndt});
             l.rndt = known.toString();
             break;
         }

@@ -91,18 +91,18 @@ QString companyChoiceStatement() {
 void saveCompany(Database& db, qint64 code, const QString& name) {
     Transaction tx(db);
     if (rowExists(db, pageDef(MasterPage::Company), code))
-        db.exec(QStringLiteral("UPDATE Company SET CName = ? WHERE CMP = ?"), {name, code});
+        db.run(QStringLiteral("UPDATE Company SET CName = ? WHERE CMP = ?"), {name, code});
     else
-        db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"), {code, name});
+        db.run(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"), {code, name});
     tx.commit();
 }
 
 void saveModel(Database& db, qint64 code, qint64 company, const QString& name) {
     Transaction tx(db);
     if (rowExists(db, pageDef(MasterPage::Model), code))
-        db.exec(QStringLiteral("UPDATE DevModels SET Cmp = ?, MdName = ? WHERE MdID = ?"), {company, name, code});
+        db.run(QStringLiteral("UPDATE DevModels SET Cmp = ?, MdName = ? WHERE MdID = ?"), {company, name, code});
     else
-        db.exec(QStringLiteral("INSERT INTO DevModels (MdID, Cmp, MdName) VALUES (?, ?, ?)"), {code, company, name});
+        db.run(QStringLiteral("INSERT INTO DevModels (MdID, Cmp, MdName) VALUES (?, ?, ?)"), {code, company, name});
     tx.commit();
 }
 
@@ -119,14 +119,14 @@ PartySave saveParty(Database& db, MasterPage page, qint64 code, const PartyDetai
             return {false, q.value(0).toDouble()};
     }
     if (rowExists(db, d, code))
-        db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, Address = ?, Contact = ?, CNIC = ?, Typ = ? WHERE %3 = ?")
-                    .arg(str(d.table), name, str(d.code)),
-                {p.name, p.address, p.contact, p.cnic, p.type, code});
+        db.run(QStringLiteral("UPDATE %1 SET %2 = ?, Address = ?, Contact = ?, CNIC = ?, Typ = ? WHERE %3 = ?")
+                   .arg(str(d.table), name, str(d.code)),
+               {p.name, p.address, p.contact, p.cnic, p.type, code});
     else
-        db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, Address, Contact, CNIC, Typ, Balance) "
-                               "VALUES (?, ?, ?, ?, ?, ?, 0)")
-                    .arg(str(d.table), str(d.code), name),
-                {code, p.name, p.address, p.contact, p.cnic, p.type});
+        db.run(QStringLiteral("INSERT INTO %1 (%2, %3, Address, Contact, CNIC, Typ, Balance) "
+                              "VALUES (?, ?, ?, ?, ?, ?, 0)")
+                   .arg(str(d.table), str(d.code), name),
+               {code, p.name, p.address, p.contact, p.cnic, p.type});
     tx.commit();
     return {};
 }
@@ -144,7 +144,7 @@ bool deleteMaster(Database& db, MasterPage page, qint64 code) {
     // Checked again under the write lock: another workstation may have used the row meanwhile.
     if (isMasterReferenced(db, page, code))
         return false;
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(str(d.table), str(d.code)), {code});
+    db.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(str(d.table), str(d.code)), {code});
     tx.commit();
     return true;
 }

@@ -20,7 +20,7 @@ namespace {
 // One stored change, as every Save makes it.
 void save(Database& db, int code) {
     Transaction tx(db);
-    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"), {code, QStringLiteral("Brand")});
+    db.run(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"), {code, QStringLiteral("Brand")});
     tx.commit();
 }
 
@@ -72,6 +72,7 @@ private slots:
     void passwordLeavesTheProcessList();
     void lockWaitEndsWithClearMessage();
     void terminatedSessionSavesAgain();
+    void statementsArePreparedOnceAndKeepTheirOwnValues();
     void lostTransactionIsReportedAndRolledBack();
     void serverRestartSavesAgain();
 };
@@ -234,12 +235,36 @@ void ConnectionTest::terminatedSessionSavesAgain() {
     TestDatabase t;
     std::unique_ptr<Database> admin = t.connectAgain();
     const qint64 pid = t.db().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    save(t.db(), 1); // its statement was prepared in the session that ends
     QVERIFY(admin->scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}).toBool());
-    save(t.db(), 1);
+    save(t.db(), 2);
     QVERIFY(t.db().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() != pid);
     // The session is the same as before: the test's own schema, the same lock wait.
-    QCOMPARE(companies(*admin), 1);
+    QCOMPARE(companies(*admin), 2);
     QCOMPARE(t.db().scalar(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("15s"));
+}
+
+void ConnectionTest::statementsArePreparedOnceAndKeepTheirOwnValues() {
+    if (!wantsPostgres())
+        QSKIP("prepared server statements are PostgreSQL's");
+    TestDatabase t;
+    Database& db = t.db();
+    for (int code = 1; code <= 5; ++code)
+        save(db, code);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE ?"),
+                       {QStringLiteral("%INSERT INTO Company%")})
+                 .toInt(),
+             1);
+    // A refused write inside a transaction leaves the kept statement usable after the rollback.
+    QVERIFY_THROWS_EXCEPTION(DbError, save(db, 3));
+    save(db, 6);
+    QCOMPARE(companies(db), 6);
+    // Kept selects read with the values of each call.
+    const QString above = QStringLiteral("SELECT CMP FROM Company WHERE CMP > ? ORDER BY CMP");
+    QCOMPARE(db.rows(above, {4}).size(), 2);
+    QCOMPARE(db.rows(above, {0}).size(), 6);
+    QCOMPARE(db.scalar(above, {5}).toInt(), 6);
+    QVERIFY(!db.scalar(above, {6}).isValid());
 }
 
 void ConnectionTest::lostTransactionIsReportedAndRolledBack() {
