@@ -81,6 +81,7 @@ void registerCases() {
     add("BM_GridFill10000Rows", gridFill10k);
     add("BM_GridQueryAndFill10000Rows", gridQueryAndFill10k);
     registerTradeCases(add);
+    registerScanCases(add);
     registerReportCases(add);
 }
 

@@ -30,5 +30,6 @@ void registerReportCases(const std::function<void(const char*, void (*)(benchmar
 // A regular customer with a ledger of 2 000 hand entries (made on first use).
 qint64 wholesaleCustomer(Database& db);
 void registerTradeCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
+void registerScanCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
 
 } // namespace velkor::bench

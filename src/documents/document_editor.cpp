@@ -204,6 +204,9 @@ void DocumentEditor::clearDocument() {
     recalled_ = false;
     state_ = State::untouched;
     itemMode_ = false;
+    scanReady_ = false;
+    refusedScans_.clear();
+    checkDigitAnswered_.clear();
     emit recallChanged();
     headingFlag_ = leadingNumber(lookupValue(db_, QStringLiteral("Info"), QStringLiteral("Vallu2"),
                                              QStringLiteral("nbr = ?"), {kind_.headingRow})
@@ -275,8 +278,10 @@ void DocumentEditor::plus(DocField f) {
 
 // Typing a name in the Purchase means a quantity item, not a new handset.
 void DocumentEditor::typedInItemName() {
-    if (!kind_.fromStock)
-        itemMode_ = true;
+    if (kind_.fromStock)
+        return;
+    itemMode_ = true;
+    scanReady_ = false;
 }
 
 void DocumentEditor::focusEntered(DocField f) {
@@ -337,6 +342,11 @@ void DocumentEditor::recallLine(int row) {
                                            F::imei1,      F::imei2,      F::imei3,    F::imei4,     F::amount};
     for (size_t c = 0; c < std::size(columns); ++c)
         set(columns[c], cells.value(int(c)));
+    // Its IMEIs were taken when the line was first written: no check-digit question again.
+    checkDigitAnswered_.clear();
+    for (DocField f : {F::imei1, F::imei2, F::imei3, F::imei4})
+        checkDigitAnswered_.insert(trimmed(f));
+    scanReady_ = false;
     recalled_ = true;
     emit recallChanged();
     if (lines_.values[size_t(row - 1)][15].toLongLong() != 0) {
@@ -378,11 +388,19 @@ void DocumentEditor::lineWritten() {
     set(F::lineNumber, QString::number(nextPendingLineNumber(db_, kind_.type)));
 }
 
-// The line is on the list: its prices and IMEIs go, and the document has changed.
-void DocumentEditor::lineDone() {
-    for (DocField f : {F::costPrice, F::salePrice, F::imei1, F::imei2, F::imei3, F::imei4})
+// The line is on the list: its IMEIs go, its prices too unless the next handset of a box
+// takes them, and the document has changed.
+void DocumentEditor::lineDone(bool keepPrices) {
+    for (DocField f : {F::imei1, F::imei2, F::imei3, F::imei4})
         clear(f);
-    set(F::amount, QStringLiteral("0"));
+    if (keepPrices) {
+        computeLineAmount();
+    } else {
+        clear(F::costPrice);
+        clear(F::salePrice);
+        set(F::amount, QStringLiteral("0"));
+    }
+    checkDigitAnswered_.clear();
     recalled_ = false;
     state_ = State::changed;
     emit recallChanged();

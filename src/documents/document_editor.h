@@ -6,7 +6,9 @@
 #include "documents/pending_lines.h"
 
 #include <QDate>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTime>
 #include <array>
 
@@ -45,6 +47,12 @@ inline constexpr int kDocFieldCount = int(DocField::amount) + 1;
 
 // The two pick lists: parties and devices, and the Purchase's companies and models.
 enum class DocList { lookup, models };
+
+// A scanned IMEI the same-model path did not take, and why.
+struct RefusedScan {
+    QString imei;
+    QString reason;
+};
 
 // One stock document being entered: its header, the line being entered, the pending
 // lines and every rule that decides what may be entered, what Save checks and what the
@@ -90,6 +98,16 @@ public:
     const std::vector<int>& hiddenColumns(DocList l) const { return hidden_[size_t(l)]; }
     const std::vector<int>& imeiColumns(DocList l) const { return imeiColumns_[size_t(l)]; }
 
+    // The Purchase's same-model path for a box of handsets read by a scanner: once a handset
+    // line is added, company, model, name and prices stay, and each IMEI entered in IMEI1
+    // adds a line of its own. Off unless switched on.
+    void setSameModel(bool on);
+    bool isSameModel() const { return sameModel_; }
+    // A handset line was added with the path on: Enter in IMEI1 adds the next handset.
+    bool isScanning() const { return sameModel_ && scanReady_ && !itemMode_ && !recalled_; }
+    // Newest first; emptied when the path is switched on and when the document is cleared.
+    const QList<RefusedScan>& refusedScans() const { return refusedScans_; }
+
     // What the user did.
     void input(DocField f, const QString& text); // typed or pasted into the field
     void enter(DocField f);
@@ -121,6 +139,9 @@ signals:
     void linesChanged();
     void recallChanged();
     void posted(); // a document was stored
+    void sameModelChanged(bool on);
+    // A scanned IMEI was refused without a message box, so that the next scan is not lost.
+    void scanRefused(const velkor::RefusedScan& refusal);
 
 private:
     void set(DocField f, const QString& text);
@@ -149,7 +170,7 @@ private:
     void showList(DocList l, GridData data, std::vector<int> hidden, std::vector<int> imei = {});
     void hideList(DocList l) { emit listHidden(l); }
     void lineWritten();
-    void lineDone();
+    void lineDone(bool keepPrices = false);
     PendingLine lineFromFields() const;
 
     // Party header
@@ -187,6 +208,10 @@ private:
     void imeiStep(int position);
     bool imeiAlreadyEntered(const QString& imei, int position) const;
     bool imeiRefused(int position);
+    // A 15-digit IMEI failing its check digit is taken only when the user says so, once per line.
+    bool checkDigitTaken(const QString& imei);
+    void scanStep();
+    void refuseScan(const QString& imei, const QString& reason);
     bool imeiInHand(const QString& imei) const;
     void takeReturningHandset();
     void plusAddsLine();
@@ -218,6 +243,10 @@ private:
     bool recalled_ = false;
     bool itemMode_ = false;
     bool headingFlag_ = false;
+    bool sameModel_ = false;
+    bool scanReady_ = false;
+    QList<RefusedScan> refusedScans_;
+    QSet<QString> checkDigitAnswered_; // codes of the line being entered taken despite their check digit
 };
 
 } // namespace velkor

@@ -2,6 +2,7 @@
 #include "documents/document_editor.h"
 #include "data/database.h"
 #include "data/dialect.h"
+#include "documents/imei_check.h"
 
 #include <QSqlRecord>
 #include <cmath>
@@ -29,6 +30,7 @@ DocField imeiField(int position) {
 } // namespace
 
 void DocumentEditor::codeStep() {
+    scanReady_ = false;
     const QString code = trimmed(F::deviceCode);
     if (code.isEmpty()) {
         set(F::deviceCode, randomDeviceCode(db_));
@@ -44,6 +46,9 @@ void DocumentEditor::codeStep() {
     if (!device.isEmpty() && device.first().value(10).toLongLong() == 0 && !device.first().value(10).isNull()) {
         itemMode_ = false;
         fillFromDevice(device.first(), kMobileDevice);
+        // Codes the shop already stores were taken once: their check digit is not asked about again.
+        for (int p = 1; p <= 4; ++p)
+            checkDigitAnswered_.insert(trimmed(imeiField(p)));
         set(F::quantity, QStringLiteral("1"));
         setEditable(F::quantity, false);
         focus(F::imei1);
@@ -261,7 +266,22 @@ bool DocumentEditor::imeiRefused(int position) {
         refuse(QStringLiteral("IMEI already entered. Try another please."), QStringLiteral("Double"), self);
         return true;
     }
+    if (!checkDigitTaken(imei)) {
+        clear(self);
+        focus(self);
+        return true;
+    }
     return false;
+}
+
+bool DocumentEditor::checkDigitTaken(const QString& imei) {
+    if (!failsImeiCheckDigit(imei) || checkDigitAnswered_.contains(imei))
+        return true;
+    if (!prompter_.ask(dialogParent_, imeiCheckDigitQuestion(imei), QStringLiteral("Check Digit"), Icon::Question,
+                       Answer::No))
+        return false;
+    checkDigitAnswered_.insert(imei);
+    return true;
 }
 
 // A handset carrying the IMEI is in stock, apart from what this reopened purchase
@@ -291,6 +311,8 @@ void DocumentEditor::imeiStep(int position) {
         addPurchaseLine();
         return;
     }
+    if (position == 1 && isScanning())
+        return scanStep();
     const DocField next = imeiField(position + 1);
     if (!trimmed(imeiField(position)).isEmpty()) {
         setEditable(next, true);
@@ -298,12 +320,50 @@ void DocumentEditor::imeiStep(int position) {
     } else {
         setEditable(next, false);
     }
-    imeiRefused(position);
+    // A code not taken leaves the field blank, and a blank field opens no next one.
+    if (imeiRefused(position) && trimmed(imeiField(position)).isEmpty())
+        setEditable(next, false);
+}
+
+void DocumentEditor::setSameModel(bool on) {
+    if (kind_.fromStock || on == sameModel_)
+        return;
+    sameModel_ = on;
+    scanReady_ = false;
+    if (on)
+        refusedScans_.clear();
+    emit sameModelChanged(on);
+}
+
+void DocumentEditor::refuseScan(const QString& imei, const QString& reason) {
+    refusedScans_.prepend({imei, reason});
+    clear(F::imei1);
+    focus(F::imei1);
+    emit scanRefused(refusedScans_.first());
+}
+
+// One scanned IMEI: the tests of the purchase line, then a line of its own at once. A refusal
+// is listed rather than shown in a box, which would swallow the scans that follow.
+void DocumentEditor::scanStep() {
+    const QString imei = trimmed(F::imei1);
+    if (imei.isEmpty()) {
+        focus(F::imei1);
+        return;
+    }
+    if (trimmed(F::itemName) == kMobileDevice && imeiInHand(imei))
+        return refuseScan(imei, QStringLiteral("already in stock"));
+    if (imeiAlreadyEntered(imei, 1))
+        return refuseScan(imei, QStringLiteral("already entered"));
+    if (!checkDigitTaken(imei))
+        return refuseScan(imei, QStringLiteral("fails its check digit"));
+    addPurchaseLine();
 }
 
 // "+" writes the line; a handset's IMEIs pass the same tests as on Enter first, so a
 // handset in stock cannot be received twice by skipping them.
 void DocumentEditor::plusAddsLine() {
+    if (isScanning())
+        return scanStep();
     if (!itemMode_)
         for (int p = 1; p <= 4; ++p)
             if (imeiRefused(p))
@@ -356,13 +416,23 @@ void DocumentEditor::addPurchaseLine() {
         set(F::quantity, QStringLiteral("0"));
         setEditable(F::deviceCode, true);
         focus(F::deviceCode);
-    } else {
-        set(F::quantity, QStringLiteral("1"));
-        set(F::itemName, kMobileDevice);
-        set(F::deviceCode, randomDeviceCode(db_));
-        focus(F::costPrice);
+        lineDone();
+        return;
     }
-    lineDone();
+    set(F::quantity, QStringLiteral("1"));
+    set(F::itemName, kMobileDevice);
+    set(F::deviceCode, randomDeviceCode(db_));
+    if (!sameModel_) {
+        focus(F::costPrice);
+        lineDone();
+        return;
+    }
+    // The next handset of the box: same company, model, name and prices; only its IMEI is scanned.
+    lineDone(true);
+    scanReady_ = true;
+    for (DocField f : {F::imei2, F::imei3, F::imei4})
+        setEditable(f, false);
+    focus(F::imei1);
 }
 
 } // namespace velkor

@@ -13,13 +13,16 @@
 #include "users/session.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -201,6 +204,8 @@ void DocumentWindow::buildFields() {
         entry->addWidget(caption(QStringLiteral("IME%1").arg(i + 1), this), 2, i * 2);
         entry->addWidget(box(F(int(F::imei1) + i)), 3, i * 2, 1, 2);
     }
+    if (purchase)
+        buildSameModelPath(entry, 4);
     outer->addLayout(entry);
 
     lookup_ = new Grid(this);
@@ -296,6 +301,39 @@ void DocumentWindow::buildFields() {
             });
 }
 
+// The switch of the same-model path and the list of the scans it refused. Off when the window
+// opens, so the usual entry is what staff get unless they ask for the path.
+void DocumentWindow::buildSameModelPath(QGridLayout* entry, int row) {
+    sameModel_ = new QCheckBox(QStringLiteral("Same model, scan IMEIs (Ctrl+B)"), this);
+    sameModel_->setObjectName(QStringLiteral("Check1"));
+    // Switching never takes the focus from the field being entered.
+    sameModel_->setFocusPolicy(Qt::NoFocus);
+    refusedCaption_ = caption(QStringLiteral("Refused scans:"), this, QStringLiteral("LbRefused"));
+    refusedScans_ = new QListWidget(this);
+    refusedScans_->setObjectName(QStringLiteral("List1"));
+    refusedScans_->setFocusPolicy(Qt::NoFocus);
+    refusedScans_->setMaximumHeight(refusedScans_->fontMetrics().height() * 4);
+    entry->addWidget(sameModel_, row, 0, 1, 3);
+    entry->addWidget(refusedCaption_, row, 3);
+    entry->addWidget(refusedScans_, row, 4, 1, 7);
+    connect(sameModel_, &QCheckBox::toggled, this, [this](bool on) { editor_.setSameModel(on); });
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, sameModel_, &QCheckBox::toggle);
+    showRefusedScans();
+}
+
+void DocumentWindow::showRefusedScans() {
+    if (!refusedScans_)
+        return;
+    refusedScans_->clear();
+    for (const RefusedScan& r : editor_.refusedScans())
+        refusedScans_->addItem(QStringLiteral("%1   %2").arg(r.imei, r.reason));
+    const bool on = editor_.isSameModel();
+    refusedCaption_->setVisible(on);
+    refusedScans_->setVisible(on);
+}
+
 void DocumentWindow::connectEditor() {
     connect(&editor_, &DocumentEditor::fieldChanged, this, [this](DocField f) {
         if (box(f)->text() != editor_.value(f))
@@ -316,6 +354,13 @@ void DocumentWindow::connectEditor() {
     connect(&editor_, &DocumentEditor::linesChanged, this, &DocumentWindow::showLines);
     connect(&editor_, &DocumentEditor::recallChanged, this, &DocumentWindow::showRecallColour);
     connect(&editor_, &DocumentEditor::posted, &ctx_.host, &WindowHost::notifyPosted);
+    connect(&editor_, &DocumentEditor::sameModelChanged, this, &DocumentWindow::showRefusedScans);
+    // The beep tells whoever holds the scanner, eyes on the box, that this one did not go in.
+    connect(&editor_, &DocumentEditor::scanRefused, this, [this] {
+        showRefusedScans();
+        QApplication::beep();
+    });
+    connect(&editor_, &DocumentEditor::headerChanged, this, &DocumentWindow::showRefusedScans);
 }
 
 std::optional<DocField> DocumentWindow::fieldOf(const QObject* o) const {

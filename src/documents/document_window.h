@@ -7,10 +7,13 @@
 #include <QWidget>
 #include <array>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTimer;
+class QGridLayout;
 
 namespace velkor {
 
@@ -59,6 +62,8 @@ private:
     void showLines();
     void showList(DocList l);
     void showRecallColour();
+    void buildSameModelPath(QGridLayout* entry, int row);
+    void showRefusedScans();
     void print();
 
     AppContext& ctx_;
@@ -84,6 +89,9 @@ private:
     QPushButton* closeButton_ = nullptr;
     QPushButton* viewButton_ = nullptr;
     QTimer* timer_ = nullptr;
+    QCheckBox* sameModel_ = nullptr;      // Check1, Purchase only
+    QLabel* refusedCaption_ = nullptr;    // LbRefused
+    QListWidget* refusedScans_ = nullptr; // List1
 };
 
 class WindowHost;

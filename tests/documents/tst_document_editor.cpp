@@ -3,6 +3,8 @@
 
 #include "data/query_ops.h"
 #include "documents/document_editor.h"
+#include "documents/imei_check.h"
+#include "documents/pending_sessions.h"
 #include "documents/posting.h"
 
 #include <QSqlRecord>
@@ -103,6 +105,36 @@ struct Desk {
     qint64 stored(const QString& sql) { return db().scalar(sql).toLongLong(); }
 };
 
+// A 15-digit IMEI: the fourteen digits and their check digit, worked out here by the Luhn rule.
+QString imeiOf(const QString& fourteen) {
+    int sum = 0;
+    for (int i = 0; i < 14; ++i) {
+        int d = fourteen.at(13 - i).digitValue() * (i % 2 == 0 ? 2 : 1);
+        sum += d > 9 ? d - 9 : d;
+    }
+    return fourteen + QString::number((10 - sum % 10) % 10);
+}
+// The same IMEI with its last digit mistyped.
+QString mistyped(const QString& imei) {
+    return imei.left(14) + QString::number((imei.at(14).digitValue() + 1) % 10);
+}
+// The IMEI printed on handset n of a distributor's box.
+QString boxImei(int n) {
+    return imeiOf(QStringLiteral("35693803%1").arg(n, 6, 10, QLatin1Char('0')));
+}
+
+// The first handset of a box entered as usual with the same-model path on: Nokia Lumia at
+// 100, sold at 120.
+void firstOfBox(Desk& d, const QString& imei) {
+    d.ed->setSameModel(true);
+    d.enter(F::company, QStringLiteral("1"));
+    d.enter(F::model, QStringLiteral("1"));
+    d.enter(F::costPrice, QStringLiteral("100"));
+    d.enter(F::salePrice, QStringLiteral("120"));
+    d.ed->input(F::imei1, imei);
+    d.ed->plus(F::imei1);
+}
+
 } // namespace
 
 class DocumentEditorTest : public QObject {
@@ -128,6 +160,10 @@ private slots:
     void soldHandsetIsBoughtBackOnItsOwnRow();
     void reopenedSaleCorrected();
     void reopenedPurchaseLineWrittenBack();
+    void boxOfHandsetsByScanner();
+    void checkDigitQuestion_data();
+    void checkDigitQuestion();
+    void sameModelSwitchedOff();
 };
 
 void DocumentEditorTest::partyHeader() {
@@ -557,6 +593,187 @@ void DocumentEditorTest::reopenedPurchaseLineWrittenBack() {
     QVERIFY(d.prompter().messages.isEmpty());
     QCOMPARE(d.pending(), 3);
     QCOMPARE(d.stored(QStringLiteral("SELECT Cost FROM TempPurch WHERE RNDT = 'H1'")), 90);
+}
+
+// Twenty handsets scanned out of one box: two are in stock already, one is on another
+// workstation's pending purchase, one is mistyped and the user says No. The other sixteen are
+// lines of their own at once, and the refusals are listed without a message box.
+void DocumentEditorTest::boxOfHandsetsByScanner() {
+    Desk d(T::Purchase);
+    post(d.db(), T::Purchase, 3, {line(1, "S3", "Mobile Device", 1, "", 0), line(2, "S9", "Mobile Device", 1, "", 0)});
+    d.db().exec(QStringLiteral("UPDATE Devices SET IME1 = ? WHERE RNDT = 'S3'"), {boxImei(3)});
+    d.db().exec(QStringLiteral("UPDATE Devices SET IME2 = ? WHERE RNDT = 'S9'"), {boxImei(9)});
+    const QString elsewhere = QStringLiteral("[ PC2 ]");
+    startPendingSession(d.db(), T::Purchase, elsewhere);
+    savePendingLine(d.db(), T::Purchase, elsewhere, line(1, "P2", "Mobile Device", 1, "", 0));
+    d.db().exec(QStringLiteral("UPDATE TempPurch SET IME1 = ? WHERE RNDT = 'P2'"), {boxImei(12)});
+    QStringList scans;
+    for (int n = 0; n < 20; ++n)
+        scans << (n == 15 ? mistyped(boxImei(n)) : boxImei(n));
+
+    firstOfBox(d, scans[0]);
+    QVERIFY(d.ed->isScanning());
+    QCOMPARE(d.focus, F::imei1);
+    QCOMPARE(d.ed->value(F::costPrice), QStringLiteral("100"));
+    d.prompter().answerNo(); // the mistyped one
+    for (int n = 1; n < 20; ++n) {
+        d.focus.reset();
+        d.enter(F::imei1, scans[n]);
+        QCOMPARE(d.focus, F::imei1);
+        QCOMPARE(d.ed->value(F::imei1), QString());
+    }
+
+    QStringList taken;
+    for (int n = 0; n < 20; ++n)
+        if (n != 3 && n != 9 && n != 12 && n != 15)
+            taken << scans[n];
+    const QList<QSqlRecord> rows = d.db().rows(
+        QStringLiteral("SELECT IME1, IME2, CMP, CName, MDID, MDName, PName, Cost, Sale, Qty, Net, ITM, RNDT, SNO "
+                       "FROM TempPurch WHERE CompN = ? ORDER BY SNO"),
+        {d.ws->session.computerTag});
+    QCOMPARE(rows.size(), 16);
+    QSet<QString> codes;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QSqlRecord& r = rows[i];
+        QCOMPARE(r.value(0).toString(), taken[i]);
+        QCOMPARE(r.value(1).toString(), QString());
+        QCOMPARE(r.value(2).toLongLong(), 1);
+        QCOMPARE(r.value(3).toString(), QStringLiteral("Nokia"));
+        QCOMPARE(r.value(4).toLongLong(), 1);
+        QCOMPARE(r.value(5).toString(), QStringLiteral("Lumia"));
+        QCOMPARE(r.value(6).toString(), QStringLiteral("Mobile Device"));
+        QCOMPARE(r.value(7).toDouble(), 100.0);
+        QCOMPARE(r.value(8).toDouble(), 120.0);
+        QCOMPARE(r.value(9).toDouble(), 1.0);
+        QCOMPARE(r.value(10).toDouble(), 100.0);
+        QCOMPARE(r.value(11).toLongLong(), 0);
+        QCOMPARE(r.value(12).toString().size(), 20);
+        codes.insert(r.value(12).toString());
+    }
+    QCOMPARE(codes.size(), 16); // a device code of its own each
+    QCOMPARE(d.pending(), 16);
+    QCOMPARE(d.ed->totals().net, 1600.0);
+    QCOMPARE(d.ed->value(F::lineNumber), QStringLiteral("18")); // the other workstation holds number 1
+    QCOMPARE(d.ed->state(), DocumentEditor::State::changed);
+
+    // Only the check digit asked; the refusals are listed, newest first.
+    QCOMPARE(d.prompter().messages.size(), 1);
+    QCOMPARE(d.prompter().lastText(), imeiCheckDigitQuestion(scans[15]));
+    QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
+    QCOMPARE(d.prompter().messages.last().buttons, Buttons::YesNo);
+    const QList<RefusedScan>& refused = d.ed->refusedScans();
+    QCOMPARE(refused.size(), 4);
+    const std::pair<int, const char*> expected[] = {
+        {15, "fails its check digit"}, {12, "already entered"}, {9, "already in stock"}, {3, "already in stock"}};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(refused[i].imei, scans[expected[i].first]);
+        QCOMPARE(refused[i].reason, QString::fromLatin1(expected[i].second));
+    }
+    // A handset scanned twice is refused the second time.
+    d.enter(F::imei1, scans[5]);
+    QCOMPARE(d.pending(), 16);
+    QCOMPARE(d.ed->refusedScans().first().reason, QStringLiteral("already entered"));
+    // Clearing empties the list; the switch stays as the user set it.
+    d.ed->clearDocument();
+    QVERIFY(d.ed->refusedScans().isEmpty());
+    QVERIFY(d.ed->isSameModel());
+    QVERIFY(!d.ed->isScanning());
+}
+
+void DocumentEditorTest::checkDigitQuestion_data() {
+    QTest::addColumn<QString>("how"); // "enter", "plus", "imei2", "scan"
+    QTest::addColumn<bool>("yes");
+    for (const char* how : {"enter", "plus", "imei2", "scan"}) {
+        QTest::addRow("%s, answered Yes", how) << QString::fromLatin1(how) << true;
+        QTest::addRow("%s, answered No", how) << QString::fromLatin1(how) << false;
+    }
+}
+
+// A mistyped IMEI is taken only when the user says so, and asked about once per line.
+void DocumentEditorTest::checkDigitQuestion() {
+    QFETCH(QString, how);
+    QFETCH(bool, yes);
+    Desk d(T::Purchase);
+    const QString bad = mistyped(boxImei(1));
+    DocField field = F::imei1;
+    if (how == QLatin1String("scan")) {
+        firstOfBox(d, boxImei(0));
+        QCOMPARE(d.pending(), 1);
+    } else {
+        d.enter(F::company, QStringLiteral("1"));
+        d.enter(F::model, QStringLiteral("1"));
+        d.enter(F::costPrice, QStringLiteral("100"));
+        d.enter(F::salePrice, QStringLiteral("120"));
+        if (how == QLatin1String("imei2")) {
+            d.enter(F::imei1, boxImei(0));
+            field = F::imei2;
+        }
+    }
+    const qint64 before = d.pending();
+    d.prompter().answer(yes ? Answer::Yes : Answer::No);
+    d.ed->input(field, bad);
+    if (how == QLatin1String("plus"))
+        d.ed->plus(field);
+    else
+        d.ed->enter(field);
+    QCOMPARE(d.prompter().messages.size(), 1);
+    const ScriptedPrompter::Message& m = d.prompter().messages.first();
+    QCOMPARE(m.text,
+             QStringLiteral("The IMEI %1 fails its check digit: probably a typing error. Take it anyway?").arg(bad));
+    QCOMPARE(m.defaultButton, Answer::No);
+    QCOMPARE(m.icon, Icon::Question);
+    if (!yes) {
+        QCOMPARE(d.ed->value(field), QString());
+        QCOMPARE(d.focus, field);
+        QCOMPARE(d.pending(), before);
+        if (how == QLatin1String("enter"))
+            QVERIFY(!d.ed->isEditable(F::imei2));
+        return;
+    }
+    if (how == QLatin1String("enter") || how == QLatin1String("imei2"))
+        d.ed->plus(field); // the tests run again: the code is not asked about twice
+    QCOMPARE(d.prompter().messages.size(), 1);
+    QCOMPARE(d.pending(), before + 1);
+    QCOMPARE(d.stored(QStringLiteral("SELECT COUNT(*) FROM TempPurch WHERE IME1 = '%1' OR IME2 = '%1'").arg(bad)), 1);
+    // A line brought back and written again keeps its code without a question.
+    d.ed->recallLine(1);
+    d.ed->plus(F::imei1);
+    QCOMPARE(d.prompter().messages.size(), 1);
+    QCOMPARE(d.pending(), before + 1);
+}
+
+void DocumentEditorTest::sameModelSwitchedOff() {
+    Desk d(T::Purchase);
+    firstOfBox(d, boxImei(0));
+    d.enter(F::imei1, boxImei(1));
+    QCOMPARE(d.pending(), 2);
+    d.ed->setSameModel(false);
+    QVERIFY(!d.ed->isScanning());
+    // Enter in IMEI1 moves on again, and "+" adds the line as usual.
+    d.enter(F::imei1, boxImei(2));
+    QCOMPARE(d.pending(), 2);
+    QCOMPARE(d.focus, F::imei2);
+    QVERIFY(d.ed->isEditable(F::imei2));
+    d.ed->plus(F::imei2);
+    QCOMPARE(d.pending(), 3);
+    QCOMPARE(d.focus, F::costPrice);
+    QCOMPARE(d.ed->value(F::costPrice), QString());
+    QCOMPARE(d.ed->value(F::salePrice), QString());
+    QCOMPARE(d.ed->value(F::companyName), QStringLiteral("Nokia"));
+    // An IMEI in stock is refused with its message again.
+    d.ed->input(F::costPrice, QStringLiteral("100"));
+    d.ed->input(F::salePrice, QStringLiteral("120"));
+    d.enter(F::imei1, QStringLiteral("111"));
+    QCOMPARE(d.prompter().lastText(),
+             QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
+    // Switched on again, the next added handset starts the scanning.
+    d.ed->setSameModel(true);
+    QVERIFY(!d.ed->isScanning());
+    d.ed->input(F::imei1, boxImei(3));
+    d.ed->plus(F::imei1);
+    QVERIFY(d.ed->isScanning());
+    QCOMPARE(d.focus, F::imei1);
+    QCOMPARE(d.pending(), 4);
 }
 
 VELKOR_TEST_MAIN(DocumentEditorTest)

@@ -8,9 +8,11 @@
 #include "reports/report_preview.h"
 #include "ui/grid.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <array>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
@@ -188,6 +190,7 @@ private slots:
     void numberRuleInEveryWay();
     void reopenAsksOverUnsavedLines();
     void leavingAsksOverUnsavedLines();
+    void boxScannedIntoPurchase();
 };
 
 void DocumentWindowTest::windowModelPerKind_data() {
@@ -1299,6 +1302,56 @@ void DocumentWindowTest::leavingAsksOverUnsavedLines() {
     QCOMPARE(pendingCount(w), 1);
     d.prompter().answerYes();
     QVERIFY(d.ws->host.mayCloseAll());
+}
+
+// The same-model path as staff use it: Ctrl+B, one handset entered as usual, then IMEIs read
+// by a scanner, each followed by Enter; a refused one is listed, not shown in a box.
+void DocumentWindowTest::boxScannedIntoPurchase() {
+    Desk d;
+    d.db().exec(
+        QStringLiteral("INSERT INTO Devices (RNDT, PName, Qty, ITM, IME1) VALUES ('OLD', 'Mobile Device', 1, 0, "
+                       "'356938035643809')"));
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    auto* sameModel = find<QCheckBox>(w, QStringLiteral("Check1"));
+    auto* refused = find<QListWidget>(w, QStringLiteral("List1"));
+    QVERIFY(!sameModel->isChecked());
+    QVERIFY(!refused->isVisible());
+    box(w, 6)->setFocus();
+    QTest::keyClick(box(w, 6), Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(sameModel->isChecked());
+    QVERIFY(refused->isVisible());
+    QCOMPARE(focused(), QStringLiteral("Text6"));
+
+    buyHandset(w, QStringLiteral("490154203237518"), 100, 120);
+    QCOMPARE(pendingCount(w), 1);
+    QCOMPARE(focused(), QStringLiteral("Text11"));
+    QCOMPARE(text(w, 15), QStringLiteral("100"));
+    QCOMPARE(text(w, 16), QStringLiteral("120"));
+    for (const char* scan : {"352099001761481", "356938035643809", "012345678901237"}) {
+        QTest::keyClicks(box(w, 11), QString::fromLatin1(scan));
+        QTest::keyClick(box(w, 11), Qt::Key_Return);
+        QCOMPARE(text(w, 11), QString());
+        QCOMPARE(focused(), QStringLiteral("Text11"));
+    }
+    QCOMPARE(pendingCount(w), 3);
+    QVERIFY(d.prompter().messages.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(refused->count(), 1);
+    QVERIFY(refused->item(0)->text().contains(QStringLiteral("356938035643809")));
+    QVERIFY(refused->item(0)->text().contains(QStringLiteral("already in stock")));
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT COUNT(*) FROM TempPurch WHERE CName = 'Nokia' AND Cost = 100 AND "
+                                          "Sale = 120 AND Qty = 1"))
+                 .toInt(),
+             3);
+
+    // Off again: Enter in IMEI1 moves on to IMEI2 as before.
+    QTest::keyClick(box(w, 11), Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(!sameModel->isChecked());
+    QVERIFY(!refused->isVisible());
+    QTest::keyClicks(box(w, 11), QStringLiteral("353918050122403"));
+    QTest::keyClick(box(w, 11), Qt::Key_Return);
+    QCOMPARE(focused(), QStringLiteral("Text12"));
+    QCOMPARE(pendingCount(w), 3);
 }
 
 VELKOR_TEST_MAIN(DocumentWindowTest)
