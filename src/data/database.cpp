@@ -463,12 +463,12 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) const {
     return afterFailure(q.lastError(), sql, binds);
 }
 
-void Database::runKept(const QString& sql, const QVariantList& binds,
-                       const std::function<void(QSqlQuery&)>& read) const {
+void Database::read(const QString& sql, const QVariantList& binds,
+                    const std::function<void(QSqlQuery&)>& reader) const {
     // Only PostgreSQL prepares on the server, at the cost of two more round trips a statement.
     if (target_.engine != Engine::PostgreSQL || binds.isEmpty()) {
         QSqlQuery q = exec(sql, binds);
-        read(q);
+        reader(q);
         return;
     }
     if (transactionDepth_ == 0 && connectionLost())
@@ -477,7 +477,7 @@ void Database::runKept(const QString& sql, const QVariantList& binds,
     if (QSqlQuery* q = prepared(sql, error)) {
         bindAll(*q, *dialect_, binds);
         if (q->exec()) {
-            read(*q);
+            reader(*q);
             q->finish();
             return;
         }
@@ -488,7 +488,7 @@ void Database::runKept(const QString& sql, const QVariantList& binds,
             prepared_.erase(sql);
     }
     QSqlQuery again = afterFailure(error, sql, binds);
-    read(again);
+    reader(again);
 }
 
 QSqlQuery Database::afterFailure(const QSqlError& error, const QString& sql, const QVariantList& binds) const {
@@ -523,13 +523,13 @@ void Database::fail(const QSqlError& error) const {
 
 qint64 Database::run(const QString& sql, const QVariantList& binds) const {
     qint64 changed = 0;
-    runKept(sql, binds, [&](QSqlQuery& q) { changed = q.numRowsAffected(); });
+    read(sql, binds, [&](QSqlQuery& q) { changed = q.numRowsAffected(); });
     return changed;
 }
 
 QList<QSqlRecord> Database::rows(const QString& sql, const QVariantList& binds) const {
     QList<QSqlRecord> out;
-    runKept(sql, binds, [&](QSqlQuery& q) {
+    read(sql, binds, [&](QSqlQuery& q) {
         while (q.next())
             out.append(q.record());
     });
@@ -538,7 +538,7 @@ QList<QSqlRecord> Database::rows(const QString& sql, const QVariantList& binds) 
 
 QVariant Database::scalar(const QString& sql, const QVariantList& binds) const {
     QVariant value;
-    runKept(sql, binds, [&](QSqlQuery& q) {
+    read(sql, binds, [&](QSqlQuery& q) {
         if (q.next())
             value = q.value(0);
     });

@@ -72,6 +72,10 @@ public:
     // Runs a write and gives the number of rows it changed; throws DbError. On PostgreSQL
     // its statement is prepared once per connection and kept, as are those of rows() and scalar().
     qint64 run(const QString& sql, const QVariantList& binds = {}) const;
+    // Runs a statement and hands the executed query to `reader`, which reads what it needs
+    // and keeps nothing of it: on PostgreSQL the statement is kept for the next call, and
+    // running another statement inside `reader` would end the reading there.
+    void read(const QString& sql, const QVariantList& binds, const std::function<void(QSqlQuery&)>& reader) const;
     // All rows of a select.
     QList<QSqlRecord> rows(const QString& sql, const QVariantList& binds = {}) const;
     // First column of the first row, or an invalid QVariant when there is no row.
@@ -104,9 +108,6 @@ private:
     // What follows a failed statement: an exception, or the statement run again on a
     // connection opened anew when that is safe.
     QSqlQuery afterFailure(const QSqlError& error, const QString& sql, const QVariantList& binds) const;
-    // Runs the statement, on a kept prepared one where the engine gains by it, and hands
-    // the executed query to `read` before it is released or kept for the next time.
-    void runKept(const QString& sql, const QVariantList& binds, const std::function<void(QSqlQuery&)>& read) const;
     // The statement prepared once on this connection, or nullptr with the engine's error.
     QSqlQuery* prepared(const QString& sql, QSqlError& error) const;
 

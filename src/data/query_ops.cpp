@@ -132,17 +132,18 @@ QString cellText(const QVariant& value) {
 GridData queryValues(Database& db, const QString& statement, const QVariantList& binds) {
     GridData data;
     try {
-        QSqlQuery q = db.exec(statement, binds);
-        const QSqlRecord rec = q.record();
-        for (int c = 0; c < rec.count(); ++c)
-            data.headers << db.columnName(rec, c);
-        while (q.next()) {
-            std::vector<QVariant> values;
-            values.reserve(size_t(rec.count()));
+        db.read(statement, binds, [&](QSqlQuery& q) {
+            const QSqlRecord rec = q.record();
             for (int c = 0; c < rec.count(); ++c)
-                values.push_back(q.value(c));
-            data.values.push_back(std::move(values));
-        }
+                data.headers << db.columnName(rec, c);
+            while (q.next()) {
+                std::vector<QVariant> values;
+                values.reserve(size_t(rec.count()));
+                for (int c = 0; c < rec.count(); ++c)
+                    values.push_back(q.value(c));
+                data.values.push_back(std::move(values));
+            }
+        });
     } catch (const DbError& e) {
         data.failed = true;
         data.error = e.text();
