@@ -282,7 +282,9 @@ void createStockChangeLog(Database& db) {
     if (!db.dialect().hasTable(db, QStringLiteral("StockChanged"))) {
         db.exec(QStringLiteral("CREATE TABLE StockChanged (RNDT %1)").arg(db.dialect().columnType(ColumnType::Text)));
         db.exec(QStringLiteral("CREATE UNIQUE INDEX ix_stockchanged_rndt ON StockChanged (RNDT)"));
-        db.exec(QStringLiteral("INSERT INTO StockChanged (RNDT) VALUES (NULL)"));
+        // A new database has no device whose stock could be off.
+        if (db.scalar(QStringLiteral("SELECT 1 FROM Devices LIMIT 1")).isValid())
+            db.exec(QStringLiteral("INSERT INTO StockChanged (RNDT) VALUES (NULL)"));
     }
     for (const QString& sql : db.dialect().stockChangeTriggers())
         db.exec(sql);
