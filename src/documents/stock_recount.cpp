@@ -98,7 +98,7 @@ SaveStockChange::SaveStockChange(Database& db, std::vector<DeviceStockMove> move
                 binds << *repostedNumber;
         }
         QSqlQuery q = db.exec(sql, binds);
-        Basis b;
+        Basis b{.recount = true};
         if (q.next()) {
             const QVariant qty = q.value(0);
             b.onOtherDocuments = q.value(2).toInt() == 1;
@@ -126,7 +126,8 @@ QHash<QString, qint64> SaveStockChange::apply(Database& db) const {
         const bool after = b.onOtherDocuments || m.writtenLines > 0;
         if (after) {
             const qint64 qty = before ? b.qty - m.replaced + m.written : m.written;
-            db.exec(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {qty, m.code});
+            if (!before || qty != b.qty)
+                db.exec(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {qty, m.code});
             quantities.insert(m.code.toLower(), qty);
         }
         // The notes this save's own writes left are accounted for.
