@@ -115,6 +115,18 @@ ShopFacts generateShop(Database& db, int years) {
     std::vector<Handset> sold;
     qint64 crd = 0, invNo = 0, srNo = 0, prNo = 0, deviceSerial = 0, lineSno = 0;
     const QTime t(11, 30, 0);
+    // Every accessory's opening stock: the shop sells as many as it buys later, so it always
+    // holds some to sell.
+    {
+        ++crd;
+        purchM.add({crd, start, 1, QStringLiteral("Supplier 1"), "Hall Road", "35202", "0300", t, 1});
+        const int opening = 300;
+        for (int i = 0; i < items; ++i)
+            purch.add({++lineSno, crd, QStringLiteral("ACC%1").arg(i, 3, 10, QChar(u'0')), 150.0, 250.0, opening,
+                       150.0 * opening, 1});
+        const double bill = 150.0 * opening * items;
+        suppLedger[1].push_back({start, crd, 1, QStringLiteral("Purchase card  # :%1").arg(crd), bill, bill, 0});
+    }
     const int perYear = 2500; // purchases of four handsets
     const int total = perYear * years;
     std::optional<Handset> pendingExtra;

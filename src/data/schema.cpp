@@ -239,8 +239,6 @@ void createSettlingIndexes(Database& db) {
         "CREATE INDEX IF NOT EXISTS ix_suppacc_unsettled ON SuppAcc (SID) WHERE (Balance <> 0 OR AmtDue <> AmtPaid)"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_customer_nobalance ON Customer (CID) WHERE Balance IS NULL"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_supplier_nobalance ON Supplier (SID) WHERE Balance IS NULL"));
-    // The present stock lists the devices in hand, a few among all ever bought.
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_devices_qty ON Devices (Qty)"));
 }
 
 // The distinct device names, kept by the database itself, so that a search by part of a
@@ -282,10 +280,19 @@ void createStockChangeLog(Database& db) {
     if (!db.dialect().hasTable(db, QStringLiteral("StockChanged"))) {
         db.exec(QStringLiteral("CREATE TABLE StockChanged (RNDT %1)").arg(db.dialect().columnType(ColumnType::Text)));
         db.exec(QStringLiteral("CREATE UNIQUE INDEX ix_stockchanged_rndt ON StockChanged (RNDT)"));
-        db.exec(QStringLiteral("INSERT INTO StockChanged (RNDT) VALUES (NULL)"));
+        // A new database has no device whose stock could be off.
+        if (db.scalar(QStringLiteral("SELECT 1 FROM Devices LIMIT 1")).isValid())
+            db.exec(QStringLiteral("INSERT INTO StockChanged (RNDT) VALUES (NULL)"));
     }
     for (const QString& sql : db.dialect().stockChangeTriggers())
         db.exec(sql);
+}
+
+// The devices in stock are a few among all ever bought: every list of them reads this
+// index, whose size follows the stock on hand, not the years of history.
+void createInStockIndex(Database& db) {
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_devices_instock ON Devices (Qty) WHERE Qty > 0"));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_devices_qty"));
 }
 
 // Numbered migrations; each one may run again without harm.
@@ -299,6 +306,7 @@ const Migration kMigrations[] = {
     &createStockIndexes,
     &createPendingSessions,
     &createStockChangeLog,
+    &createInStockIndex,
 };
 
 } // namespace

@@ -155,7 +155,7 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     const qint64 number = in.editing ? in.number : nextDocumentNumber(db, in.type);
     const QString byNumber = k.numberColumn + QStringLiteral(" = ?");
 
-    // Devices of the lines a re-post replaces are recounted and checked too, and a party
+    // Devices of the lines a re-post replaces change and are checked too, and a party
     // the document moves away from gets its ledger rebuilt.
     StockMoves moves;
     QVariant previousParty;
@@ -168,6 +168,13 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
             moves.replaced(old.value(0).toString(), old.value(1).toLongLong(), old.value(2).toDouble());
         previousParty =
             db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(k.partyCode, k.masterTable, byNumber), {number});
+    }
+    for (const PendingLine& l : lines)
+        moves.written(l.rndt, l.sno, l.qty);
+    // Read before the save touches any line or device row.
+    const SaveStockChange stock(db, moves.deviceMoves(k.stockSign), k.lineTable, k.numberColumn,
+                                in.editing ? std::optional<qint64>(number) : std::nullopt);
+    if (in.editing) {
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.lineTable, byNumber), {number});
         if (k.repostDeletesLedgerEntry)
             db.exec(QStringLiteral("DELETE FROM %1 WHERE RefNo = ? AND LOC = ?").arg(k.ledgerTable),
@@ -194,9 +201,8 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
         saveDevice(db, k, l);
         insertLineRow(db, k, number, l);
         net += l.net;
-        moves.written(l.rndt, l.sno, l.qty);
     }
-    moves.check(db, k, recountStock(db, moves.codes()));
+    moves.check(db, k, stock.apply(db));
 
     writeLedgerEntry(db, k, in, number, net);
     // Only the entries from the first one this save moved are rebuilt, so a Save costs the

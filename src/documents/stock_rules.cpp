@@ -63,6 +63,8 @@ void StockMoves::replaced(const QString& code, qint64 sno, double qty) {
     if (m.sno == 0)
         m.sno = sno;
     m.oldQty += roundToWhole(qty);
+    ++m.oldLines;
+    m.oldWhole = m.oldWhole && qty == double(roundToWhole(qty));
 }
 
 void StockMoves::written(const QString& code, qint64 sno, double qty) {
@@ -71,12 +73,14 @@ void StockMoves::written(const QString& code, qint64 sno, double qty) {
         m.sno = sno;
     m.onDocument = true;
     m.newQty += roundToWhole(qty);
+    ++m.newLines;
 }
 
-QStringList StockMoves::codes() const {
-    QStringList out;
+std::vector<DeviceStockMove> StockMoves::deviceMoves(int stockSign) const {
+    std::vector<DeviceStockMove> out;
+    out.reserve(moves_.size());
     for (const Move& m : moves_)
-        out << m.code;
+        out.push_back({m.code, stockSign * m.oldQty, stockSign * m.newQty, m.oldLines, m.newLines, m.oldWhole});
     return out;
 }
 

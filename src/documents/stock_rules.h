@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/document_type.h"
+#include "documents/stock_recount.h"
 
 #include <QHash>
 #include <QString>
@@ -21,14 +22,16 @@ qint64 inHandForLine(Database& db, DocumentType type, const QString& tag, const 
                      qint64 ownSno);
 
 // What one save does to the stock of each device it names: the stored lines it replaces and
-// the lines it writes. Posting collects them and checks the stock after its recount.
+// the lines it writes. Posting collects them, changes the quantities by them and checks
+// the stock after.
 class StockMoves {
 public:
     void replaced(const QString& code, qint64 sno, double qty);
     void written(const QString& code, qint64 sno, double qty);
-    QStringList codes() const;
+    // Each device's move in units of stock, for a kind whose lines count `stockSign`.
+    std::vector<DeviceStockMove> deviceMoves(int stockSign) const;
 
-    // Inside the posting transaction, with the quantities its recount gave: refuses
+    // Inside the posting transaction, with the quantities the save left: refuses
     // (PostingRefused) a save that takes a device's stock below zero, or puts a handset in
     // stock twice. A save within the rules reads nothing more.
     void check(Database& db, const DocumentKind& kind, const QHash<QString, qint64>& recounted) const;
@@ -39,6 +42,8 @@ private:
         qint64 sno = 0;
         bool onDocument = false; // the save writes a line of it
         qint64 oldQty = 0, newQty = 0;
+        int oldLines = 0, newLines = 0;
+        bool oldWhole = true;
     };
     Move& move(const QString& code);
     QHash<QString, size_t> index_; // lower-case code -> moves_

@@ -65,6 +65,7 @@ class DataTest : public QObject {
 private slots:
     void schemaHasEveryTableAndColumn();
     void viewsGiveTheirColumnsInOrder();
+    void presentStockReadsTheInStockIndex();
     void defaultsAndSettingsRows();
     void nextNumbers();
     void lookupAndLastValue();
@@ -103,6 +104,41 @@ void DataTest::schemaHasEveryTableAndColumn() {
     // upgrading again changes nothing and fails nothing
     upgradeSchema(t.db());
     QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(), 1);
+}
+
+// An older database gains the index of the devices in stock, and the present stock and the
+// day's stock value read it rather than every device ever bought.
+void DataTest::presentStockReadsTheInStockIndex() {
+    TestDatabase t;
+    Database& db = t.db();
+    const bool pg = t.engine() == Engine::PostgreSQL;
+    auto indexExists = [&](const QString& name) {
+        return db.scalar(pg ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                                             "AND lower(indexname) = ?")
+                            : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                         {name})
+                   .toInt() == 1;
+    };
+    db.exec(QStringLiteral("DROP INDEX ix_devices_instock"));
+    db.exec(QStringLiteral("CREATE INDEX ix_devices_qty ON Devices (Qty)"));
+    db.exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {schemaVersion() - 1});
+    upgradeSchema(db);
+    QVERIFY(indexExists(QStringLiteral("ix_devices_instock")));
+    QVERIFY(!indexExists(QStringLiteral("ix_devices_qty")));
+
+    if (pg) // a table this small is read whole unless told otherwise
+        db.exec(QStringLiteral("SET enable_seqscan = off"));
+    for (const char* sql : {"SELECT CName, MdName, PName, Qty, Cost, Sale, CostTotal, SaleTotal FROM QStockTotal "
+                            "ORDER BY CName, MdName, PName",
+                            "SELECT COALESCE(SUM(Qty * Cost), 0) FROM Devices WHERE Qty > 0"}) {
+        QStringList plan;
+        for (const QSqlRecord& r :
+             db.rows(QStringLiteral("EXPLAIN %1%2").arg(pg ? "" : "QUERY PLAN ", QString::fromLatin1(sql))))
+            plan << r.value(r.count() - 1).toString();
+        QVERIFY2(plan.join(u'\n').contains(QStringLiteral("ix_devices_instock")), qPrintable(plan.join(u'\n')));
+    }
+    if (pg)
+        db.exec(QStringLiteral("RESET enable_seqscan"));
 }
 
 void DataTest::viewsGiveTheirColumnsInOrder() {

@@ -6,6 +6,7 @@
 #include "documents/pending_lines.h"
 #include "documents/posting.h"
 #include "documents/reopen.h"
+#include "documents/stock_recount.h"
 #include "users/password.h"
 
 #include "data/dialect.h"
@@ -78,6 +79,12 @@ qint64 count(Database& db, const QString& table) {
 qint64 qtyOf(Database& db, const QString& code) {
     return value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = ?"), {code}).toLongLong();
 }
+QString quantities(Database& db) {
+    QStringList out;
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT RNDT, Qty FROM Devices ORDER BY RNDT")))
+        out << r.value(0).toString() + u'=' + r.value(1).toString();
+    return out.join(u' ');
+}
 
 } // namespace
 
@@ -96,6 +103,8 @@ private slots:
     void purchaseReturnPutsPricesBack();
     void repostKeepsNumberDateAndEntry_data();
     void repostKeepsNumberDateAndEntry();
+    void quantityFollowsTheLinesWhateverItHeld_data();
+    void quantityFollowsTheLinesWhateverItHeld();
     void failureLeavesNothingWritten();
     void pendingLinesBelongToTheirWorkstation();
     void duplicateChecksSeeEveryWorkstation();
@@ -334,6 +343,69 @@ void PostingTest::repostKeepsNumberDateAndEntry() {
     // The removed line's device follows the documents that remain.
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 4);
     QCOMPARE(qtyOf(db, QStringLiteral("B")), 4 + sign * 3);
+}
+
+void PostingTest::quantityFollowsTheLinesWhateverItHeld_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<qint64>("expected"); // before the kind's sign of the 2 units moved
+    for (DocumentType t :
+         {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice, DocumentType::SaleReturn}) {
+        const QString kind = documentKind(t).windowName + u' ';
+        QTest::newRow(qPrintable(kind + "quantity written by hand")) << int(t) << "quantity written by hand" << 10LL;
+        QTest::newRow(qPrintable(kind + "line changed by hand")) << int(t) << "line changed by hand" << 12LL;
+        QTest::newRow(qPrintable(kind + "full recount due")) << int(t) << "full recount due" << 10LL;
+        QTest::newRow(qPrintable(kind + "in stock")) << int(t) << "in stock" << 10LL;
+        if (documentKind(t).stockSign > 0) {
+            QTest::newRow(qPrintable(kind + "on no document")) << int(t) << "on no document" << 0LL;
+            QTest::newRow(qPrintable(kind + "only line removed")) << int(t) << "only line removed" << 2LL;
+        }
+    }
+}
+
+// Ten chargers A came in; before a save moves 2 of them, their quantity or line was changed
+// behind the program's back, or every quantity awaits the board's full recount. Charger N is
+// on no document and holds 7 by hand. The save leaves what a full recount gives.
+void PostingTest::quantityFollowsTheLinesWhateverItHeld() {
+    QFETCH(int, type);
+    QFETCH(QString, before);
+    QFETCH(qint64, expected);
+    const DocumentType t = DocumentType(type);
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    post(db, DocumentType::Purchase, 9, {line(1, QStringLiteral("A"), 10, 10, 10, 1)}, kOther);
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, ITM, Qty) VALUES ('N', 'Charger', 1, 7)"));
+    recountChangedStock(db); // as at login
+    QCOMPARE(qtyOf(db, QStringLiteral("N")), 7);
+    if (before == "quantity written by hand" || before == "full recount due")
+        db.exec(QStringLiteral("UPDATE Devices SET Qty = 50 WHERE RNDT = 'A'"));
+    if (before == "line changed by hand")
+        db.exec(QStringLiteral("UPDATE Purchase SET Qty = 12 WHERE Rndt = 'A'"));
+    if (before == "full recount due") {
+        db.exec(QStringLiteral("DELETE FROM StockChanged"));
+        db.exec(QStringLiteral("INSERT INTO StockChanged (RNDT) VALUES (NULL)"));
+    }
+    const QString code = before == "on no document" || before == "only line removed" ? "N" : "A";
+    const qint64 number = post(db, t, 9, {line(1, code, 2, 10, 10, 1)}).number;
+    if (before == "only line removed") {
+        // The re-post leaves N on no document: it keeps the quantity it has.
+        post(db, t, 9, {line(1, QStringLiteral("A"), 2, 10, 10, 1)});
+        QVERIFY(reopenDocumentLines(db, t, number, kTag));
+        savePendingLine(db, t, kTag, priced(t, line(2, QStringLiteral("A"), 1, 10, 10, 1)));
+        deletePendingLine(db, t, kTag, 1);
+        PostingInput in = input(t, 9);
+        in.editing = true;
+        in.number = number;
+        postDocument(db, in);
+        QCOMPARE(qtyOf(db, QStringLiteral("A")), 10 + 3 * documentKind(t).stockSign);
+    }
+    QCOMPARE(qtyOf(db, code), expected + (before == "only line removed" ? 0 : 2 * documentKind(t).stockSign));
+    QVERIFY(!value(db, QStringLiteral("SELECT 1 FROM StockChanged WHERE RNDT IS NOT NULL")).isValid());
+    QCOMPARE(value(db, QStringLiteral("SELECT 1 FROM StockChanged WHERE RNDT IS NULL")).isValid(),
+             before == "full recount due");
+    const QString stored = quantities(db);
+    recountStock(db);
+    QCOMPARE(quantities(db), stored);
 }
 
 void PostingTest::failureLeavesNothingWritten() {

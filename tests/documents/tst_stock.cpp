@@ -14,6 +14,7 @@
 #include "documents/stock_rules.h"
 #include "reports/device_search_query.h"
 
+#include <QRandomGenerator>
 #include <QSqlRecord>
 #include <QThread>
 
@@ -150,6 +151,25 @@ int documentsOfImei(Database& db, const QString& imei) {
     return n;
 }
 
+// Devices whose stored quantity is not what a full recount would give them, though no note
+// asks the board to recount them: "code=stored/lines".
+QString offTheirLinesUnnoted(Database& db) {
+    QStringList out;
+    for (const QSqlRecord& r : db.rows(
+             QStringLiteral("SELECT d.RNDT, d.Qty, n.NetQty FROM Devices d JOIN QtyNet n ON n.RNDT = d.RNDT "
+                            "WHERE (d.Qty IS NULL OR d.Qty <> n.NetQty) AND NOT EXISTS "
+                            "(SELECT 1 FROM StockChanged s WHERE s.RNDT = d.RNDT OR s.RNDT IS NULL) ORDER BY d.RNDT")))
+        out << r.value(0).toString() + u'=' + r.value(1).toString() + u'/' + r.value(2).toString();
+    return out.join(u' ');
+}
+
+QString quantities(Database& db) {
+    QStringList out;
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT RNDT, Qty FROM Devices ORDER BY RNDT")))
+        out << r.value(0).toString() + u'=' + r.value(1).toString();
+    return out.join(u' ');
+}
+
 } // namespace
 
 class StockTest : public QObject {
@@ -168,6 +188,8 @@ private slots:
     void closedWindowsHoldNothing();
     void numbersOutsideTheRuleStoreNothing_data();
     void numbersOutsideTheRuleStoreNothing();
+    void savedQuantitiesEqualAFullRecount_data();
+    void savedQuantitiesEqualAFullRecount();
 };
 
 void StockTest::outgoingSaveCannotTakeMoreThanInHand_data() {
@@ -471,6 +493,117 @@ void StockTest::numbersOutsideTheRuleStoreNothing() {
     enter(db, T::SaleInvoice, {charger(1, 99999)});
     QCOMPARE(postDocument(db, header(T::SaleInvoice, kDesk, 999'999'999)).number, 1);
     expectConsistent(db);
+}
+
+void StockTest::savedQuantitiesEqualAFullRecount_data() {
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {31u, 32u, 33u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// Saves of the four kinds, of handsets and accessories, re-posts with lines removed, changed
+// and added, documents deleted and quantities written behind the program's back, boards
+// opening between: a device's quantity stays what a full recount gives it, but where a note
+// asks the board to recount it; after the board, everywhere.
+void StockTest::savedQuantitiesEqualAFullRecount() {
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    recountChangedStock(db); // as at login
+    const T kinds[] = {T::Purchase, T::SaleInvoice, T::SaleReturn, T::PurchaseReturn};
+    const QStringList accessories{QStringLiteral("CHG"), QStringLiteral("CAB"), QStringLiteral("CASE")};
+    int handsets = 0;
+    std::vector<std::pair<T, qint64>> documents;
+
+    auto accessory = [&](qint64 sno) {
+        PendingLine l = charger(sno, 1 + rng.bounded(4));
+        l.rndt = l.pname = accessories[rng.bounded(accessories.size())];
+        l.net = l.cost * l.qty;
+        return l;
+    };
+    auto knownHandset = [&](qint64 sno) {
+        const int n = 1 + rng.bounded(handsets);
+        return handset(sno, QStringLiteral("H%1").arg(n), QStringLiteral("35%1").arg(n), 900);
+    };
+    auto someLine = [&](T type, qint64 sno) {
+        if (handsets == 0 || (type == T::Purchase && rng.bounded(2))) {
+            if (type != T::Purchase || rng.bounded(2))
+                return accessory(sno);
+            ++handsets;
+            return handset(sno, QStringLiteral("H%1").arg(handsets), QStringLiteral("35%1").arg(handsets), 900);
+        }
+        return rng.bounded(2) ? accessory(sno) : knownHandset(sno);
+    };
+    // A save the stock rules refuse leaves everything as it was.
+    auto save = [&](const PostingInput& in) {
+        const QString before = snapshot(db);
+        try {
+            return postDocument(db, in).number;
+        } catch (const PostingRefused&) {
+            [&] { QCOMPARE(snapshot(db), before); }();
+            return qint64(0);
+        }
+    };
+
+    const int steps = test::wantsPostgres() ? 60 : 160;
+    for (int step = 0; step < steps && !QTest::currentTestFailed(); ++step) {
+        const int action = rng.bounded(10);
+        if (action < 5 || documents.empty()) { // a new document
+            const T type = kinds[rng.bounded(4)];
+            std::vector<PendingLine> lines;
+            for (int i = 1, n = 1 + rng.bounded(3); i <= n; ++i)
+                lines.push_back(someLine(type, i));
+            enter(db, type, lines);
+            if (const qint64 number = save(header(type)))
+                documents.emplace_back(type, number);
+        } else if (action < 8) { // reopened and saved again, with a line removed, changed or added
+            const auto [type, number] = documents[rng.bounded(qsizetype(documents.size()))];
+            if (!reopenDocumentLines(db, type, number, kDesk))
+                continue;
+            const std::vector<PendingLine> lines = pendingLines(db, type, kDesk);
+            switch (rng.bounded(4)) {
+            case 0:
+                if (lines.size() > 1)
+                    deletePendingLine(db, type, kDesk, lines[rng.bounded(qsizetype(lines.size()))].sno);
+                break;
+            case 1: {
+                PendingLine l = lines[rng.bounded(qsizetype(lines.size()))];
+                if (l.itm != 0) {
+                    l.qty = 1 + rng.bounded(4);
+                    l.net = l.cost * l.qty;
+                    savePendingLine(db, type, kDesk, l);
+                }
+                break;
+            }
+            case 2: savePendingLine(db, type, kDesk, someLine(type, nextPendingLineNumber(db, type))); break;
+            default: break; // unchanged
+            }
+            PostingInput in = header(type);
+            in.editing = true;
+            in.number = number;
+            save(in);
+        } else if (action == 8) { // lines deleted, or a quantity written, behind the program's back
+            if (rng.bounded(2)) {
+                const auto [type, number] = documents[rng.bounded(qsizetype(documents.size()))];
+                const DocumentKind& k = documentKind(type);
+                db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(k.lineTable, k.numberColumn), {number});
+            } else {
+                db.exec(QStringLiteral("UPDATE Devices SET Qty = Qty + 1 WHERE RNDT = ?"),
+                        {accessories[rng.bounded(accessories.size())]});
+            }
+        } else { // the board opens
+            recountChangedStock(db);
+            const QString counted = quantities(db);
+            recountStock(db);
+            QCOMPARE(quantities(db), counted);
+        }
+        QCOMPARE(offTheirLinesUnnoted(db), QString());
+    }
+    recountChangedStock(db);
+    const QString counted = quantities(db);
+    recountStock(db);
+    QCOMPARE(quantities(db), counted);
 }
 
 VELKOR_TEST_MAIN(StockTest)
