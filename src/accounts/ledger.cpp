@@ -168,11 +168,11 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
 
 LedgerKey ledgerKeyOfDocument(Database& db, PartySide side, qint64 refNo, int loc) {
     const LedgerNames& n = ledgerNames(side);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Dat, SNO, RefNo FROM %1 WHERE RefNo = ? AND LOC = ?").arg(n.ledger),
-                          {refNo, loc});
+    const QList<QSqlRecord> found = db.rows(
+        QStringLiteral("SELECT Dat, SNO, RefNo FROM %1 WHERE RefNo = ? AND LOC = ?").arg(n.ledger), {refNo, loc});
     LedgerKey key;
-    if (q.next())
-        key = {Dialect::readDate(q.value(0)), q.value(1).toLongLong(), q.value(2).toLongLong()};
+    if (!found.isEmpty())
+        key = {Dialect::readDate(found[0].value(0)), found[0].value(1).toLongLong(), found[0].value(2).toLongLong()};
     return key;
 }
 

@@ -40,23 +40,23 @@ void writePartyRow(Database& db, const DocumentKind& k, const PostingInput& in) 
                   contact = in.contact.trimmed();
     if (rowCount(db, k.partyTable, k.partyCode + QStringLiteral(" = ?"), {in.partyCode}) == 0) {
         if (k.partyInsertSetsTyp)
-            db.exec(QStringLiteral(
-                        "INSERT INTO %1 (%2, %3, Address, CNIC, Contact, Balance, Typ) VALUES (?, ?, ?, ?, ?, 0, 0)")
-                        .arg(k.partyTable, k.partyCode, k.partyName),
-                    {in.partyCode, name, address, cnic, contact});
+            db.run(QStringLiteral(
+                       "INSERT INTO %1 (%2, %3, Address, CNIC, Contact, Balance, Typ) VALUES (?, ?, ?, ?, ?, 0, 0)")
+                       .arg(k.partyTable, k.partyCode, k.partyName),
+                   {in.partyCode, name, address, cnic, contact});
         else
-            db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, Address, CNIC, Contact, Balance) VALUES (?, ?, ?, ?, ?, 0)")
-                        .arg(k.partyTable, k.partyCode, k.partyName),
-                    {in.partyCode, name, address, cnic, contact});
+            db.run(QStringLiteral("INSERT INTO %1 (%2, %3, Address, CNIC, Contact, Balance) VALUES (?, ?, ?, ?, ?, 0)")
+                       .arg(k.partyTable, k.partyCode, k.partyName),
+                   {in.partyCode, name, address, cnic, contact});
         return;
     }
     // A counter party is shared by every walk-in buyer or seller: their details stay on the document.
-    db.exec(QStringLiteral("UPDATE %1 SET %3 = ?, Address = ?, CNIC = ?, Contact = ? WHERE %2 = ? "
-                           "AND (Typ IS NULL OR Typ <> 1)")
-                .arg(k.partyTable, k.partyCode, k.partyName),
-            {name, address, cnic, contact, in.partyCode});
-    db.exec(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE %2 = ? AND Balance IS NULL").arg(k.partyTable, k.partyCode),
-            {in.partyCode});
+    db.run(QStringLiteral("UPDATE %1 SET %3 = ?, Address = ?, CNIC = ?, Contact = ? WHERE %2 = ? "
+                          "AND (Typ IS NULL OR Typ <> 1)")
+               .arg(k.partyTable, k.partyCode, k.partyName),
+           {name, address, cnic, contact, in.partyCode});
+    db.run(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE %2 = ? AND Balance IS NULL").arg(k.partyTable, k.partyCode),
+           {in.partyCode});
 }
 
 // One device row from one pending line; prices are stored as whole numbers.
@@ -64,16 +64,16 @@ void saveDevice(Database& db, const DocumentKind& k, const PendingLine& l) {
     const double cost = double(roundHalfEven(k.pricesSwapped ? l.sale : l.cost));
     const double sale = double(roundHalfEven(k.pricesSwapped ? l.cost : l.sale));
     if (rowCount(db, QStringLiteral("Devices"), QStringLiteral("RNDT = ?"), {l.rndt}) > 0) {
-        db.exec(
+        db.run(
             QStringLiteral("UPDATE Devices SET PName = ?, CMP = ?, MDID = ?, IME1 = ?, IME2 = ?, IME3 = ?, IME4 = ?, "
                            "Cost = ?, Sale = ? WHERE RNDT = ?"),
             {l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale, l.rndt});
         return;
     }
     const QVariant itm = k.lineHasItm ? QVariant(l.itm) : QVariant(QMetaType(QMetaType::LongLong));
-    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, IME1, IME2, IME3, IME4, Cost, Sale, ITM, Qty) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-            {l.rndt, l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale, itm});
+    db.run(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, IME1, IME2, IME3, IME4, Cost, Sale, ITM, Qty) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+           {l.rndt, l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale, itm});
 }
 
 void insertLineRow(Database& db, const DocumentKind& k, qint64 number, const PendingLine& l) {
@@ -90,7 +90,7 @@ void insertLineRow(Database& db, const DocumentKind& k, qint64 number, const Pen
         marks += QStringLiteral(", ?");
         binds << l.itm;
     }
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.lineTable, cols, marks), binds);
+    db.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.lineTable, cols, marks), binds);
 }
 
 void writeLedgerEntry(Database& db, const DocumentKind& k, const PostingInput& in, qint64 number, double net) {
@@ -99,15 +99,15 @@ void writeLedgerEntry(Database& db, const DocumentKind& k, const PostingInput& i
     if (rowCount(db, k.ledgerTable, find, {number, int(k.ledgerLoc)}) == 0) {
         const qint64 serial =
             nextNumberWhere(db, k.ledgerTable, QStringLiteral("SNO"), n.code + QStringLiteral(" = ?"), {in.partyCode});
-        db.exec(QStringLiteral("INSERT INTO %1 (SNO, RefNo, LOC) VALUES (?, ?, ?)").arg(k.ledgerTable),
-                {serial, number, int(k.ledgerLoc)});
+        db.run(QStringLiteral("INSERT INTO %1 (SNO, RefNo, LOC) VALUES (?, ?, ?)").arg(k.ledgerTable),
+               {serial, number, int(k.ledgerLoc)});
     }
     const QDate date = in.ledgerDate.isValid() ? in.ledgerDate : QDate::currentDate();
-    db.exec(QStringLiteral("UPDATE %1 SET Dat = ?, Details = ?, %2 = ?, BillTot = ?, AmtDue = ?, %3 = ?, Balance = 0, "
-                           "USRID = ? WHERE %4")
-                .arg(k.ledgerTable, n.code, n.lowering, find),
-            {date, k.ledgerDetails + QString::number(number), in.partyCode, net, k.netIsDue ? net : 0.0,
-             k.netIsDue ? 0.0 : net, in.userId, number, int(k.ledgerLoc)});
+    db.run(QStringLiteral("UPDATE %1 SET Dat = ?, Details = ?, %2 = ?, BillTot = ?, AmtDue = ?, %3 = ?, Balance = 0, "
+                          "USRID = ? WHERE %4")
+               .arg(k.ledgerTable, n.code, n.lowering, find),
+           {date, k.ledgerDetails + QString::number(number), in.partyCode, net, k.netIsDue ? net : 0.0,
+            k.netIsDue ? 0.0 : net, in.userId, number, int(k.ledgerLoc)});
 }
 
 } // namespace
@@ -162,10 +162,11 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     // Where the document's ledger entry stood before this save: the rebuild starts there.
     const LedgerKey oldKey = ledgerKeyOfDocument(db, k.side, number, int(k.ledgerLoc));
     if (in.editing) {
-        QSqlQuery old = db.exec(
-            QStringLiteral("SELECT Rndt, SNO, Qty FROM %1 WHERE %2 ORDER BY SNO").arg(k.lineTable, byNumber), {number});
-        while (old.next())
-            moves.replaced(old.value(0).toString(), old.value(1).toLongLong(), old.value(2).toDouble());
+        db.read(QStringLiteral("SELECT Rndt, SNO, Qty FROM %1 WHERE %2 ORDER BY SNO").arg(k.lineTable, byNumber),
+                {number}, [&](QSqlQuery& old) {
+                    while (old.next())
+                        moves.replaced(old.value(0).toString(), old.value(1).toLongLong(), old.value(2).toDouble());
+                });
         previousParty =
             db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(k.partyCode, k.masterTable, byNumber), {number});
     }
@@ -175,25 +176,25 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     const SaveStockChange stock(db, moves.deviceMoves(k.stockSign), k.lineTable, k.numberColumn,
                                 in.editing ? std::optional<qint64>(number) : std::nullopt);
     if (in.editing) {
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.lineTable, byNumber), {number});
+        db.run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.lineTable, byNumber), {number});
         if (k.repostDeletesLedgerEntry)
-            db.exec(QStringLiteral("DELETE FROM %1 WHERE RefNo = ? AND LOC = ?").arg(k.ledgerTable),
-                    {number, int(k.ledgerLoc)});
+            db.run(QStringLiteral("DELETE FROM %1 WHERE RefNo = ? AND LOC = ?").arg(k.ledgerTable),
+                   {number, int(k.ledgerLoc)});
     }
 
     const QVariantList party{in.partyCode, in.name.trimmed(), in.address.trimmed(), in.cnic.trimmed(),
                              in.contact.trimmed()};
     if (rowCount(db, k.masterTable, byNumber, {number}) == 0) {
         const QTime now = QTime::currentTime();
-        db.exec(QStringLiteral("INSERT INTO %1 (%2, Dat, %3, %4, Address, CNIC, Contact, STime, USRID) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                    .arg(k.masterTable, k.numberColumn, k.partyCode, k.partyName),
-                QVariantList{number, QDate::currentDate()} + party +
-                    QVariantList{QTime(now.hour(), now.minute(), now.second()), in.userId});
+        db.run(QStringLiteral("INSERT INTO %1 (%2, Dat, %3, %4, Address, CNIC, Contact, STime, USRID) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                   .arg(k.masterTable, k.numberColumn, k.partyCode, k.partyName),
+               QVariantList{number, QDate::currentDate()} + party +
+                   QVariantList{QTime(now.hour(), now.minute(), now.second()), in.userId});
     } else {
-        db.exec(QStringLiteral("UPDATE %1 SET %3 = ?, %4 = ?, Address = ?, CNIC = ?, Contact = ?, USRID = ? WHERE %2")
-                    .arg(k.masterTable, byNumber, k.partyCode, k.partyName),
-                party + QVariantList{in.userId, number});
+        db.run(QStringLiteral("UPDATE %1 SET %3 = ?, %4 = ?, Address = ?, CNIC = ?, Contact = ?, USRID = ? WHERE %2")
+                   .arg(k.masterTable, byNumber, k.partyCode, k.partyName),
+               party + QVariantList{in.userId, number});
     }
 
     double net = 0;

@@ -9,12 +9,12 @@ namespace velkor {
 
 void recountStock(Database& db) {
     Transaction tx(db);
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS KKQty"));
-    db.exec(QStringLiteral("CREATE TABLE KKQty AS SELECT Devices.RNDT AS RNDT, Devices.PName AS PName, "
-                           "QtyNet.NetQty AS NetQty FROM Devices INNER JOIN QtyNet ON Devices.RNDT = QtyNet.RNDT"));
-    db.exec(QStringLiteral("UPDATE Devices SET Qty = KKQty.NetQty FROM KKQty WHERE Devices.RNDT = KKQty.RNDT "
-                           "AND (Devices.Qty IS NULL OR Devices.Qty <> KKQty.NetQty)"));
-    db.exec(QStringLiteral("DELETE FROM StockChanged"));
+    db.run(QStringLiteral("DROP TABLE IF EXISTS KKQty"));
+    db.run(QStringLiteral("CREATE TABLE KKQty AS SELECT Devices.RNDT AS RNDT, Devices.PName AS PName, "
+                          "QtyNet.NetQty AS NetQty FROM Devices INNER JOIN QtyNet ON Devices.RNDT = QtyNet.RNDT"));
+    db.run(QStringLiteral("UPDATE Devices SET Qty = KKQty.NetQty FROM KKQty WHERE Devices.RNDT = KKQty.RNDT "
+                          "AND (Devices.Qty IS NULL OR Devices.Qty <> KKQty.NetQty)"));
+    db.run(QStringLiteral("DELETE FROM StockChanged"));
     tx.commit();
 }
 
@@ -31,15 +31,14 @@ QHash<QString, qint64> recountStock(Database& db, const QStringList& deviceCodes
         if (seen.contains(code.toLower()))
             continue;
         seen.insert(code.toLower());
-        QSqlQuery q = db.exec(net, {code, code, code, code});
+        const QList<QSqlRecord> sum = db.rows(net, {code, code, code, code});
         // On no posted document the quantity is kept.
-        if (q.next() && q.value(0).toLongLong() > 0) {
-            const qint64 qty = q.value(1).toLongLong();
-            db.exec(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {qty, code});
+        if (!sum.isEmpty() && sum[0].value(0).toLongLong() > 0) {
+            const qint64 qty = sum[0].value(1).toLongLong();
+            db.run(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {qty, code});
             quantities.insert(code.toLower(), qty);
         }
-        q.finish();
-        db.exec(QStringLiteral("DELETE FROM StockChanged WHERE RNDT = ?"), {code});
+        db.run(QStringLiteral("DELETE FROM StockChanged WHERE RNDT = ?"), {code});
     }
     tx.commit();
     return quantities;
@@ -97,15 +96,16 @@ SaveStockChange::SaveStockChange(Database& db, std::vector<DeviceStockMove> move
             if (repostedNumber && lineTable.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
                 binds << *repostedNumber;
         }
-        QSqlQuery q = db.exec(sql, binds);
+        const QList<QSqlRecord> found = db.rows(sql, binds);
         Basis b{.recount = true};
-        if (q.next()) {
-            const QVariant qty = q.value(0);
-            b.onOtherDocuments = q.value(2).toInt() == 1;
+        if (!found.isEmpty()) {
+            const QSqlRecord& r = found[0];
+            const QVariant qty = r.value(0);
+            b.onOtherDocuments = r.value(2).toInt() == 1;
             const bool hadLines = b.onOtherDocuments || m.replacedLines > 0;
             const bool qtyUsable = !qty.isNull() && std::floor(qty.toDouble()) == qty.toDouble();
             b.qty = qtyUsable ? qty.toLongLong() : 0;
-            b.recount = fullRecountDue || q.value(1).toInt() == 1 || !m.replacedWhole || (hadLines && !qtyUsable);
+            b.recount = fullRecountDue || r.value(1).toInt() == 1 || !m.replacedWhole || (hadLines && !qtyUsable);
         }
         basis_.push_back(b);
     }
@@ -127,11 +127,11 @@ QHash<QString, qint64> SaveStockChange::apply(Database& db) const {
         if (after) {
             const qint64 qty = before ? b.qty - m.replaced + m.written : m.written;
             if (!before || qty != b.qty)
-                db.exec(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {qty, m.code});
+                db.run(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {qty, m.code});
             quantities.insert(m.code.toLower(), qty);
         }
         // The notes this save's own writes left are accounted for.
-        db.exec(QStringLiteral("DELETE FROM StockChanged WHERE RNDT = ?"), {m.code});
+        db.run(QStringLiteral("DELETE FROM StockChanged WHERE RNDT = ?"), {m.code});
     }
     if (!recount.isEmpty())
         quantities.insert(recountStock(db, recount));
