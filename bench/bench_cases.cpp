@@ -68,12 +68,13 @@ void gridQueryAndFill10k(benchmark::State& state) {
 void registerCases() {
     // Thirty years take long to build: asked for with VELKOR_BENCH_30=1.
     const bool thirty = qEnvironmentVariableIntValue("VELKOR_BENCH_30") == 1;
-    auto add = [thirty](const char* name, void (*fn)(benchmark::State&)) {
+    auto sized = [thirty](const char* name, void (*fn)(benchmark::State&)) {
         auto* b = benchmark::RegisterBenchmark(name, fn)->Arg(1)->Arg(10);
         if (thirty)
             b->Arg(30);
-        b->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+        return b->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
     };
+    auto add = [sized](const char* name, void (*fn)(benchmark::State&)) { sized(name, fn)->UseRealTime(); };
     add("BM_FullStockRecount", fullRecount);
     add("BM_BoardOpeningRecount", boardOpening);
     add("BM_DayGlance", dayGlance);
@@ -83,6 +84,7 @@ void registerCases() {
     registerTradeCases(add);
     registerScanCases(add);
     registerReportCases(add);
+    registerWorkstationCases(sized);
 }
 
 } // namespace velkor::bench

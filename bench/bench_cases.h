@@ -9,10 +9,14 @@
 
 namespace benchmark {
 class State;
+namespace internal {
+class Benchmark;
 }
+} // namespace benchmark
 
 namespace velkor {
 class Database;
+struct PostingInput;
 }
 
 namespace velkor::bench {
@@ -30,6 +34,12 @@ void registerReportCases(const std::function<void(const char*, void (*)(benchmar
 // A regular customer with a ledger of 2 000 hand entries (made on first use).
 qint64 wholesaleCustomer(Database& db);
 void registerTradeCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
+// Takes a figure registered at every size; sets its own timing.
+void registerWorkstationCases(
+    const std::function<benchmark::internal::Benchmark*(const char*, void (*)(benchmark::State&))>& sized);
+// Five accessory lines of one unit each on the workstation `tag`, from the `first`-th accessory in stock on.
+void enterAccessoryLines(Database& db, const QString& tag, int first);
+PostingInput saleTo(qint64 customer, const QString& tag);
 void registerScanCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
 
 } // namespace velkor::bench

@@ -45,6 +45,9 @@ private:
     int rows_ = 0;
 };
 
+// Eight brands of thirty models: a shop's few hundred models.
+constexpr int kModelsPerBrand = 30;
+
 struct Handset {
     QString code;
     double cost;
@@ -75,8 +78,8 @@ ShopFacts generateShop(Database& db, int years) {
         BulkInsert m(db, "DevModels", {"MdID", "MdName", "Cmp"});
         for (int i = 0; i < brands.size(); ++i) {
             c.add({i + 1, brands[i]});
-            for (int k = 0; k < 10; ++k)
-                m.add({i * 10 + k + 1, QStringLiteral("%1 M%2").arg(brands[i]).arg(k + 1), i + 1});
+            for (int k = 0; k < kModelsPerBrand; ++k)
+                m.add({i * kModelsPerBrand + k + 1, QStringLiteral("%1 M%2").arg(brands[i]).arg(k + 1), i + 1});
         }
     }
     {
@@ -105,10 +108,10 @@ ShopFacts generateShop(Database& db, int years) {
     BulkInsert pret(db, "PReturn", {"SNO", "Crd", "Rndt", "Cost", "Sale", "Qty", "Net"});
 
     // Accessories: quantity items bought in bulk.
-    const int items = 40;
+    const int items = 200;
     for (int i = 0; i < items; ++i)
         devices.add({QStringLiteral("ACC%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("Accessory %1").arg(i),
-                     1 + i % 8, 1 + (i % 8) * 10, 150.0, 250.0, QString(), QString(), 1, 0});
+                     1 + i % 8, 1 + (i % 8) * kModelsPerBrand, 150.0, 250.0, QString(), QString(), 1, 0});
 
     std::map<qint64, std::vector<LedgerRow>> custLedger, suppLedger;
     std::vector<Handset> inStock;
@@ -138,14 +141,14 @@ ShopFacts generateShop(Database& db, int years) {
         purchM.add({crd, dat, sid, QStringLiteral("Supplier %1").arg(sid), "Hall Road", "35202", "0300", t, 1});
         double bill = 0;
         for (int k = 0; k < 4; ++k) {
-            const int model = 1 + int(rng.bounded(80));
+            const int model = 1 + int(rng.bounded(quint32(kModelsPerBrand * brands.size())));
             const QString code = QStringLiteral("D%1").arg(++deviceSerial, 7, 10, QChar(u'0'));
             const double cost = 20000 + 500 * rng.bounded(40);
             const Handset h{code, cost, cost + 2500};
             const QString imei =
                 QStringLiteral("35%1").arg(deviceSerial * 7919 % 10000000000000LL, 13, 10, QChar(u'0'));
-            devices.add({code, QStringLiteral("Phone M%1").arg(model % 10 + 1), 1 + (model - 1) / 10, model, h.cost,
-                         h.sale, imei, QString(), 0, 1});
+            devices.add({code, QStringLiteral("Phone M%1").arg((model - 1) % kModelsPerBrand + 1),
+                         1 + (model - 1) / kModelsPerBrand, model, h.cost, h.sale, imei, QString(), 0, 1});
             purch.add({++lineSno, crd, code, h.cost, h.sale, 1, h.cost, 0});
             bill += h.cost;
             inStock.push_back(h);

@@ -10,7 +10,7 @@ class Database;
 // leaves the same rows posting would: devices with their recounted quantities,
 // headers and lines of the four documents, ledgers with consistent running balances.
 // Per year: about 10 000 handsets, 30 000 document lines and 10 000 ledger entries,
-// half of them the counter customer's.
+// half of them the counter customer's; 240 models and 200 accessories.
 struct ShopFacts {
     qint64 counterCustomer = 0;
     qint64 regularCustomer = 0;

@@ -77,12 +77,17 @@ void enterSaleLines(Database& db) {
     }
 }
 
-// Five accessory lines of one unit each: every accessory has lines all through the history.
-void enterAccessoryLines(Database& db) {
-    clearPendingLines(db, DocumentType::SaleInvoice, kTag);
+} // namespace
+
+// Five accessory lines of one unit each, from the `first`-th accessory in stock on: every
+// accessory has lines all through the history.
+void enterAccessoryLines(Database& db, const QString& tag, int first) {
+    clearPendingLines(db, DocumentType::SaleInvoice, tag);
     qint64 sno = nextPendingLineNumber(db, DocumentType::SaleInvoice);
-    for (const QSqlRecord& r : db.rows(QStringLiteral(
-             "SELECT RNDT, PName, Cost, Sale FROM Devices WHERE ITM = 1 AND Qty > 0 ORDER BY RNDT LIMIT 5"))) {
+    for (const QSqlRecord& r :
+         db.rows(QStringLiteral("SELECT RNDT, PName, Cost, Sale FROM Devices WHERE ITM = 1 AND Qty > 0 ORDER BY RNDT "
+                                "LIMIT 5 OFFSET ?"),
+                 {first})) {
         PendingLine l;
         l.sno = sno++;
         l.rndt = r.value(0).toString();
@@ -92,20 +97,22 @@ void enterAccessoryLines(Database& db) {
         l.qty = 1;
         l.net = l.sale;
         l.itm = 1;
-        savePendingLine(db, DocumentType::SaleInvoice, kTag, l);
+        savePendingLine(db, DocumentType::SaleInvoice, tag, l);
     }
 }
 
-PostingInput saleTo(qint64 customer) {
+PostingInput saleTo(qint64 customer, const QString& tag) {
     PostingInput in;
     in.type = DocumentType::SaleInvoice;
-    in.tag = kTag;
+    in.tag = tag;
     in.partyCode = customer;
     in.name = QStringLiteral("Customer %1").arg(customer);
     in.address = QStringLiteral("Mall Road");
     in.userId = 1;
     return in;
 }
+
+namespace {
 
 void postSale(benchmark::State& state, bool counter) {
     Shop& shop = shopOf(int(state.range(0)));
@@ -115,7 +122,7 @@ void postSale(benchmark::State& state, bool counter) {
         enterSaleLines(db);
         state.ResumeTiming();
         benchmark::DoNotOptimize(
-            postDocument(db, saleTo(counter ? shop.facts.counterCustomer : shop.facts.regularCustomer)));
+            postDocument(db, saleTo(counter ? shop.facts.counterCustomer : shop.facts.regularCustomer, kTag)));
     }
 }
 
@@ -124,9 +131,9 @@ void postAccessorySale(benchmark::State& state) {
     Database& db = *shop.db;
     for (auto _ : state) {
         state.PauseTiming();
-        enterAccessoryLines(db);
+        enterAccessoryLines(db, kTag, 0);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(postDocument(db, saleTo(shop.facts.counterCustomer)));
+        benchmark::DoNotOptimize(postDocument(db, saleTo(shop.facts.counterCustomer, kTag)));
     }
 }
 
@@ -143,11 +150,11 @@ void repostWithLineRemoved(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         enterSaleLines(db);
-        const qint64 number = postDocument(db, saleTo(shop.facts.regularCustomer)).number;
+        const qint64 number = postDocument(db, saleTo(shop.facts.regularCustomer, kTag)).number;
         reopenDocumentLines(db, DocumentType::SaleInvoice, number, kTag);
         const auto lines = pendingLines(db, DocumentType::SaleInvoice, kTag);
         deletePendingLine(db, DocumentType::SaleInvoice, kTag, lines.at(1).sno);
-        PostingInput in = saleTo(shop.facts.regularCustomer);
+        PostingInput in = saleTo(shop.facts.regularCustomer, kTag);
         in.editing = true;
         in.number = number;
         in.ledgerDate = QDate::currentDate();
@@ -191,7 +198,7 @@ void repostOldWalkInSale(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const auto header = reopenDocumentLines(db, DocumentType::SaleInvoice, number, kTag);
-        PostingInput in = saleTo(shop.facts.counterCustomer);
+        PostingInput in = saleTo(shop.facts.counterCustomer, kTag);
         in.editing = true;
         in.number = number;
         in.ledgerDate = header ? header->date : QDate::currentDate();
