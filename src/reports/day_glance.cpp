@@ -76,13 +76,15 @@ DayGlance computeDayGlance(Database& db, const QDate& today) {
                                                "LEFT JOIN Company c ON c.CMP = m.Cmp "
                                                "WHERE d.Qty > 0 AND d.ITM = 0 "
                                                "GROUP BY m.MdID, c.CName, m.MdName ORDER BY n DESC, m.MdName LIMIT 5"));
+    // The models in stock come from the index of what is in hand, read once: asked model by
+    // model, every sold handset of a model would be read.
     g.soldOutModels = modelRows(
         db,
         QStringLiteral("SELECT COALESCE(c.CName, ''), m.MdName, 0 FROM DevModels m "
                        "LEFT JOIN Company c ON c.CMP = m.Cmp "
                        "WHERE EXISTS (SELECT 1 FROM Devices d WHERE d.CMP = m.Cmp AND d.MDID = m.MdID AND d.ITM = 0) "
-                       "AND NOT EXISTS (SELECT 1 FROM Devices d WHERE d.CMP = m.Cmp AND d.MDID = m.MdID "
-                       "AND d.ITM = 0 AND d.Qty > 0) ORDER BY c.CName, m.MdName"));
+                       "AND (m.Cmp, m.MdID) NOT IN (SELECT CMP, MDID FROM Devices WHERE Qty > 0 AND ITM = 0 "
+                       "AND CMP IS NOT NULL AND MDID IS NOT NULL) ORDER BY c.CName, m.MdName"));
 
     const QDate first = today.addDays(-29);
     QHash<QDate, DaySales> byDay;
