@@ -225,7 +225,7 @@ void handEntryIn2000EntryAccount(benchmark::State& state) {
 void searchDevices(benchmark::State& state, QString ShopFacts::*typed) {
     Shop& shop = shopOf(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(findDevices(*shop.db, shop.facts.*typed).rows.size());
+        benchmark::DoNotOptimize(findDevices(*shop.db, shop.facts.*typed).values.size());
 }
 
 void searchByImei(benchmark::State& state) {

@@ -20,11 +20,12 @@ DeviceSearch deviceSearch(const QString& typed) {
 
 GridData findDevices(Database& db, const QString& typed) {
     const DeviceSearch s = deviceSearch(typed);
-    return openQuery(db,
-                     QStringLiteral("SELECT 0 AS Ty, RNDT, PName, CMP, CName, MDid, MdName, IME1, IME2, IME3, IME4, "
-                                    "Qty, Cost, Sale, ITM FROM QDevDetail WHERE %1 ORDER BY PName")
-                         .arg(s.condition),
-                     s.binds);
+    // Values only: the list makes the texts of the rows it shows, however many are found.
+    return queryValues(db,
+                       QStringLiteral("SELECT 0 AS Ty, RNDT, PName, CMP, CName, MDid, MdName, IME1, IME2, IME3, IME4, "
+                                      "Qty, Cost, Sale, ITM FROM QDevDetail WHERE %1 ORDER BY PName")
+                           .arg(s.condition),
+                       s.binds);
 }
 
 } // namespace velkor

@@ -57,12 +57,12 @@ void DocumentEditor::deviceSearch() {
     GridData found = findDevices(db_, trimmed(F::itemName));
     if (found.failed)
         throw DbError(found.error.toStdString());
-    if (found.rows.empty()) {
+    if (found.values.empty()) {
         hideList(DocList::lookup);
         focus(F::company);
         return;
     }
-    if (found.rows.size() > 1) {
+    if (found.values.size() > 1) {
         const int price = kind_.pricesSwapped ? Cost + 1 : Sale + 1;
         std::vector<int> hidden;
         for (int c = 1; c <= int(found.headers.size()); ++c) {
