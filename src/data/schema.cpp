@@ -295,6 +295,13 @@ void createInStockIndex(Database& db) {
     db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_devices_qty"));
 }
 
+// Payments (entries of kind 0) by date: the day's and the month's payments read a few
+// entries, not the whole of both ledgers.
+void createPaymentIndexes(Database& db) {
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_custacc_payments ON CustAcc (Dat) WHERE LOC = 0"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_suppacc_payments ON SuppAcc (Dat) WHERE LOC = 0"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -307,6 +314,7 @@ const Migration kMigrations[] = {
     &createPendingSessions,
     &createStockChangeLog,
     &createInStockIndex,
+    &createPaymentIndexes,
 };
 
 } // namespace

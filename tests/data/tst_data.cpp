@@ -65,7 +65,7 @@ class DataTest : public QObject {
 private slots:
     void schemaHasEveryTableAndColumn();
     void viewsGiveTheirColumnsInOrder();
-    void presentStockReadsTheInStockIndex();
+    void listsOfFewRowsReadTheirIndexes();
     void defaultsAndSettingsRows();
     void nextNumbers();
     void lookupAndLastValue();
@@ -108,7 +108,7 @@ void DataTest::schemaHasEveryTableAndColumn() {
 
 // An older database gains the index of the devices in stock, and the present stock and the
 // day's stock value read it rather than every device ever bought.
-void DataTest::presentStockReadsTheInStockIndex() {
+void DataTest::listsOfFewRowsReadTheirIndexes() {
     TestDatabase t;
     Database& db = t.db();
     const bool pg = t.engine() == Engine::PostgreSQL;
@@ -119,23 +119,33 @@ void DataTest::presentStockReadsTheInStockIndex() {
                          {name})
                    .toInt() == 1;
     };
-    db.exec(QStringLiteral("DROP INDEX ix_devices_instock"));
+    // A database made before these indexes gets them.
+    for (const char* index : {"ix_devices_instock", "ix_custacc_payments", "ix_suppacc_payments"})
+        db.exec(QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(index)));
     db.exec(QStringLiteral("CREATE INDEX ix_devices_qty ON Devices (Qty)"));
-    db.exec(QStringLiteral("UPDATE SchemaVersion SET Version = ?"), {schemaVersion() - 1});
+    db.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 0"));
     upgradeSchema(db);
-    QVERIFY(indexExists(QStringLiteral("ix_devices_instock")));
+    for (const char* index : {"ix_devices_instock", "ix_custacc_payments", "ix_suppacc_payments"})
+        QVERIFY2(indexExists(QString::fromLatin1(index)), index);
     QVERIFY(!indexExists(QStringLiteral("ix_devices_qty")));
 
     if (pg) // a table this small is read whole unless told otherwise
         db.exec(QStringLiteral("SET enable_seqscan = off"));
-    for (const char* sql : {"SELECT CName, MdName, PName, Qty, Cost, Sale, CostTotal, SaleTotal FROM QStockTotal "
-                            "ORDER BY CName, MdName, PName",
-                            "SELECT COALESCE(SUM(Qty * Cost), 0) FROM Devices WHERE Qty > 0"}) {
+    const std::pair<const char*, const char*> reads[] = {
+        {"SELECT CName, MdName, PName, Qty, Cost, Sale, CostTotal, SaleTotal FROM QStockTotal ORDER BY CName, MdName, "
+         "PName",
+         "ix_devices_instock"},
+        {"SELECT COALESCE(SUM(Qty * Cost), 0) FROM Devices WHERE Qty > 0", "ix_devices_instock"},
+        {"SELECT COALESCE(SUM(AmtRec), 0) FROM CustAcc WHERE LOC = 0 AND Dat >= '2026-12-01' AND Dat <= '2026-12-13'",
+         "ix_custacc_payments"},
+        {"SELECT COALESCE(SUM(AmtPaid), 0) FROM SuppAcc WHERE LOC = 0 AND Dat >= '2026-12-01' AND Dat <= '2026-12-13'",
+         "ix_suppacc_payments"}};
+    for (const auto& [sql, index] : reads) {
         QStringList plan;
         for (const QSqlRecord& r :
              db.rows(QStringLiteral("EXPLAIN %1%2").arg(pg ? "" : "QUERY PLAN ", QString::fromLatin1(sql))))
             plan << r.value(r.count() - 1).toString();
-        QVERIFY2(plan.join(u'\n').contains(QStringLiteral("ix_devices_instock")), qPrintable(plan.join(u'\n')));
+        QVERIFY2(plan.join(u'\n').contains(QString::fromLatin1(index)), qPrintable(plan.join(u'\n')));
     }
     if (pg)
         db.exec(QStringLiteral("RESET enable_seqscan"));
