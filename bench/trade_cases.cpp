@@ -237,6 +237,12 @@ void searchByCode(benchmark::State& state) {
 void searchByName(benchmark::State& state) {
     searchDevices(state, &ShopFacts::nameFragment);
 }
+// A part of the name every handset has: the list's first page, whatever the history.
+void searchByEveryName(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(findDevices(*shop.db, QStringLiteral("Phone")).values.size());
+}
 
 } // namespace
 
@@ -250,6 +256,7 @@ void registerTradeCases(const std::function<void(const char*, void (*)(benchmark
     add("BM_DeviceSearchByImei", searchByImei);
     add("BM_DeviceSearchByCode", searchByCode);
     add("BM_DeviceSearchByPartOfName", searchByName);
+    add("BM_DeviceSearchByEveryHandsetsName", searchByEveryName);
 }
 
 } // namespace velkor::bench

@@ -302,6 +302,13 @@ void createPaymentIndexes(Database& db) {
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_suppacc_payments ON SuppAcc (Dat) WHERE LOC = 0"));
 }
 
+// Devices by name, then code: a page of a search by name reads the index in the order the
+// list shows and stops at the page's end.
+void createDeviceNameOrder(Database& db) {
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_devices_pname_rndt ON Devices (PName, RNDT)"));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_devices_pname"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -315,6 +322,7 @@ const Migration kMigrations[] = {
     &createStockChangeLog,
     &createInStockIndex,
     &createPaymentIndexes,
+    &createDeviceNameOrder,
 };
 
 } // namespace

@@ -167,10 +167,21 @@ double DocumentEditor::onOtherPendingLines(const QString& code) const {
 }
 
 void DocumentEditor::showList(DocList l, GridData data, std::vector<int> hidden, std::vector<int> imei) {
+    if (l == DocList::lookup)
+        deviceFinder_.reset();
     lists_[size_t(l)] = std::move(data);
     hidden_[size_t(l)] = std::move(hidden);
     imeiColumns_[size_t(l)] = std::move(imei);
     emit listShown(l);
+}
+
+std::vector<std::vector<QVariant>> DocumentEditor::moreListRows(DocList l) {
+    if (l != DocList::lookup || !deviceFinder_)
+        return {};
+    std::vector<std::vector<QVariant>> rows = deviceFinder_->nextPage();
+    auto& values = lists_[size_t(l)].values;
+    values.insert(values.end(), rows.begin(), rows.end());
+    return rows;
 }
 
 void DocumentEditor::refreshPendingLines() {

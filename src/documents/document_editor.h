@@ -2,6 +2,7 @@
 
 #include "data/prompter.h"
 #include "data/query_ops.h"
+#include "documents/device_lookup.h"
 #include "documents/document_kind.h"
 #include "documents/pending_lines.h"
 
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QTime>
 #include <array>
+#include <memory>
 
 class QSqlRecord;
 class QWidget;
@@ -97,6 +99,9 @@ public:
     const GridData& list(DocList l) const { return lists_[size_t(l)]; }
     const std::vector<int>& hiddenColumns(DocList l) const { return hidden_[size_t(l)]; }
     const std::vector<int>& imeiColumns(DocList l) const { return imeiColumns_[size_t(l)]; }
+    // The list's next rows, kept with it, when there are more than it was shown with (a
+    // device search finding many); empty when it has them all.
+    std::vector<std::vector<QVariant>> moreListRows(DocList l);
 
     // The Purchase's same-model path for a box of handsets read by a scanner: once a handset
     // line is added, company, model, name and prices stay, and each IMEI entered in IMEI1
@@ -226,6 +231,7 @@ private:
     std::array<QString, kDocFieldCount> values_{};
     std::array<bool, kDocFieldCount> editable_{};
     std::array<GridData, 2> lists_{};
+    std::unique_ptr<DeviceFinder> deviceFinder_; // reads the rest of the device list
     std::array<std::vector<int>, 2> hidden_{};
     std::array<std::vector<int>, 2> imeiColumns_{};
     GridData lines_;

@@ -53,8 +53,9 @@ void DocumentEditor::takeStockDevice(const StockDevice& d) {
 }
 
 void DocumentEditor::deviceSearch() {
-    // One query serves both the single device and the pick list.
-    GridData found = findDevices(db_, trimmed(F::itemName));
+    // One query serves both the single device and the pick list's first rows.
+    auto finder = std::make_unique<DeviceFinder>(db_, trimmed(F::itemName));
+    GridData found = finder->firstPage();
     if (found.failed)
         throw DbError(found.error.toStdString());
     if (found.values.empty()) {
@@ -72,6 +73,7 @@ void DocumentEditor::deviceSearch() {
                 hidden.push_back(c);
         }
         showList(DocList::lookup, std::move(found), std::move(hidden), {IME1 + 1, IME2 + 1});
+        deviceFinder_ = std::move(finder);
         return;
     }
     const std::vector<QVariant>& v = found.values.front();

@@ -432,6 +432,11 @@ void DocumentWindow::showLines() {
 void DocumentWindow::showList(DocList l) {
     Grid* g = grid(l);
     g->fill(editor_.list(l));
+    g->setMoreRows([this, l] {
+        std::vector<std::vector<QVariant>> rows;
+        guarded(ctx_, this, [&] { rows = editor_.moreListRows(l); });
+        return rows;
+    });
     for (int c : editor_.hiddenColumns(l))
         g->setColWidth(c, 0);
     for (int c : editor_.imeiColumns(l))

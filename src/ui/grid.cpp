@@ -139,6 +139,10 @@ void Grid::load(GridData data, CellFormatter format) {
         setColWidth(1, kFirstColumnWidth);
 }
 
+void Grid::setMoreRows(std::function<std::vector<std::vector<QVariant>>()> more) {
+    model_->setMoreRows(std::move(more));
+}
+
 void Grid::fill(const GridData& data) {
     load(data, {});
 }

@@ -3,6 +3,8 @@
 #include "data/query_ops.h"
 
 #include <QTableView>
+#include <functional>
+#include <vector>
 
 namespace velkor {
 
@@ -52,6 +54,9 @@ public:
     // refuses leaves the grid empty and throws DbError: run it inside guarded().
     void fill(const GridData& data);
     void fill(Database& db, const QString& statement, const QVariantList& binds = {}, const CellFormatter& format = {});
+    // Rows to add after the last when the user scrolls or moves there; it gives none once
+    // there are no more. Set after a fill, which forgets it.
+    void setMoreRows(std::function<std::vector<std::vector<QVariant>>()> more);
 
 signals:
     void keyPressed(int key);       // Enter is 13, Escape 27, as the window handlers count keys

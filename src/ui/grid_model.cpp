@@ -67,8 +67,32 @@ void GridModel::setResult(const QStringList& headers, std::vector<std::vector<QV
     alignments_.clear();
     bold_.clear();
     format_ = std::move(format);
+    more_ = {};
     numbered_ = true;
     endResetModel();
+}
+
+void GridModel::setMoreRows(MoreRows more) {
+    more_ = std::move(more);
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && more_ && numbered_;
+}
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    std::vector<std::vector<QVariant>> rows = more_();
+    if (rows.empty()) {
+        more_ = {};
+        return;
+    }
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    for (auto& values : rows)
+        rows_.push_back(Row{std::move(values), {}});
+    endInsertRows();
 }
 
 void GridModel::storeAll() {
@@ -88,6 +112,7 @@ void GridModel::storeAll() {
 
 void GridModel::resize(int rows, int cols) {
     beginResetModel();
+    more_ = {};
     // Rows that go are not worth turning into text.
     if (rows_.size() > size_t(std::max(0, rows)))
         rows_.resize(size_t(std::max(0, rows)));

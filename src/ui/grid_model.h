@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QSet>
+#include <functional>
 #include <vector>
 
 namespace velkor {
@@ -29,6 +30,12 @@ public:
     void setResult(const QStringList& headers, std::vector<std::vector<QVariant>> values,
                    std::vector<QStringList> texts, CellFormatter format);
     void resize(int rows, int cols);
+    // Where the rows after a result's last come from, asked when the view reaches its end;
+    // it gives none once there are no more. A new result forgets it.
+    using MoreRows = std::function<std::vector<std::vector<QVariant>>()>;
+    void setMoreRows(MoreRows more);
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     QString text(int row, int col) const;
     QVariant value(int row, int col) const;
@@ -55,6 +62,7 @@ private:
     std::vector<Qt::Alignment> alignments_;
     QSet<quint64> bold_;
     CellFormatter format_;
+    MoreRows more_;
     bool numbered_ = false;
 };
 

@@ -1,4 +1,4 @@
-// The indexed device search must find exactly what the plain condition finds.
+// The device search, page by page, must find exactly what the plain condition finds, in its order.
 #include "support/test_support.h"
 
 #include "data/dialect.h"
@@ -26,6 +26,19 @@ QStringList plainSearch(Database& db, const QString& s) {
                  {s, Dialect::containsPattern(s), s, s, s, s});
 }
 
+// Every page in turn, `size` rows a page as the name finds them.
+QStringList paged(Database& db, const QString& typed, int size) {
+    DeviceFinder finder(db, typed);
+    QStringList codes;
+    const GridData first = finder.firstPage(size);
+    for (const auto& row : first.values)
+        codes << row[1].toString();
+    for (auto rows = finder.nextPage(size); !rows.empty(); rows = finder.nextPage(size))
+        for (const auto& row : rows)
+            codes << row[1].toString();
+    return codes;
+}
+
 } // namespace
 
 class DeviceLookupTest : public QObject {
@@ -40,13 +53,16 @@ void DeviceLookupTest::findsWhatThePlainConditionFinds_data() {
     QTest::addColumn<int>("count");
     QTest::newRow("code") << "d2" << 1;
     QTest::newRow("imei in IME3") << "356000000000003" << 1;
-    QTest::newRow("part of a name, other case") << "galaxy" << 3;
+    QTest::newRow("part of a name, other case") << "galaxy" << 4;
     QTest::newRow("name renamed later") << "Nova" << 1;
     QTest::newRow("percent typed") << "50%" << 1;
     QTest::newRow("underscore typed") << "x_1" << 1;
-    QTest::newRow("empty finds all") << "" << 6;
+    QTest::newRow("empty finds all") << "" << 9;
     QTest::newRow("part of an imei is no match") << "0003" << 1;
     QTest::newRow("nothing") << "zzz" << 0;
+    QTest::newRow("found by code and by name") << "A14" << 3;
+    QTest::newRow("found by code, between names") << "D5" << 3;
+    QTest::newRow("no name, found by imei") << "356000000000008" << 1;
 }
 
 void DeviceLookupTest::findsWhatThePlainConditionFinds() {
@@ -58,12 +74,15 @@ void DeviceLookupTest::findsWhatThePlainConditionFinds() {
         QStringLiteral("INSERT INTO Devices (RNDT, PName, IME1, IME3) VALUES "
                        "('D1', 'Galaxy A14', '356000000000001', NULL), ('D2', 'GALAXY a14', '356000000000002', NULL), "
                        "('D3', 'Galaxy Tab', NULL, '356000000000003'), ('D4', 'Cover 50% off', NULL, NULL), "
-                       "('D5', 'Cable x_1 0003', NULL, NULL), ('D6', 'Old name', NULL, NULL)"));
+                       "('D5', 'Cable x_1 0003', NULL, NULL), ('D6', 'Old name', NULL, NULL), "
+                       "('A14', 'Galaxy A14 box', NULL, NULL), ('E1', 'Phone D5 case', NULL, NULL), "
+                       "('E2', 'Adapter D5', NULL, NULL), ('D8', NULL, '356000000000008', NULL)"));
     db.exec(QStringLiteral("UPDATE Devices SET PName = 'Nova 5' WHERE RNDT = 'D6'"));
-    const DeviceSearch s = deviceSearch(typed);
-    const QStringList indexed = found(db, s.condition, s.binds);
-    QCOMPARE(indexed, plainSearch(db, typed));
-    QCOMPARE(indexed.size(), count);
+    const QStringList plain = plainSearch(db, typed);
+    QCOMPARE(plain.size(), count);
+    // Pages end anywhere: between names, on a device found both ways, on the last one.
+    for (const int size : {1, 2, 3, kDevicePage})
+        QCOMPARE(paged(db, typed, size), plain);
 }
 
 VELKOR_TEST_MAIN(DeviceLookupTest)

@@ -142,6 +142,7 @@ class DocumentEditorTest : public QObject {
 private slots:
     void partyHeader();
     void saleOfHandset();
+    void longDeviceListGrowsAsAsked();
     void fromStockRefusals_data();
     void fromStockRefusals();
     void enterAgainAsks();
@@ -201,6 +202,26 @@ void DocumentEditorTest::saleOfHandset() {
     QCOMPARE(d.ed->value(F::itemName), QString());
     QCOMPARE(d.ed->state(), DocumentEditor::State::changed);
     QCOMPARE(d.focus, F::itemName);
+}
+
+// A search finding more devices than a page shows the first page, gives the rest as the
+// list asks, and a pick far down takes the device of that row.
+void DocumentEditorTest::longDeviceListGrowsAsAsked() {
+    Desk d(T::SaleInvoice);
+    QStringList rows;
+    for (int n = 1; n <= 450; ++n)
+        rows << QStringLiteral("('K%1', 'Cover %1', 1, 1, 10, 15, 1, 5)").arg(n, 3, 10, QChar(u'0'));
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, ITM, Qty) VALUES ") +
+                rows.join(u','));
+    d.enter(F::itemName, QStringLiteral("cover"));
+    QCOMPARE(d.ed->list(DocList::lookup).values.size(), size_t(kDevicePage));
+    QCOMPARE(d.ed->moreListRows(DocList::lookup).size(), size_t(kDevicePage));
+    QCOMPARE(d.ed->moreListRows(DocList::lookup).size(), size_t(50));
+    QVERIFY(d.ed->moreListRows(DocList::lookup).empty());
+    QCOMPARE(d.ed->list(DocList::lookup).values.size(), size_t(450));
+    d.ed->listKey(DocList::lookup, 13, 420);
+    QCOMPARE(d.ed->value(F::deviceCode), QStringLiteral("K420"));
+    QCOMPARE(d.focus, F::quantity);
 }
 
 void DocumentEditorTest::fromStockRefusals_data() {

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlRecord>
 #include <QTimer>
 
@@ -181,6 +182,7 @@ private slots:
     void stockRefusals();
     void soldHandsetIsBoughtBack();
     void purchaseReturnSearchAndListPaths();
+    void longDeviceListGrowsAtItsEnd();
     void duplicatesFromStock();
     void reopenAndRepost_data();
     void reopenAndRepost();
@@ -960,6 +962,33 @@ void DocumentWindowTest::stockRefusals() {
     enter(back, 18, QStringLiteral("nothing like it"));
     QVERIFY(d.prompter().messages.isEmpty());
     QCOMPARE(focused(), QStringLiteral("Text6"));
+}
+
+// Scrolling to the end of a long device list brings its next rows, Ctrl+End all of them.
+void DocumentWindowTest::longDeviceListGrowsAtItsEnd() {
+    Desk d;
+    QStringList rows;
+    for (int n = 1; n <= 450; ++n)
+        rows << QStringLiteral("('K%1', 'Cover %1', 1, 1, 10, 15, 1, 5)").arg(n, 3, 10, QChar(u'0'));
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, ITM, Qty) VALUES ") +
+                rows.join(u','));
+    DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
+    enter(w, 18, QStringLiteral("cover"));
+    Grid* list = grid(w, "MSS");
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->rows(), 201);
+    QScrollBar* bar = list->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCOMPARE(list->rows(), 401);
+    // Ctrl+End goes to the last row shown and brings the rest; again, to the very last.
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(list->rows(), 451);
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(list->row(), 450);
+    QCOMPARE(list->textMatrix(450, 2), QStringLiteral("K450"));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(text(w, 17), QStringLiteral("K450"));
+    QVERIFY(d.prompter().messages.isEmpty());
 }
 
 void DocumentWindowTest::purchaseReturnSearchAndListPaths() {
