@@ -44,17 +44,19 @@ void settleCounterParties(Database& db, const LedgerNames& n) {
 // Renumbers and re-balances the entries the query yields, continuing from serial and balance.
 // With `consistent`, the walk ends at the first entry that already holds its serial and
 // balance: the entries after it were left right by the last rebuild and follow from it alone.
+// `entries` counts the entries read.
 qint64 walkEntries(Database& db, const LedgerNames& n, const QString& sql, const QVariantList& binds, qint64 serial,
-                   qint64 balance, qint64* nextSerial = nullptr, bool* consistent = nullptr) {
+                   qint64 balance, qint64* nextSerial = nullptr, bool* consistent = nullptr,
+                   qint64* entries = nullptr) {
     struct Change {
         qint64 id, serial, balance;
     };
     std::vector<Change> changes;
-    {
-        // Released before the writes: on a server a statement cannot be released once one
-        // of them has failed, until the rollback.
-        QSqlQuery q = db.exec(sql, binds);
+    qint64 read = 0;
+    // Read whole before the writes, which a reading statement would end.
+    db.read(sql, binds, [&](QSqlQuery& q) {
         while (q.next()) {
+            ++read;
             balance = roundHalfEven(double(balance) + q.value(3).toDouble() - q.value(4).toDouble());
             if (consistent && !q.value(1).isNull() && q.value(1).toLongLong() == serial && !q.value(2).isNull() &&
                 q.value(2).toLongLong() == balance) {
@@ -67,7 +69,9 @@ qint64 walkEntries(Database& db, const LedgerNames& n, const QString& sql, const
                 changes.push_back({q.value(0).toLongLong(), serial, balance});
             ++serial;
         }
-    }
+    });
+    if (entries)
+        *entries = read;
     const QString update = QStringLiteral("UPDATE %1 SET SNO = ?, Balance = ? WHERE EntryID = ?").arg(n.ledger);
     for (const Change& c : changes)
         db.run(update, {c.serial, c.balance, c.id});
@@ -122,23 +126,18 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
     // Each query seeks the (party, Dat, SNO, RefNo) index, so the work follows the entries
     // from the change to the first entry already right, not the party's whole history.
     qint64 serial = 1, balance = 0;
-    {
-        QSqlQuery prev = db.exec(QStringLiteral("SELECT SNO, Balance FROM %1 WHERE %2 = ? AND Dat = ? AND SNO <= ? "
-                                                "AND (SNO < ? OR RefNo < ?) ORDER BY SNO DESC, RefNo DESC LIMIT 1")
-                                     .arg(n.ledger, n.code),
-                                 {partyCode, from.dat, from.sno, from.sno, from.refNo});
-        if (!prev.next()) {
-            prev = db.exec(QStringLiteral("SELECT SNO, Balance FROM %1 WHERE %2 = ? AND Dat < ? "
-                                          "ORDER BY Dat DESC, SNO DESC, RefNo DESC LIMIT 1")
-                               .arg(n.ledger, n.code),
-                           {partyCode, from.dat});
-            if (!prev.next())
-                prev = QSqlQuery();
-        }
-        if (prev.isValid()) {
-            serial = prev.value(0).toLongLong() + 1;
-            balance = prev.value(1).toLongLong();
-        }
+    QList<QSqlRecord> prev = db.rows(QStringLiteral("SELECT SNO, Balance FROM %1 WHERE %2 = ? AND Dat = ? AND SNO <= ? "
+                                                    "AND (SNO < ? OR RefNo < ?) ORDER BY SNO DESC, RefNo DESC LIMIT 1")
+                                         .arg(n.ledger, n.code),
+                                     {partyCode, from.dat, from.sno, from.sno, from.refNo});
+    if (prev.isEmpty())
+        prev = db.rows(QStringLiteral("SELECT SNO, Balance FROM %1 WHERE %2 = ? AND Dat < ? "
+                                      "ORDER BY Dat DESC, SNO DESC, RefNo DESC LIMIT 1")
+                           .arg(n.ledger, n.code),
+                       {partyCode, from.dat});
+    if (!prev.isEmpty()) {
+        serial = prev.first().value(0).toLongLong() + 1;
+        balance = prev.first().value(1).toLongLong();
     }
     bool consistent = false;
     balance = walkEntries(db, n,
@@ -149,10 +148,11 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
     // server, sends) only a few rows.
     constexpr qint64 kFirstSlice = 64;
     const QString later = entryColumns(n) + QStringLiteral(" AND Dat > ? ORDER BY Dat, SNO, RefNo LIMIT ? OFFSET ?");
+    qint64 firstSlice = kFirstSlice;
     if (!consistent)
-        balance =
-            walkEntries(db, n, later, {partyCode, from.dat, kFirstSlice, 0}, serial, balance, &serial, &consistent);
-    if (!consistent)
+        balance = walkEntries(db, n, later, {partyCode, from.dat, kFirstSlice, 0}, serial, balance, &serial,
+                              &consistent, &firstSlice);
+    if (!consistent && firstSlice == kFirstSlice)
         balance = walkEntries(db, n, later, {partyCode, from.dat, std::numeric_limits<qint64>::max(), kFirstSlice},
                               serial, balance, &serial, &consistent);
     if (consistent)

@@ -32,22 +32,25 @@ qint64 nextNumberWhere(Database& db, const QString& table, const QString& field,
 
 QVariant lookupValue(Database& db, const QString& table, const QString& field, const QString& condition,
                      const QVariantList& binds) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(field, table, condition), binds);
-    if (q.next())
-        return q.value(0);
-    return 0;
+    QVariant value = 0;
+    db.read(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(field, table, condition), binds, [&](QSqlQuery& q) {
+        if (q.next())
+            value = q.value(0);
+    });
+    return value;
 }
 
 QVariant lastValue(Database& db, const QString& table, const QString& field, const QString& condition,
                    const QString& order, const QVariantList& binds) {
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(field, table, condition, order), binds);
     QVariant last;
     bool any = false;
-    while (q.next()) {
-        last = q.value(0);
-        any = true;
-    }
+    db.read(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(field, table, condition, order), binds,
+            [&](QSqlQuery& q) {
+                while (q.next()) {
+                    last = q.value(0);
+                    any = true;
+                }
+            });
     return any ? last : QVariant(0);
 }
 

@@ -98,13 +98,15 @@ void deletePendingLine(Database& db, DocumentType type, const QString& tag, qint
 }
 
 std::vector<PendingLine> pendingLines(Database& db, DocumentType type, const QString& tag) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, IME1, "
-                                         "IME2, IME3, IME4, Net, ITM FROM %1 WHERE CompN = ? ORDER BY SNO")
-                              .arg(table(type)),
-                          {tag});
     std::vector<PendingLine> out;
-    while (q.next())
-        out.push_back(readLine(q));
+    db.read(
+        QStringLiteral("SELECT SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, IME1, IME2, IME3, IME4, "
+                       "Net, ITM FROM %1 WHERE CompN = ? ORDER BY SNO")
+            .arg(table(type)),
+        {tag}, [&](QSqlQuery& q) {
+            while (q.next())
+                out.push_back(readLine(q));
+        });
     return out;
 }
 
