@@ -49,13 +49,13 @@ QString scannedImei(qint64 n) {
 
 constexpr int kBox = 50;
 
-// A new box: the document cleared, its first handset entered as usual with the path on (model 2
-// is the one model its number finds alone).
+// A new box: the document cleared, its first handset entered as usual with the path on (model 30
+// is the one model its number finds alone: no other model's name holds "30").
 void firstOfBox(DocumentEditor& ed, const QString& imei) {
     ed.clearDocument();
     ed.setSameModel(true);
     for (const auto& [f, text] : {std::pair{DocField::company, "1"},
-                                  {DocField::model, "2"},
+                                  {DocField::model, "30"},
                                   {DocField::costPrice, "20000"},
                                   {DocField::salePrice, "22500"}}) {
         ed.input(f, QString::fromLatin1(text));

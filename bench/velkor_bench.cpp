@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace velkor::bench {
@@ -84,6 +85,11 @@ class TableReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
+            // A figure that could not be measured is said so, not left out of the table.
+            if (r.error_occurred) {
+                failures_.insert(r.benchmark_name() + ": " + r.error_message);
+                continue;
+            }
             if (r.aggregate_name != "median")
                 continue;
             const std::string full = r.benchmark_name();
@@ -108,9 +114,13 @@ public:
             std::printf("%-34s %12.3f %12.3f %12.3f %8.2f %8.2f\n", f.c_str() + 3, a, b, c, a > 0 ? b / a : 0.0,
                         a > 0 ? c / a : 0.0);
         }
+        for (const std::string& failure : failures_)
+            std::printf("NOT MEASURED %s\n", failure.c_str());
     }
+    bool anyFailed() const { return !failures_.empty(); }
 
 private:
+    std::set<std::string> failures_;
     std::map<std::string, std::map<int, double>> medians_;
     std::map<std::string, size_t> order_;
 };
@@ -131,5 +141,5 @@ int main(int argc, char** argv) {
     std::printf("%-34s %12ld\n", "peak memory of the run (MB)", usage.ru_maxrss / 1024);
     velkor::bench::dropShops();
     benchmark::Shutdown();
-    return 0;
+    return reporter.anyFailed() ? 1 : 0;
 }
