@@ -61,9 +61,10 @@ Shop& shopOf(int years) {
     upgradeSchema(*shop.db);
     std::fprintf(stderr, "generating a shop of %d year(s)...\n", years);
     shop.facts = generateShop(*shop.db, years);
-    // The planner sees the shop as it now is, as a server's autovacuum would soon have it.
+    // The planner sees the shop as it now is, and its tables are as a server's autovacuum
+    // would soon have them.
     if (onPostgres())
-        shop.db->exec(QStringLiteral("ANALYZE"));
+        shop.db->exec(QStringLiteral("VACUUM ANALYZE"));
     return all.emplace(years, std::move(shop)).first->second;
 }
 

@@ -303,10 +303,13 @@ void createPaymentIndexes(Database& db) {
 }
 
 // Devices by name, then code: a page of a search by name reads the index in the order the
-// list shows and stops at the page's end.
-void createDeviceNameOrder(Database& db) {
+// list shows and stops at the page's end. Devices by model hold their kind too, so whether a
+// model ever had a handset is read from the index alone.
+void createDeviceOrderIndexes(Database& db) {
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_devices_pname_rndt ON Devices (PName, RNDT)"));
     db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_devices_pname"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_devices_cmp_mdid_itm ON Devices (CMP, MDID, ITM)"));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_devices_cmp_mdid"));
 }
 
 // Numbered migrations; each one may run again without harm.
@@ -322,7 +325,7 @@ const Migration kMigrations[] = {
     &createStockChangeLog,
     &createInStockIndex,
     &createPaymentIndexes,
-    &createDeviceNameOrder,
+    &createDeviceOrderIndexes,
 };
 
 } // namespace

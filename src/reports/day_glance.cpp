@@ -11,11 +11,20 @@ namespace velkor {
 
 namespace {
 
+// The lines of the invoices dated within [from, to] lie between the least and the greatest of
+// their numbers: bounds a server's planner takes to the index of the lines instead of reading
+// every line of the history to join them. The numbers are found through the date index ("+ 0"
+// keeps a planner from walking the number index instead). Binds: from, to, from, to.
+const QString kLinesOfTheDates =
+    QStringLiteral("l.InvNo >= (SELECT MIN(InvNo + 0) FROM InvM WHERE Dat >= ? AND Dat <= ?) "
+                   "AND l.InvNo <= (SELECT MAX(InvNo + 0) FROM InvM WHERE Dat >= ? AND Dat <= ?)");
+
 SalesFigures salesBetween(Database& db, const QDate& from, const QDate& to) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(DISTINCT h.InvNo), COALESCE(SUM(l.Net), 0), "
                                          "COALESCE(SUM(l.Profit), 0) FROM InvM h LEFT JOIN Invoice l "
-                                         "ON l.InvNo = h.InvNo WHERE h.Dat >= ? AND h.Dat <= ?"),
-                          {from, to});
+                                         "ON l.InvNo = h.InvNo AND %1 WHERE h.Dat >= ? AND h.Dat <= ?")
+                              .arg(kLinesOfTheDates),
+                          {from, to, from, to, from, to});
     SalesFigures f;
     if (q.next()) {
         f.count = q.value(0).toLongLong();
@@ -89,9 +98,10 @@ DayGlance computeDayGlance(Database& db, const QDate& today) {
     const QDate first = today.addDays(-29);
     QHash<QDate, DaySales> byDay;
     QSqlQuery days = db.exec(QStringLiteral("SELECT h.Dat, COALESCE(SUM(l.Net), 0), COALESCE(SUM(l.Profit), 0) "
-                                            "FROM InvM h JOIN Invoice l ON l.InvNo = h.InvNo "
-                                            "WHERE h.Dat >= ? AND h.Dat <= ? GROUP BY h.Dat"),
-                             {first, today});
+                                            "FROM InvM h JOIN Invoice l ON l.InvNo = h.InvNo AND %1 "
+                                            "WHERE h.Dat >= ? AND h.Dat <= ? GROUP BY h.Dat")
+                                 .arg(kLinesOfTheDates),
+                             {first, today, first, today, first, today});
     while (days.next()) {
         const QDate d = Dialect::readDate(days.value(0));
         DaySales& s = byDay[d];
