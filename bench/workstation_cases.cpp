@@ -26,9 +26,8 @@ constexpr int kAccessoriesEach = 5;
 void restockAccessories(Database& db, int stations) {
     const int sold = stations * kAccessoriesEach;
     const QString lowest =
-        QStringLiteral("SELECT MIN(Qty) FROM (SELECT Qty FROM Devices WHERE ITM = 1 ORDER BY RNDT LIMIT %1) t")
-            .arg(sold);
-    if (db.scalar(lowest).toLongLong() >= 200)
+        QStringLiteral("SELECT MIN(Qty) FROM (SELECT Qty FROM Devices WHERE ITM = 1 ORDER BY RNDT LIMIT ?) t");
+    if (db.scalar(lowest, {sold}).toLongLong() >= 200)
         return;
     Transaction tx(db);
     const qint64 crd = db.scalar(QStringLiteral("SELECT COALESCE(MAX(Crd), 0) + 1 FROM PurchM")).toLongLong();

@@ -208,11 +208,7 @@ void DocumentEditorTest::saleOfHandset() {
 // list asks, and a pick far down takes the device of that row.
 void DocumentEditorTest::longDeviceListGrowsAsAsked() {
     Desk d(T::SaleInvoice);
-    QStringList rows;
-    for (int n = 1; n <= 450; ++n)
-        rows << QStringLiteral("('K%1', 'Cover %1', 1, 1, 10, 15, 1, 5)").arg(n, 3, 10, QChar(u'0'));
-    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, ITM, Qty) VALUES ") +
-                rows.join(u','));
+    stockCovers(d.db(), 450);
     d.enter(F::itemName, QStringLiteral("cover"));
     QCOMPARE(d.ed->list(DocList::lookup).values.size(), size_t(kDevicePage));
     QCOMPARE(d.ed->moreListRows(DocList::lookup).size(), size_t(kDevicePage));

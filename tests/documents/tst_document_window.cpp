@@ -967,11 +967,7 @@ void DocumentWindowTest::stockRefusals() {
 // Scrolling to the end of a long device list brings its next rows, Ctrl+End all of them.
 void DocumentWindowTest::longDeviceListGrowsAtItsEnd() {
     Desk d;
-    QStringList rows;
-    for (int n = 1; n <= 450; ++n)
-        rows << QStringLiteral("('K%1', 'Cover %1', 1, 1, 10, 15, 1, 5)").arg(n, 3, 10, QChar(u'0'));
-    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, ITM, Qty) VALUES ") +
-                rows.join(u','));
+    stockCovers(d.db(), 450);
     DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
     enter(w, 18, QStringLiteral("cover"));
     Grid* list = grid(w, "MSS");

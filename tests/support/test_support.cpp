@@ -104,6 +104,14 @@ struct CellOptions : QStyledItemDelegate {
 };
 } // namespace
 
+void stockCovers(Database& db, int count) {
+    QStringList rows;
+    for (int n = 1; n <= count; ++n)
+        rows << QStringLiteral("('K%1', 'Cover %1', 1, 1, 10, 15, 1, 5)").arg(n, 3, 10, QChar(u'0'));
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, ITM, Qty) VALUES ") +
+            rows.join(u','));
+}
+
 QString shownText(const Grid& grid, int row, int col) {
     const QModelIndex index = grid.model()->index(row - 1, col);
     QStyleOptionViewItem option;

@@ -112,6 +112,9 @@ QFont testFont();
 // The text a grid cell shows at its column's width, elided ("…") as it is drawn when it does not fit.
 QString shownText(const Grid& grid, int row, int col);
 
+// `count` accessories in stock, five of each: codes K001, K002 ... named "Cover 001" ...
+void stockCovers(Database& db, int count);
+
 // Types text into a box as a person would, key by key.
 void type(QWidget* box, const QString& text);
 void pressEnter(QWidget* w);
