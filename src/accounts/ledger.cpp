@@ -37,8 +37,8 @@ void settleCounterParties(Database& db, const LedgerNames& n) {
     db.run(QStringLiteral("UPDATE %1%5 SET AmtDue = %2, Balance = 0 WHERE (Balance <> 0 OR AmtDue <> %2) "
                           "AND %3 IN (SELECT %3 FROM %4 WHERE Typ = 1)")
                .arg(n.ledger, n.lowering, n.code, n.party, indexed));
-    db.run(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE Typ = 1 AND Balance <> 0").arg(n.party));
-    db.run(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE Balance IS NULL").arg(n.party));
+    db.run(
+        QStringLiteral("UPDATE %1 SET Balance = 0 WHERE (Typ = 1 AND Balance <> 0) OR Balance IS NULL").arg(n.party));
 }
 
 // Renumbers and re-balances the entries the query yields, continuing from serial and balance.
@@ -121,7 +121,9 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
     Transaction tx(db);
     // A counter party's entries all end settled at zero: settled first, the walk below
     // only renumbers, and stops as soon as the serials line up again.
-    if (db.scalar(QStringLiteral("SELECT Typ FROM %1 WHERE %2 = ?").arg(n.party, n.code), {partyCode}).toInt() == 1)
+    const bool settledFirst =
+        db.scalar(QStringLiteral("SELECT Typ FROM %1 WHERE %2 = ?").arg(n.party, n.code), {partyCode}).toInt() == 1;
+    if (settledFirst)
         settleCounterParties(db, n);
     // Each query seeks the (party, Dat, SNO, RefNo) index, so the work follows the entries
     // from the change to the first entry already right, not the party's whole history.
@@ -162,7 +164,9 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
                             {partyCode})
                       .toLongLong();
     db.run(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, partyCode});
-    settleCounterParties(db, n);
+    // Settled at the start, in this transaction, the walk above only renumbered them.
+    if (!settledFirst)
+        settleCounterParties(db, n);
     tx.commit();
 }
 
@@ -172,7 +176,8 @@ LedgerKey ledgerKeyOfDocument(Database& db, PartySide side, qint64 refNo, int lo
         QStringLiteral("SELECT Dat, SNO, RefNo FROM %1 WHERE RefNo = ? AND LOC = ?").arg(n.ledger), {refNo, loc});
     LedgerKey key;
     if (!found.isEmpty())
-        key = {Dialect::readDate(found[0].value(0)), found[0].value(1).toLongLong(), found[0].value(2).toLongLong()};
+        key = {Dialect::readDate(found[0].value(0)), found[0].value(1).toLongLong(), found[0].value(2).toLongLong(),
+               true};
     return key;
 }
 

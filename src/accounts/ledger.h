@@ -32,6 +32,7 @@ struct LedgerKey {
     QDate dat;
     qint64 sno = 0;
     qint64 refNo = 0;
+    bool found = false; // a stored entry has this key (its date may still be empty)
     bool operator<(const LedgerKey& o) const;
 };
 

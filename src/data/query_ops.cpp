@@ -30,6 +30,30 @@ qint64 nextNumberWhere(Database& db, const QString& table, const QString& field,
     return v.isNull() ? 1 : qint64(std::llround(v.toDouble())) + 1;
 }
 
+QString bindMarks(qsizetype n) {
+    QString marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return marks;
+}
+
+void forEachSlice(qsizetype total, const std::function<void(qsizetype first, qsizetype count)>& slice) {
+    for (qsizetype first = 0; first < total; first += kRowsPerStatement)
+        slice(first, std::min(kRowsPerStatement, total - first));
+}
+
+void insertRows(Database& db, const QString& head, const std::vector<QVariantList>& rows) {
+    forEachSlice(qsizetype(rows.size()), [&](qsizetype first, qsizetype count) {
+        QStringList groups;
+        QVariantList binds;
+        for (qsizetype i = first; i < first + count; ++i) {
+            groups << u'(' + bindMarks(rows[size_t(i)].size()) + u')';
+            binds += rows[size_t(i)];
+        }
+        db.run(head + QStringLiteral(" VALUES ") + groups.join(QStringLiteral(", ")), binds);
+    });
+}
+
 QVariant lookupValue(Database& db, const QString& table, const QString& field, const QString& condition,
                      const QVariantList& binds) {
     QVariant value = 0;

@@ -29,6 +29,17 @@ QVariant lookupValue(Database& db, const QString& table, const QString& field, c
 QVariant lastValue(Database& db, const QString& table, const QString& field, const QString& condition,
                    const QString& order, const QVariantList& binds = {});
 
+// Rows are written or named a slice at a time: one statement, and on a server one round
+// trip, per slice instead of per row, with few distinct statements to keep prepared.
+inline constexpr qsizetype kRowsPerStatement = 16;
+// "?, ?, ?" for `n` values.
+QString bindMarks(qsizetype n);
+// Calls `slice(first, count)` for consecutive slices of at most kRowsPerStatement of `total` rows.
+void forEachSlice(qsizetype total, const std::function<void(qsizetype first, qsizetype count)>& slice);
+// `head` ("INSERT INTO T (a, b)") with one VALUES group per row; every row holds the same
+// number of values.
+void insertRows(Database& db, const QString& head, const std::vector<QVariantList>& rows);
+
 // Ten slots; FetchRow fills the first `count` from the first row, the rest stay empty text.
 using RowBuffer = std::array<QVariant, 10>;
 RowBuffer fetchRow(Database& db, const QString& statement, int count, const QVariantList& binds = {});

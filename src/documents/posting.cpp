@@ -38,76 +38,88 @@ bool createsMissingParty(const DocumentKind& k, qint64 code) {
 void writePartyRow(Database& db, const DocumentKind& k, const PostingInput& in) {
     const QString name = in.name.trimmed(), address = in.address.trimmed(), cnic = in.cnic.trimmed(),
                   contact = in.contact.trimmed();
-    if (rowCount(db, k.partyTable, k.partyCode + QStringLiteral(" = ?"), {in.partyCode}) == 0) {
-        if (k.partyInsertSetsTyp)
-            db.run(QStringLiteral(
-                       "INSERT INTO %1 (%2, %3, Address, CNIC, Contact, Balance, Typ) VALUES (?, ?, ?, ?, ?, 0, 0)")
-                       .arg(k.partyTable, k.partyCode, k.partyName),
-                   {in.partyCode, name, address, cnic, contact});
-        else
-            db.run(QStringLiteral("INSERT INTO %1 (%2, %3, Address, CNIC, Contact, Balance) VALUES (?, ?, ?, ?, ?, 0)")
-                       .arg(k.partyTable, k.partyCode, k.partyName),
-                   {in.partyCode, name, address, cnic, contact});
+    // A counter party is shared by every walk-in buyer or seller: their details stay on the
+    // document. The row changed tells whether the party was known.
+    if (db.run(QStringLiteral("UPDATE %1 SET %3 = CASE WHEN Typ IS NULL OR Typ <> 1 THEN ? ELSE %3 END, "
+                              "Address = CASE WHEN Typ IS NULL OR Typ <> 1 THEN ? ELSE Address END, "
+                              "CNIC = CASE WHEN Typ IS NULL OR Typ <> 1 THEN ? ELSE CNIC END, "
+                              "Contact = CASE WHEN Typ IS NULL OR Typ <> 1 THEN ? ELSE Contact END, "
+                              "Balance = COALESCE(Balance, 0) WHERE %2 = ?")
+                   .arg(k.partyTable, k.partyCode, k.partyName),
+               {name, address, cnic, contact, in.partyCode}) > 0)
         return;
-    }
-    // A counter party is shared by every walk-in buyer or seller: their details stay on the document.
-    db.run(QStringLiteral("UPDATE %1 SET %3 = ?, Address = ?, CNIC = ?, Contact = ? WHERE %2 = ? "
-                          "AND (Typ IS NULL OR Typ <> 1)")
-               .arg(k.partyTable, k.partyCode, k.partyName),
-           {name, address, cnic, contact, in.partyCode});
-    db.run(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE %2 = ? AND Balance IS NULL").arg(k.partyTable, k.partyCode),
-           {in.partyCode});
+    if (k.partyInsertSetsTyp)
+        db.run(
+            QStringLiteral("INSERT INTO %1 (%2, %3, Address, CNIC, Contact, Balance, Typ) VALUES (?, ?, ?, ?, ?, 0, 0)")
+                .arg(k.partyTable, k.partyCode, k.partyName),
+            {in.partyCode, name, address, cnic, contact});
+    else
+        db.run(QStringLiteral("INSERT INTO %1 (%2, %3, Address, CNIC, Contact, Balance) VALUES (?, ?, ?, ?, ?, 0)")
+                   .arg(k.partyTable, k.partyCode, k.partyName),
+               {in.partyCode, name, address, cnic, contact});
 }
 
 // One device row from one pending line; prices are stored as whole numbers.
 void saveDevice(Database& db, const DocumentKind& k, const PendingLine& l) {
     const double cost = double(roundHalfEven(k.pricesSwapped ? l.sale : l.cost));
     const double sale = double(roundHalfEven(k.pricesSwapped ? l.cost : l.sale));
-    if (rowCount(db, QStringLiteral("Devices"), QStringLiteral("RNDT = ?"), {l.rndt}) > 0) {
-        db.run(
-            QStringLiteral("UPDATE Devices SET PName = ?, CMP = ?, MDID = ?, IME1 = ?, IME2 = ?, IME3 = ?, IME4 = ?, "
-                           "Cost = ?, Sale = ? WHERE RNDT = ?"),
-            {l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale, l.rndt});
+    // The row changed tells whether the device was known: one statement for a known one.
+    if (db.run(QStringLiteral("UPDATE Devices SET PName = ?, CMP = ?, MDID = ?, IME1 = ?, IME2 = ?, IME3 = ?, "
+                              "IME4 = ?, Cost = ?, Sale = ? WHERE RNDT = ?"),
+               {l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale, l.rndt}) > 0)
         return;
-    }
     const QVariant itm = k.lineHasItm ? QVariant(l.itm) : QVariant(QMetaType(QMetaType::LongLong));
     db.run(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, IME1, IME2, IME3, IME4, Cost, Sale, ITM, Qty) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
            {l.rndt, l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale, itm});
 }
 
-void insertLineRow(Database& db, const DocumentKind& k, qint64 number, const PendingLine& l) {
+// The document's lines, a slice of them a statement.
+void insertLineRows(Database& db, const DocumentKind& k, qint64 number, const std::vector<PendingLine>& lines) {
     QString cols = QStringLiteral("SNO, %1, Rndt, Cost, Sale, Qty, Net").arg(k.numberColumn);
-    QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?");
-    QVariantList binds{l.sno, number, l.rndt, l.cost, l.sale, l.qty, l.net};
-    if (k.lineHasProfit) {
+    if (k.lineHasProfit)
         cols += QStringLiteral(", Profit");
-        marks += QStringLiteral(", ?");
-        binds << l.qty * (l.sale - l.cost);
-    }
-    if (k.lineHasItm) {
+    if (k.lineHasItm)
         cols += QStringLiteral(", ITM");
-        marks += QStringLiteral(", ?");
-        binds << l.itm;
+    std::vector<QVariantList> rows;
+    rows.reserve(lines.size());
+    for (const PendingLine& l : lines) {
+        QVariantList row{l.sno, number, l.rndt, l.cost, l.sale, l.qty, l.net};
+        if (k.lineHasProfit)
+            row << l.qty * (l.sale - l.cost);
+        if (k.lineHasItm)
+            row << l.itm;
+        rows.push_back(std::move(row));
     }
-    db.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.lineTable, cols, marks), binds);
+    insertRows(db, QStringLiteral("INSERT INTO %1 (%2)").arg(k.lineTable, cols), rows);
 }
 
-void writeLedgerEntry(Database& db, const DocumentKind& k, const PostingInput& in, qint64 number, double net) {
+// Writes the document's entry, stored before or not, and gives its ledger-order key.
+LedgerKey writeLedgerEntry(Database& db, const DocumentKind& k, const PostingInput& in, qint64 number, double net,
+                           const LedgerKey& stored) {
     const LedgerNames& n = ledgerNames(k.side);
-    const QString find = QStringLiteral("RefNo = ? AND LOC = ?");
-    if (rowCount(db, k.ledgerTable, find, {number, int(k.ledgerLoc)}) == 0) {
-        const qint64 serial =
-            nextNumberWhere(db, k.ledgerTable, QStringLiteral("SNO"), n.code + QStringLiteral(" = ?"), {in.partyCode});
-        db.run(QStringLiteral("INSERT INTO %1 (SNO, RefNo, LOC) VALUES (?, ?, ?)").arg(k.ledgerTable),
-               {serial, number, int(k.ledgerLoc)});
-    }
     const QDate date = in.ledgerDate.isValid() ? in.ledgerDate : QDate::currentDate();
-    db.run(QStringLiteral("UPDATE %1 SET Dat = ?, Details = ?, %2 = ?, BillTot = ?, AmtDue = ?, %3 = ?, Balance = 0, "
-                          "USRID = ? WHERE %4")
-               .arg(k.ledgerTable, n.code, n.lowering, find),
-           {date, k.ledgerDetails + QString::number(number), in.partyCode, net, k.netIsDue ? net : 0.0,
-            k.netIsDue ? 0.0 : net, in.userId, number, int(k.ledgerLoc)});
+    const QVariantList values{date,
+                              k.ledgerDetails + QString::number(number),
+                              in.partyCode,
+                              net,
+                              k.netIsDue ? net : 0.0,
+                              k.netIsDue ? 0.0 : net,
+                              in.userId};
+    if (stored.found) {
+        db.run(QStringLiteral("UPDATE %1 SET Dat = ?, Details = ?, %2 = ?, BillTot = ?, AmtDue = ?, %3 = ?, "
+                              "Balance = 0, USRID = ? WHERE RefNo = ? AND LOC = ?")
+                   .arg(k.ledgerTable, n.code, n.lowering),
+               values + QVariantList{number, int(k.ledgerLoc)});
+        return {date, stored.sno, number, true};
+    }
+    const qint64 serial =
+        nextNumberWhere(db, k.ledgerTable, QStringLiteral("SNO"), n.code + QStringLiteral(" = ?"), {in.partyCode});
+    db.run(QStringLiteral("INSERT INTO %1 (SNO, RefNo, LOC, Dat, Details, %2, BillTot, AmtDue, %3, Balance, USRID) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)")
+               .arg(k.ledgerTable, n.code, n.lowering),
+           QVariantList{serial, number, int(k.ledgerLoc)} + values);
+    return {date, serial, number, true};
 }
 
 } // namespace
@@ -160,7 +172,8 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     StockMoves moves;
     QVariant previousParty;
     // Where the document's ledger entry stood before this save: the rebuild starts there.
-    const LedgerKey oldKey = ledgerKeyOfDocument(db, k.side, number, int(k.ledgerLoc));
+    // A new document's number is one no entry holds.
+    const LedgerKey oldKey = in.editing ? ledgerKeyOfDocument(db, k.side, number, int(k.ledgerLoc)) : LedgerKey{};
     if (in.editing) {
         db.read(QStringLiteral("SELECT Rndt, SNO, Qty FROM %1 WHERE %2 ORDER BY SNO").arg(k.lineTable, byNumber),
                 {number}, [&](QSqlQuery& old) {
@@ -184,31 +197,35 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
 
     const QVariantList party{in.partyCode, in.name.trimmed(), in.address.trimmed(), in.cnic.trimmed(),
                              in.contact.trimmed()};
-    if (rowCount(db, k.masterTable, byNumber, {number}) == 0) {
+    // A new document's number is one no document holds; a reopened one may have been emptied.
+    const bool updated =
+        in.editing &&
+        db.run(QStringLiteral("UPDATE %1 SET %3 = ?, %4 = ?, Address = ?, CNIC = ?, Contact = ?, USRID = ? WHERE %2")
+                   .arg(k.masterTable, byNumber, k.partyCode, k.partyName),
+               party + QVariantList{in.userId, number}) > 0;
+    if (!updated) {
         const QTime now = QTime::currentTime();
         db.run(QStringLiteral("INSERT INTO %1 (%2, Dat, %3, %4, Address, CNIC, Contact, STime, USRID) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
                    .arg(k.masterTable, k.numberColumn, k.partyCode, k.partyName),
                QVariantList{number, QDate::currentDate()} + party +
                    QVariantList{QTime(now.hour(), now.minute(), now.second()), in.userId});
-    } else {
-        db.run(QStringLiteral("UPDATE %1 SET %3 = ?, %4 = ?, Address = ?, CNIC = ?, Contact = ?, USRID = ? WHERE %2")
-                   .arg(k.masterTable, byNumber, k.partyCode, k.partyName),
-               party + QVariantList{in.userId, number});
     }
 
     double net = 0;
     for (const PendingLine& l : lines) {
         saveDevice(db, k, l);
-        insertLineRow(db, k, number, l);
         net += l.net;
     }
+    insertLineRows(db, k, number, lines);
     moves.check(db, k, stock.apply(db));
 
-    writeLedgerEntry(db, k, in, number, net);
+    LedgerKey stored = oldKey;
+    if (in.editing && k.repostDeletesLedgerEntry)
+        stored.found = false;
     // Only the entries from the first one this save moved are rebuilt, so a Save costs the
     // same however long the party's ledger has grown.
-    const LedgerKey newKey = ledgerKeyOfDocument(db, k.side, number, int(k.ledgerLoc));
+    const LedgerKey newKey = writeLedgerEntry(db, k, in, number, net, stored);
     const bool partyMoved =
         previousParty.isValid() && !previousParty.isNull() && previousParty.toLongLong() != in.partyCode;
     const bool sameParty = oldKey.dat.isValid() && !partyMoved;

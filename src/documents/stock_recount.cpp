@@ -1,5 +1,6 @@
 #include "documents/stock_recount.h"
 #include "data/database.h"
+#include "data/query_ops.h"
 
 #include <QSet>
 
@@ -18,28 +19,71 @@ void recountStock(Database& db) {
     tx.commit();
 }
 
+namespace {
+
+// Sets the devices' quantities, a slice of devices a statement.
+void setQuantities(Database& db, const std::vector<std::pair<QString, qint64>>& quantities) {
+    forEachSlice(qsizetype(quantities.size()), [&](qsizetype first, qsizetype count) {
+        QString cases;
+        QVariantList binds, codes;
+        for (qsizetype i = first; i < first + count; ++i) {
+            cases += QStringLiteral(" WHEN RNDT = ? THEN CAST(? AS BIGINT)");
+            binds << quantities[size_t(i)].first << quantities[size_t(i)].second;
+            codes << quantities[size_t(i)].first;
+        }
+        db.run(QStringLiteral("UPDATE Devices SET Qty = CASE%1 END WHERE RNDT IN (%2)").arg(cases, bindMarks(count)),
+               binds + codes);
+    });
+}
+
+// The devices' quantities are accounted for: their notes go.
+void clearNotes(Database& db, const QStringList& codes) {
+    forEachSlice(codes.size(), [&](qsizetype first, qsizetype count) {
+        db.run(QStringLiteral("DELETE FROM StockChanged WHERE RNDT IN (%1)").arg(bindMarks(count)),
+               QVariantList(codes.begin() + first, codes.begin() + first + count));
+    });
+}
+
+} // namespace
+
 QHash<QString, qint64> recountStock(Database& db, const QStringList& deviceCodes) {
-    // Each line table is read by its device index, so the cost follows the codes, not the history.
-    static const QString net = QStringLiteral(
-        "SELECT COUNT(*), SUM(q) FROM ("
-        "SELECT Qty AS q FROM Purchase WHERE Rndt = ? UNION ALL SELECT Qty FROM InvoiceR WHERE Rndt = ? "
-        "UNION ALL SELECT -Qty FROM Invoice WHERE Rndt = ? UNION ALL SELECT -Qty FROM PReturn WHERE Rndt = ?) t");
     Transaction tx(db);
     QSet<QString> seen;
-    QHash<QString, qint64> quantities;
+    QStringList codes;
     for (const QString& code : deviceCodes) {
-        if (seen.contains(code.toLower()))
-            continue;
-        seen.insert(code.toLower());
-        const QList<QSqlRecord> sum = db.rows(net, {code, code, code, code});
-        // On no posted document the quantity is kept.
-        if (!sum.isEmpty() && sum[0].value(0).toLongLong() > 0) {
-            const qint64 qty = sum[0].value(1).toLongLong();
-            db.run(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {qty, code});
-            quantities.insert(code.toLower(), qty);
+        if (!seen.contains(code.toLower())) {
+            seen.insert(code.toLower());
+            codes << code;
         }
-        db.run(QStringLiteral("DELETE FROM StockChanged WHERE RNDT = ?"), {code});
     }
+    // Each line table is read by its device index, so the cost follows the codes, not the
+    // history. Codes compare without case, as a device's lines name it.
+    QHash<QString, qint64> quantities;
+    std::vector<std::pair<QString, qint64>> counted;
+    forEachSlice(codes.size(), [&](qsizetype first, qsizetype count) {
+        const QString in = bindMarks(count);
+        const QVariantList slice(codes.begin() + first, codes.begin() + first + count);
+        db.read(QStringLiteral("SELECT Rndt, SUM(q) FROM (SELECT Rndt, Qty AS q FROM Purchase WHERE Rndt IN (%1) "
+                               "UNION ALL SELECT Rndt, Qty FROM InvoiceR WHERE Rndt IN (%1) "
+                               "UNION ALL SELECT Rndt, -Qty FROM Invoice WHERE Rndt IN (%1) "
+                               "UNION ALL SELECT Rndt, -Qty FROM PReturn WHERE Rndt IN (%1)) t GROUP BY Rndt")
+                    .arg(in),
+                slice + slice + slice + slice, [&](QSqlQuery& q) {
+                    while (q.next()) {
+                        const QString key = q.value(0).toString().toLower();
+                        // On no posted document the quantity is kept: such a code has no row here.
+                        for (qsizetype i = first; i < first + count; ++i) {
+                            if (codes[i].toLower() == key) {
+                                counted.emplace_back(codes[i], q.value(1).toLongLong());
+                                quantities.insert(key, q.value(1).toLongLong());
+                                break;
+                            }
+                        }
+                    }
+                });
+    });
+    setQuantities(db, counted);
+    clearNotes(db, codes);
     tx.commit();
     return quantities;
 }
@@ -80,40 +124,51 @@ QString onOtherDocumentsCondition(const QString& lineTable, const QString& numbe
 
 SaveStockChange::SaveStockChange(Database& db, std::vector<DeviceStockMove> moves, const QString& lineTable,
                                  const QString& numberColumn, std::optional<qint64> repostedNumber)
-    : moves_(std::move(moves)) {
-    const bool fullRecountDue =
-        db.scalar(QStringLiteral("SELECT 1 FROM StockChanged WHERE RNDT IS NULL LIMIT 1")).isValid();
-    // Each probe is one index lookup, whatever the device's history.
-    const QString sql =
-        QStringLiteral("SELECT (SELECT Qty FROM Devices WHERE RNDT = ?), "
+    : moves_(std::move(moves)), basis_(moves_.size(), Basis{.recount = true}) {
+    // Each probe is one index lookup, whatever the device's history; the devices of a slice
+    // are probed in one statement.
+    const QString probe =
+        QStringLiteral("SELECT %2 AS i, (SELECT Qty FROM Devices WHERE RNDT = ?), "
                        "CASE WHEN EXISTS (SELECT 1 FROM StockChanged WHERE RNDT = ?) THEN 1 ELSE 0 END, "
-                       "CASE WHEN %1 THEN 1 ELSE 0 END")
+                       "CASE WHEN %1 THEN 1 ELSE 0 END, "
+                       "CASE WHEN EXISTS (SELECT 1 FROM StockChanged WHERE RNDT IS NULL) THEN 1 ELSE 0 END")
             .arg(onOtherDocumentsCondition(lineTable, numberColumn, repostedNumber.has_value()));
-    for (const DeviceStockMove& m : moves_) {
-        QVariantList binds{m.code, m.code};
-        for (const char* table : {"Purchase", "InvoiceR", "Invoice", "PReturn"}) {
-            binds << m.code;
-            if (repostedNumber && lineTable.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
-                binds << *repostedNumber;
+    forEachSlice(qsizetype(moves_.size()), [&](qsizetype first, qsizetype count) {
+        QStringList selects;
+        QVariantList binds;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString& code = moves_[size_t(first + i)].code;
+            selects << probe.arg(i);
+            binds << code << code;
+            for (const char* table : {"Purchase", "InvoiceR", "Invoice", "PReturn"}) {
+                binds << code;
+                if (repostedNumber && lineTable.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
+                    binds << *repostedNumber;
+            }
         }
-        const QList<QSqlRecord> found = db.rows(sql, binds);
-        Basis b{.recount = true};
-        if (!found.isEmpty()) {
-            const QSqlRecord& r = found[0];
-            const QVariant qty = r.value(0);
-            b.onOtherDocuments = r.value(2).toInt() == 1;
-            const bool hadLines = b.onOtherDocuments || m.replacedLines > 0;
-            const bool qtyUsable = !qty.isNull() && std::floor(qty.toDouble()) == qty.toDouble();
-            b.qty = qtyUsable ? qty.toLongLong() : 0;
-            b.recount = fullRecountDue || r.value(1).toInt() == 1 || !m.replacedWhole || (hadLines && !qtyUsable);
-        }
-        basis_.push_back(b);
-    }
+        db.read(selects.join(QStringLiteral(" UNION ALL ")), binds, [&](QSqlQuery& r) {
+            while (r.next()) {
+                const qint64 i = first + r.value(0).toLongLong();
+                if (i < first || i >= first + count)
+                    continue;
+                const DeviceStockMove& m = moves_[size_t(i)];
+                Basis& b = basis_[size_t(i)];
+                const QVariant qty = r.value(1);
+                b.onOtherDocuments = r.value(3).toInt() == 1;
+                const bool hadLines = b.onOtherDocuments || m.replacedLines > 0;
+                const bool qtyUsable = !qty.isNull() && std::floor(qty.toDouble()) == qty.toDouble();
+                b.qty = qtyUsable ? qty.toLongLong() : 0;
+                b.recount =
+                    r.value(4).toInt() == 1 || r.value(2).toInt() == 1 || !m.replacedWhole || (hadLines && !qtyUsable);
+            }
+        });
+    });
 }
 
 QHash<QString, qint64> SaveStockChange::apply(Database& db) const {
     QHash<QString, qint64> quantities;
-    QStringList recount;
+    QStringList recount, settled;
+    std::vector<std::pair<QString, qint64>> changed;
     for (size_t i = 0; i < moves_.size(); ++i) {
         const DeviceStockMove& m = moves_[i];
         const Basis& b = basis_[i];
@@ -127,12 +182,14 @@ QHash<QString, qint64> SaveStockChange::apply(Database& db) const {
         if (after) {
             const qint64 qty = before ? b.qty - m.replaced + m.written : m.written;
             if (!before || qty != b.qty)
-                db.run(QStringLiteral("UPDATE Devices SET Qty = ? WHERE RNDT = ?"), {qty, m.code});
+                changed.emplace_back(m.code, qty);
             quantities.insert(m.code.toLower(), qty);
         }
-        // The notes this save's own writes left are accounted for.
-        db.run(QStringLiteral("DELETE FROM StockChanged WHERE RNDT = ?"), {m.code});
+        settled << m.code;
     }
+    setQuantities(db, changed);
+    // The notes this save's own writes left are accounted for.
+    clearNotes(db, settled);
     if (!recount.isEmpty())
         quantities.insert(recountStock(db, recount));
     return quantities;

@@ -179,6 +179,7 @@ private slots:
     void outgoingSaveCannotTakeMoreThanInHand();
     void twoWorkstationsRaceForTheLastHandset();
     void repostCountsWhatTheDocumentHeld();
+    void longDocumentsStoreEveryLine();
     void repostCannotTakeBackWhatWasSoldOn_data();
     void repostCannotTakeBackWhatWasSoldOn();
     void handsetKeepsOneRowForLife();
@@ -294,6 +295,54 @@ void StockTest::repostCountsWhatTheDocumentHeld() {
     in.editing = true;
     in.number = sale;
     expectRefused(db, in, QStringLiteral("Line 2, Charger : Inhand quantity is : 3"), QStringLiteral("Qty??"));
+    expectConsistent(db);
+}
+
+// Lines and devices are written several to a statement: every line of a document longer
+// than one such statement is stored, moves its device, and is refused like any other.
+void StockTest::longDocumentsStoreEveryLine() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    std::vector<PendingLine> bought;
+    for (int n = 1; n <= 40; ++n)
+        bought.push_back(handset(n, QStringLiteral("H%1").arg(n), QStringLiteral("35%1").arg(n), 900));
+    bought.push_back(charger(41, 5));
+    const qint64 purchase = postLines(db, T::Purchase, bought);
+    QCOMPARE(rowCount(db, QStringLiteral("Purchase"), QStringLiteral("Crd = ?"), {purchase}), 41);
+    QCOMPARE(qtyOf(db, QStringLiteral("H40")), 1);
+    QCOMPARE(qtyOf(db, QStringLiteral("CHG")), 5);
+
+    std::vector<PendingLine> sold;
+    for (int n = 1; n <= 35; ++n)
+        sold.push_back(handset(n, QStringLiteral("H%1").arg(n), QStringLiteral("35%1").arg(n), 1000));
+    sold.push_back(charger(36, 2));
+    const qint64 sale = postLines(db, T::SaleInvoice, sold);
+    QCOMPARE(rowCount(db, QStringLiteral("Invoice"), QStringLiteral("InvNo = ?"), {sale}), 36);
+    QCOMPARE(qtyOf(db, QStringLiteral("H1")), 0);
+    QCOMPARE(qtyOf(db, QStringLiteral("H35")), 0);
+    QCOMPARE(qtyOf(db, QStringLiteral("H36")), 1);
+    QCOMPARE(qtyOf(db, QStringLiteral("CHG")), 3);
+    expectConsistent(db);
+
+    // Corrected with its first line gone and the last handset added; then refused for a
+    // handset sold already, on the last line of all.
+    repost(db, T::SaleInvoice, sale, [&] {
+        deletePendingLine(db, T::SaleInvoice, kDesk, 1);
+        savePendingLine(db, T::SaleInvoice, kDesk, handset(37, QStringLiteral("H40"), QStringLiteral("3540"), 1000));
+    });
+    QCOMPARE(qtyOf(db, QStringLiteral("H1")), 1);
+    QCOMPARE(qtyOf(db, QStringLiteral("H40")), 0);
+    expectConsistent(db);
+    std::vector<PendingLine> more;
+    for (int n = 1; n <= 20; ++n)
+        more.push_back(handset(n, QStringLiteral("G%1").arg(n), QStringLiteral("36%1").arg(n), 900));
+    postLines(db, T::Purchase, more);
+    for (PendingLine& l : more)
+        l.net = l.sale = 1000;
+    more.push_back(handset(21, QStringLiteral("H40"), QStringLiteral("3540"), 1000));
+    enter(db, T::SaleInvoice, more);
+    expectRefused(db, header(T::SaleInvoice), QStringLiteral("Line 21, Mobile Device 3540 : Inhand quantity is : 0"),
+                  QStringLiteral("Qty??"));
     expectConsistent(db);
 }
 
