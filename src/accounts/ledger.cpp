@@ -111,18 +111,21 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
         return;
     }
     const LedgerNames& n = ledgerNames(side);
-    // Undated entries sort first; such a ledger is rebuilt whole.
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND Dat IS NULL").arg(n.ledger, n.code),
-                  {partyCode})
-            .toLongLong() > 0) {
+    // Undated entries sort first; such a ledger is rebuilt whole. Asked with the party's kind,
+    // in one statement.
+    const QList<QSqlRecord> party =
+        db.rows(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %2 = ? AND Dat IS NULL) THEN 1 ELSE 0 "
+                               "END, (SELECT Typ FROM %3 WHERE %2 = ? LIMIT 1)")
+                    .arg(n.ledger, n.code, n.party),
+                {partyCode, partyCode});
+    if (party.value(0).value(0).toInt() == 1) {
         rebuildLedger(db, side, partyCode);
         return;
     }
     Transaction tx(db);
     // A counter party's entries all end settled at zero: settled first, the walk below
     // only renumbers, and stops as soon as the serials line up again.
-    const bool settledFirst =
-        db.scalar(QStringLiteral("SELECT Typ FROM %1 WHERE %2 = ?").arg(n.party, n.code), {partyCode}).toInt() == 1;
+    const bool settledFirst = party.value(0).value(1).toInt() == 1;
     if (settledFirst)
         settleCounterParties(db, n);
     // Each query seeks the (party, Dat, SNO, RefNo) index, so the work follows the entries

@@ -9,8 +9,11 @@
 #include "documents/stock_rules.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace velkor {
 
@@ -59,19 +62,69 @@ void writePartyRow(Database& db, const DocumentKind& k, const PostingInput& in) 
                {in.partyCode, name, address, cnic, contact});
 }
 
-// One device row from one pending line; prices are stored as whole numbers.
-void saveDevice(Database& db, const DocumentKind& k, const PendingLine& l) {
+// What a line stores on its device row: PName, CMP, MDID, IME1 to IME4, Cost, Sale; prices
+// as whole numbers.
+QVariantList deviceValues(const DocumentKind& k, const PendingLine& l) {
     const double cost = double(roundHalfEven(k.pricesSwapped ? l.sale : l.cost));
     const double sale = double(roundHalfEven(k.pricesSwapped ? l.cost : l.sale));
-    // The row changed tells whether the device was known: one statement for a known one.
-    if (db.run(QStringLiteral("UPDATE Devices SET PName = ?, CMP = ?, MDID = ?, IME1 = ?, IME2 = ?, IME3 = ?, "
-                              "IME4 = ?, Cost = ?, Sale = ? WHERE RNDT = ?"),
-               {l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale, l.rndt}) > 0)
-        return;
-    const QVariant itm = k.lineHasItm ? QVariant(l.itm) : QVariant(QMetaType(QMetaType::LongLong));
-    db.run(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, IME1, IME2, IME3, IME4, Cost, Sale, ITM, Qty) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-           {l.rndt, l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale, itm});
+    return {l.pname, l.cmp, l.mdid, l.ime1, l.ime2, l.ime3, l.ime4, cost, sale};
+}
+
+// A null text is stored as NULL.
+bool storesNull(const QVariant& v) {
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
+}
+
+bool sameStored(const QVariantList& stored, const QVariantList& written) {
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const QVariant& a = stored[i];
+        const QVariant& b = written[i];
+        if (storesNull(a) || storesNull(b)) {
+            if (storesNull(a) != storesNull(b))
+                return false;
+        } else if (b.typeId() == QMetaType::QString ? a.toString() != b.toString() : a.toDouble() != b.toDouble()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The device rows of the lines. Known rows are read a slice at a time and written only where
+// a line changes them (a sale's lines mostly do not), unknown devices are added.
+void saveDevices(Database& db, const DocumentKind& k, const std::vector<PendingLine>& lines) {
+    QHash<QString, QVariantList> stored; // by lower-case code
+    forEachSlice(qsizetype(lines.size()), [&](qsizetype first, qsizetype count) {
+        QVariantList codes;
+        for (qsizetype i = first; i < first + count; ++i)
+            codes << lines[size_t(i)].rndt;
+        db.read(QStringLiteral("SELECT RNDT, PName, CMP, MDID, IME1, IME2, IME3, IME4, Cost, Sale FROM Devices "
+                               "WHERE RNDT IN (%1)")
+                    .arg(bindMarks(count)),
+                codes, [&](QSqlQuery& q) {
+                    while (q.next()) {
+                        QVariantList values;
+                        for (int c = 1; c <= 9; ++c)
+                            values << q.value(c);
+                        stored.insert(q.value(0).toString().toLower(), values);
+                    }
+                });
+    });
+    for (const PendingLine& l : lines) {
+        const QVariantList written = deviceValues(k, l);
+        const auto known = stored.find(l.rndt.toLower());
+        if (known == stored.end()) {
+            const QVariant itm = k.lineHasItm ? QVariant(l.itm) : QVariant(QMetaType(QMetaType::LongLong));
+            db.run(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, IME1, IME2, IME3, IME4, Cost, Sale, "
+                                  "ITM, Qty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                   QVariantList{l.rndt} + written + QVariantList{itm});
+            stored.insert(l.rndt.toLower(), written);
+        } else if (!sameStored(*known, written)) {
+            db.run(QStringLiteral("UPDATE Devices SET PName = ?, CMP = ?, MDID = ?, IME1 = ?, IME2 = ?, IME3 = ?, "
+                                  "IME4 = ?, Cost = ?, Sale = ? WHERE RNDT = ?"),
+                   written + QVariantList{l.rndt});
+            *known = written;
+        }
+    }
 }
 
 // The document's lines, a slice of them a statement.
@@ -135,14 +188,18 @@ QString missingPartyRefusal(Database& db, DocumentType type, qint64 partyCode) {
 
 qint64 nextDocumentNumber(Database& db, DocumentType type) {
     const DocumentKind& k = documentKind(type);
-    const qint64 next = nextNumber(db, k.masterTable, k.numberColumn);
-    // Ledger entries outlive emptied documents; a new document never takes a number one of them holds.
-    if (rowCount(db, k.ledgerTable, QStringLiteral("RefNo = ? AND LOC = ?"), {next, int(k.ledgerLoc)}) == 0)
-        return next;
-    const qint64 held =
-        db.scalar(QStringLiteral("SELECT MAX(RefNo) FROM %1 WHERE LOC = ?").arg(k.ledgerTable), {int(k.ledgerLoc)})
-            .toLongLong();
-    return std::max(next, held + 1);
+    // Ledger entries outlive emptied documents; a new document never takes a number one of
+    // them holds. One statement: the largest number, whether an entry holds the next, and
+    // then the largest number entries hold.
+    const QList<QSqlRecord> found =
+        db.rows(QStringLiteral("SELECT m, CASE WHEN EXISTS (SELECT 1 FROM %3 WHERE RefNo = m + 1 AND LOC = ?) "
+                               "THEN (SELECT MAX(RefNo) FROM %3 WHERE LOC = ?) END "
+                               "FROM (SELECT COALESCE(MAX(%2), 0) AS m FROM %1) t")
+                    .arg(k.masterTable, k.numberColumn, k.ledgerTable),
+                {int(k.ledgerLoc), int(k.ledgerLoc)});
+    const qint64 next = qint64(std::llround(found.value(0).value(0).toDouble())) + 1;
+    const QVariant held = found.value(0).value(1);
+    return held.isNull() ? next : std::max(next, held.toLongLong() + 1);
 }
 
 PostingResult postDocument(Database& db, const PostingInput& in) {
@@ -213,10 +270,9 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     }
 
     double net = 0;
-    for (const PendingLine& l : lines) {
-        saveDevice(db, k, l);
+    saveDevices(db, k, lines);
+    for (const PendingLine& l : lines)
         net += l.net;
-    }
     insertLineRows(db, k, number, lines);
     moves.check(db, k, stock.apply(db));
 
