@@ -18,27 +18,34 @@ namespace {
 
 const QString kTag = QStringLiteral("[ BENCH ]");
 
-// The sale figures sell handsets by the hundred: a delivery of fifty more, stored as a
-// purchase would store it, keeps them selling whatever else the run has sold.
+// The sale figures sell handsets by the hundred: a delivery of fifty more, entered and
+// saved as a purchase, keeps them selling whatever else the run has sold.
 void restockHandsets(Database& db) {
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Devices WHERE ITM = 0 AND Qty > 0")).toLongLong() >= 3)
         return;
-    Transaction tx(db);
-    const qint64 crd = db.scalar(QStringLiteral("SELECT COALESCE(MAX(Crd), 0) + 1 FROM PurchM")).toLongLong();
-    qint64 sno = db.scalar(QStringLiteral("SELECT COALESCE(MAX(SNO), 0) FROM Purchase")).toLongLong();
+    const QString desk = QStringLiteral("[ DELIVERY ]");
+    clearPendingLines(db, DocumentType::Purchase, desk);
     const qint64 first = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Devices WHERE RNDT LIKE 'DLV%'")).toLongLong();
-    db.run(QStringLiteral("INSERT INTO PurchM (Crd, Dat, SID, SName, USRID) VALUES (?, ?, 1, 'Supplier 1', 1)"),
-           {crd, QDate::currentDate()});
+    qint64 sno = nextPendingLineNumber(db, DocumentType::Purchase);
     for (qint64 n = first; n < first + 50; ++n) {
-        const QString code = QStringLiteral("DLV%1").arg(n, 8, 10, QChar(u'0'));
-        db.run(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, IME1, ITM, Qty) "
-                              "VALUES (?, 'Mobile Device', 1, 1, 20000, 23000, ?, 0, 1)"),
-               {code, QStringLiteral("99%1").arg(n, 13, 10, QChar(u'0'))});
-        db.run(QStringLiteral("INSERT INTO Purchase (SNO, Crd, Rndt, Cost, Sale, Qty, Net, ITM) "
-                              "VALUES (?, ?, ?, 20000, 23000, 1, 20000, 0)"),
-               {++sno, crd, code});
+        PendingLine l;
+        l.sno = sno++;
+        l.rndt = QStringLiteral("DLV%1").arg(n, 8, 10, QChar(u'0'));
+        l.pname = QStringLiteral("Mobile Device");
+        l.cmp = l.mdid = 1;
+        l.cost = l.net = 20000;
+        l.sale = 23000;
+        l.qty = 1;
+        l.ime1 = QStringLiteral("99%1").arg(n, 13, 10, QChar(u'0'));
+        savePendingLine(db, DocumentType::Purchase, desk, l);
     }
-    tx.commit();
+    PostingInput in;
+    in.type = DocumentType::Purchase;
+    in.tag = desk;
+    in.partyCode = 1;
+    in.name = QStringLiteral("Supplier 1");
+    in.userId = 1;
+    postDocument(db, in);
 }
 
 // Five lines of a sale: three handsets and two accessories, as the cashier enters them.

@@ -34,11 +34,13 @@ void settleCounterParties(Database& db, const LedgerNames& n) {
     const QString indexed = db.engine() == Engine::SQLite
                                 ? QStringLiteral(" INDEXED BY ix_%1_unsettled").arg(n.ledger.toLower())
                                 : QString();
+    // The kind is bound so that a server keeps both statements prepared.
     db.run(QStringLiteral("UPDATE %1%5 SET AmtDue = %2, Balance = 0 WHERE (Balance <> 0 OR AmtDue <> %2) "
-                          "AND %3 IN (SELECT %3 FROM %4 WHERE Typ = 1)")
-               .arg(n.ledger, n.lowering, n.code, n.party, indexed));
-    db.run(
-        QStringLiteral("UPDATE %1 SET Balance = 0 WHERE (Typ = 1 AND Balance <> 0) OR Balance IS NULL").arg(n.party));
+                          "AND %3 IN (SELECT %3 FROM %4 WHERE Typ = ?)")
+               .arg(n.ledger, n.lowering, n.code, n.party, indexed),
+           {1});
+    db.run(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE (Typ = ? AND Balance <> 0) OR Balance IS NULL").arg(n.party),
+           {1});
 }
 
 // Renumbers and re-balances the entries the query yields, continuing from serial and balance.
