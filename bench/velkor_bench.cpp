@@ -61,10 +61,13 @@ Shop& shopOf(int years) {
     upgradeSchema(*shop.db);
     std::fprintf(stderr, "generating a shop of %d year(s)...\n", years);
     shop.facts = generateShop(*shop.db, years);
-    // The planner sees the shop as it now is, and its tables are as a server's autovacuum
-    // would soon have them.
-    if (onPostgres())
+    // The planner sees the shop as it now is, its tables are as a server's autovacuum would
+    // soon have them, and the load's pages are on disk, as on a server that has run a while
+    // (a user without the right to ask for the flush skips it).
+    if (onPostgres()) {
         shop.db->exec(QStringLiteral("VACUUM ANALYZE"));
+        shop.db->tryExec(QStringLiteral("CHECKPOINT"));
+    }
     return all.emplace(years, std::move(shop)).first->second;
 }
 
