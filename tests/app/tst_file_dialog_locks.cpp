@@ -46,6 +46,27 @@ QStringList heldLocks(const QList<quint64>& inodes) {
     return out;
 }
 
+// The locks the open shop holds between statements: read twice, apart, so that a lock a
+// passing statement holds for a moment is not taken for one.
+QStringList lastingLocks(const QList<quint64>& inodes) {
+    const QStringList first = heldLocks(inodes);
+    QTest::qWait(50);
+    QStringList both;
+    for (const QString& lock : heldLocks(inodes))
+        if (first.contains(lock))
+            both << lock;
+    return both;
+}
+
+// Every lock of `lasting` is still held; a passing statement's extra lock does not count.
+QString lostLocks(const QStringList& now, const QStringList& lasting) {
+    QStringList lost;
+    for (const QString& lock : lasting)
+        if (!now.contains(lock))
+            lost << lock;
+    return lost.join(QStringLiteral("; "));
+}
+
 using Chooser = std::function<void(AppContext& ctx, const QString& elsewhere)>;
 
 } // namespace
@@ -85,7 +106,7 @@ void FileDialogLocksTest::dialogLeavesLocks() {
     shop.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Info"));
     const QList<quint64> inodes{inodeOf(file), inodeOf(file + QStringLiteral("-wal")),
                                 inodeOf(file + QStringLiteral("-shm"))};
-    const QStringList before = heldLocks(inodes);
+    const QStringList before = lastingLocks(inodes);
     QVERIFY2(!before.isEmpty(), "the open shop file holds no lock to lose");
 
     QTemporaryDir elsewhere;
@@ -111,8 +132,8 @@ void FileDialogLocksTest::dialogLeavesLocks() {
     });
     choose(ws.ctx, elsewhere.path());
     QVERIFY2(listed, "the dialog did not list the shop's folder");
-    QCOMPARE(during, before);
-    QCOMPARE(heldLocks(inodes), before);
+    QCOMPARE(lostLocks(during, before), QString());
+    QCOMPARE(lostLocks(heldLocks(inodes), before), QString());
 }
 
 VELKOR_TEST_MAIN(FileDialogLocksTest)
