@@ -42,6 +42,14 @@ PendingLine handset(qint64 sno, const QString& code, const QString& imei, double
     return l;
 }
 
+// Handsets 1 to `count` of a series ("H1", IMEI "351", ...), on lines 1 to `count`.
+std::vector<PendingLine> handsets(const QString& series, const QString& imeiStart, int count, double price) {
+    std::vector<PendingLine> lines;
+    for (int n = 1; n <= count; ++n)
+        lines.push_back(handset(n, series + QString::number(n), imeiStart + QString::number(n), price));
+    return lines;
+}
+
 PendingLine charger(qint64 sno, double qty) {
     PendingLine l;
     l.sno = sno;
@@ -303,18 +311,14 @@ void StockTest::repostCountsWhatTheDocumentHeld() {
 void StockTest::longDocumentsStoreEveryLine() {
     TestDatabase tdb;
     Database& db = tdb.db();
-    std::vector<PendingLine> bought;
-    for (int n = 1; n <= 40; ++n)
-        bought.push_back(handset(n, QStringLiteral("H%1").arg(n), QStringLiteral("35%1").arg(n), 900));
+    std::vector<PendingLine> bought = handsets(QStringLiteral("H"), QStringLiteral("35"), 40, 900);
     bought.push_back(charger(41, 5));
     const qint64 purchase = postLines(db, T::Purchase, bought);
     QCOMPARE(rowCount(db, QStringLiteral("Purchase"), QStringLiteral("Crd = ?"), {purchase}), 41);
     QCOMPARE(qtyOf(db, QStringLiteral("H40")), 1);
     QCOMPARE(qtyOf(db, QStringLiteral("CHG")), 5);
 
-    std::vector<PendingLine> sold;
-    for (int n = 1; n <= 35; ++n)
-        sold.push_back(handset(n, QStringLiteral("H%1").arg(n), QStringLiteral("35%1").arg(n), 1000));
+    std::vector<PendingLine> sold = handsets(QStringLiteral("H"), QStringLiteral("35"), 35, 1000);
     sold.push_back(charger(36, 2));
     const qint64 sale = postLines(db, T::SaleInvoice, sold);
     QCOMPARE(rowCount(db, QStringLiteral("Invoice"), QStringLiteral("InvNo = ?"), {sale}), 36);
@@ -333,9 +337,7 @@ void StockTest::longDocumentsStoreEveryLine() {
     QCOMPARE(qtyOf(db, QStringLiteral("H1")), 1);
     QCOMPARE(qtyOf(db, QStringLiteral("H40")), 0);
     expectConsistent(db);
-    std::vector<PendingLine> more;
-    for (int n = 1; n <= 20; ++n)
-        more.push_back(handset(n, QStringLiteral("G%1").arg(n), QStringLiteral("36%1").arg(n), 900));
+    std::vector<PendingLine> more = handsets(QStringLiteral("G"), QStringLiteral("36"), 20, 900);
     postLines(db, T::Purchase, more);
     for (PendingLine& l : more)
         l.net = l.sale = 1000;
