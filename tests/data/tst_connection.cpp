@@ -38,12 +38,14 @@ public:
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         dir_ = QRegularExpression(QStringLiteral("VELKOR_PG_DIR=(\\S+)")).match(out).captured(1);
         url_ = QRegularExpression(QStringLiteral("VELKOR_TEST_PG=(\\S+)")).match(out).captured(1);
+        why_ = QString::fromUtf8(p.readAllStandardError());
     }
     ~OwnServer() {
         if (!dir_.isEmpty())
             QProcess::execute(QStringLiteral("bash"), {script(), QStringLiteral("stop"), dir_});
     }
     QString url() const { return url_; }
+    QString whyNotStarted() const { return QStringLiteral("the throwaway server did not start: ") + why_; }
     bool restart() const {
         return QProcess::execute(QStringLiteral("bash"), {script(), QStringLiteral("restart"), dir_}) == 0;
     }
@@ -52,6 +54,7 @@ private:
     static QString script() { return QStringLiteral(VELKOR_SOURCE_DIR "/scripts/pg-throwaway"); }
     QString dir_;
     QString url_;
+    QString why_;
 };
 
 QByteArray commandLineOf(qint64 pid) {
@@ -295,7 +298,7 @@ void ConnectionTest::serverRestartSavesAgain() {
     if (!wantsPostgres())
         QSKIP("server restarts are PostgreSQL's");
     OwnServer server;
-    QVERIFY2(!server.url().isEmpty(), "the throwaway server did not start");
+    QVERIFY2(!server.url().isEmpty(), qPrintable(server.whyNotStarted()));
     Database db;
     db.open(ConnectionTarget::parse(server.url()));
     upgradeSchema(db);
