@@ -12,6 +12,7 @@
 #include "users/session.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 #include <memory>
@@ -100,6 +101,10 @@ int runDesktop(QApplication& app) {
     SplashWindow splash([&] { return connectShopDatabase(db, target, prompter, nullptr, options.demo); },
                         [&] {
                             mainWindow = std::make_unique<MainWindow>(ctx);
+                            // Without a window manager "maximised" is a wish nobody grants:
+                            // the window then keeps the size it is given here.
+                            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                                mainWindow->resize(screen->availableGeometry().size());
                             mainWindow->showMaximized();
                             host.open(QStringLiteral("frmLogin"));
                             QApplication::setQuitOnLastWindowClosed(true);

@@ -225,11 +225,35 @@ void AdminWindow::clearUserFields() {
         box->clear();
     guarded(ctx_, this, [&] {
         userNumber_->setText(QString::number(nextNumber(ctx_.db, QStringLiteral("usr"), QStringLiteral("UsrID"))));
-        setListItems(userList_,
-                     listItems(ctx_.db, QStringLiteral("SELECT UsrID, Login FROM usr ORDER BY UsrID"), true, false));
+        setListItems(userList_, storedUsers());
     });
     if (userList_->count() == 0)
         chooseUser(-1);
+}
+
+QStringList AdminWindow::storedUsers() const {
+    return listItems(ctx_.db, QStringLiteral("SELECT UsrID, Login FROM usr ORDER BY UsrID"), true, false);
+}
+
+// A user saved or deleted on the first tab shows at once on the rights tab. The user
+// chosen there stays chosen, with any boxes ticked and not yet saved.
+void AdminWindow::refreshUserList() {
+    const QString chosen = chosenUser_->text();
+    const QStringList users = storedUsers();
+    int keep = -1;
+    for (int i = 0; i < users.size() && !chosen.isEmpty(); ++i)
+        if (leadingCode(users[i], 4) == chosen)
+            keep = i;
+    if (keep < 0) {
+        setListItems(userList_, users);
+        if (userList_->count() == 0)
+            chooseUser(-1);
+        return;
+    }
+    const QSignalBlocker quiet(userList_);
+    userList_->clear();
+    userList_->addItems(users);
+    userList_->setCurrentIndex(keep);
 }
 
 void AdminWindow::fillUsersGrid(bool loadWidths) {
@@ -265,6 +289,7 @@ void AdminWindow::saveUser() {
             return;
         velkor::saveUser(ctx_.db, *number, loginBox_->text(), passwordBox_->text());
         fillUsersGrid(true);
+        refreshUserList();
     });
 }
 
@@ -275,7 +300,10 @@ void AdminWindow::deleteUser() {
     const std::optional<qint64> number = numberIn(ctx_, userNumber_, QStringLiteral("SNO"), NumberKind::Code);
     if (!number)
         return;
-    guarded(ctx_, this, [&] { velkor::deleteUser(ctx_.db, *number); });
+    guarded(ctx_, this, [&] {
+        velkor::deleteUser(ctx_.db, *number);
+        refreshUserList();
+    });
     fillUsersGrid(false);
 }
 

@@ -22,6 +22,8 @@ public:
 private:
     void unlock();
     void clearUserFields();
+    void refreshUserList();
+    QStringList storedUsers() const;
     void fillUsersGrid(bool loadWidths);
     void editUser(int row);
     void saveUser();

@@ -94,6 +94,7 @@ private slots:
     void savingAnExistingUserKeepsOrReplacesThePassword();
     void deletingAUserRemovesHisRights();
     void rightsTabShowsAndSavesAllBoxes();
+    void savedUserIsListedForRightsAtOnce();
     void administratorPasswordChangeLasts();
     void ownPasswordChange();
 
@@ -502,6 +503,37 @@ void TestUsers::rightsTabShowsAndSavesAllBoxes() {
     QCOMPARE(readRights(db(), 2), flipped);
     QCOMPARE(rowCount(db(), QStringLiteral("UsrRight"), QStringLiteral("UsrID = 2")), 7);
     QCOMPARE(readRights(db(), 1), RightsTable{});
+}
+
+void TestUsers::savedUserIsListedForRightsAtOnce() {
+    ensureAdminPassword(db());
+    saveUser(db(), 1, QStringLiteral("Ali"), QStringLiteral("a"));
+    QWidget* admin = unlockedAdmin();
+    auto* users = find<QComboBox>(admin, QStringLiteral("Combo1"));
+    auto* chosen = find<QLabel>(admin, QStringLiteral("Label7"));
+    auto* masterSave = find<QCheckBox>(admin, QStringLiteral("Sch1"));
+    masterSave->click(); // ticked for Ali, not saved yet
+
+    type(find<QLineEdit>(admin, QStringLiteral("Text3")), QStringLiteral("Sana"));
+    type(find<QLineEdit>(admin, QStringLiteral("Text6")), QStringLiteral("s"));
+    click(find<QPushButton>(admin, QStringLiteral("Command3")));
+    QCOMPARE(users->count(), 2);
+    QCOMPARE(users->itemText(1), QStringLiteral("2     Sana"));
+    QCOMPARE(chosen->text(), QStringLiteral("1"));
+    QVERIFY(masterSave->isChecked());
+
+    users->setCurrentIndex(1);
+    QCOMPARE(chosen->text(), QStringLiteral("2"));
+    QVERIFY(!masterSave->isChecked());
+
+    // The chosen user deleted: the first one left is chosen, with his stored rights.
+    auto* grid = find<Grid>(admin, QStringLiteral("GRD"));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(2, 2).center());
+    ws_->prompter.answerYes();
+    click(find<QPushButton>(admin, QStringLiteral("Command5")));
+    QCOMPARE(users->count(), 1);
+    QCOMPARE(chosen->text(), QStringLiteral("1"));
+    QVERIFY(!masterSave->isChecked());
 }
 
 void TestUsers::administratorPasswordChangeLasts() {
