@@ -102,12 +102,14 @@ void DayPanel::show(const DayGlance& g) {
     profit->setName(QStringLiteral("Profit"));
     QStringList days;
     double top = 0;
+    double bottom = 0; // a day sold below cost has a loss to show
     for (int i = 0; i < g.last30Days.size(); ++i) {
         const DaySales& d = g.last30Days.at(i);
         *salesSet << d.amount;
         profit->append(i, d.profit);
         days << QString::number(d.date.day());
         top = std::max({top, d.amount, d.profit});
+        bottom = std::min({bottom, d.amount, d.profit});
     }
     auto* bars = new QBarSeries;
     bars->append(salesSet);
@@ -122,7 +124,9 @@ void DayPanel::show(const DayGlance& g) {
     small.setPointSizeF(small.pointSizeF() * 0.75);
     x->setLabelsFont(small);
     auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
+    // Round steps keep whole-number labels distinct; a quiet month still reads 0 to 4.
+    y->setRange(bottom, std::max(top, 4.0));
+    y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);

@@ -11,6 +11,8 @@
 #include "users/users_windows.h"
 
 #include <QAction>
+#include <QChartView>
+#include <QValueAxis>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -39,6 +41,18 @@ const QStringList kOtherWindows{"frmInfo",      "frmStockIn",     "frmStockRet",
 void click(QWidget* w) {
     QVERIFY(w);
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// The day chart's value axis reaches from low to high in whole-number steps, so that no
+// two labels read the same.
+bool chartScaleShows(QWidget* board, double low, double high) {
+    const auto axes = find<QChartView>(board, QStringLiteral("DayChart"))->chart()->axes(Qt::Vertical);
+    const auto* y = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+    if (!y || y->tickCount() < 2)
+        return false;
+    const double step = (y->max() - y->min()) / (y->tickCount() - 1);
+    return y->min() <= low && y->max() >= high && step >= 1 && step == std::floor(step) &&
+           y->min() == std::floor(y->min());
 }
 } // namespace
 
@@ -491,12 +505,19 @@ void TestApp::boardShowsTheDayAndRefreshesAfterPosting() {
     QWidget* board = ws_->host.open(QStringLiteral("frmMain"));
     auto* sales = find<QLabel>(board, QStringLiteral("DaySales"));
     QVERIFY(sales);
+    QVERIFY(chartScaleShows(board, 0, 4)); // a quiet month still has labels 0 to 4
     QVERIFY2(sales->text().startsWith(QStringLiteral("Today: 0 invoices, 0, profit 0")), qPrintable(sales->text()));
     db().exec(QStringLiteral("INSERT INTO InvM (InvNo, Dat, CID) VALUES (1, ?, 1)"), {QDate::currentDate()});
     db().exec(
         QStringLiteral("INSERT INTO Invoice (InvNo, SNO, Rndt, Qty, Net, Profit) VALUES (1, 1, 'D1', 1, 700, 100)"));
     ws_->host.notifyPosted();
     QVERIFY2(sales->text().startsWith(QStringLiteral("Today: 1 invoice, 700, profit 100")), qPrintable(sales->text()));
+    QVERIFY(chartScaleShows(board, 0, 700));
+    // A day sold below cost shows its loss under the line.
+    db().exec(
+        QStringLiteral("INSERT INTO Invoice (InvNo, SNO, Rndt, Qty, Net, Profit) VALUES (1, 2, 'D2', 1, 100, -900)"));
+    ws_->host.notifyPosted();
+    QVERIFY(chartScaleShows(board, -800, 800));
 }
 
 void TestApp::boardLoadsHeaderRecountsAndReloadsTitle() {
