@@ -5,12 +5,14 @@
 #include "ui/prompter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QValidator>
 
 namespace velkor {
@@ -77,7 +79,17 @@ public:
         const QString text = k->text();
         if (text.isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
             return false;
-        return velkor::digitsOnly(text.at(0).unicode()) == 0;
+        if (velkor::digitsOnly(text.at(0).unicode()) != 0)
+            return false;
+        // A dropped decimal point would join the digits after it ("12.50" becoming 1250),
+        // so a refused character is told, not only swallowed.
+        if (text.at(0).isPrint())
+            if (auto* box = qobject_cast<QWidget*>(parent())) {
+                QApplication::beep();
+                QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
+                                   QStringLiteral("Whole numbers only: \"%1\" was not taken.").arg(text.at(0)), box);
+            }
+        return true;
     }
 };
 

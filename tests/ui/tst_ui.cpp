@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -123,8 +124,11 @@ void TestUi::digitsOnlyBoxTakesDigits() {
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     digitsOnly(f.first);
     f.first->setFocus();
-    type(f.first, QStringLiteral("a1-2.b3 4"));
+    type(f.first, QStringLiteral("a1-2.b3 4."));
     QCOMPARE(f.first->text(), QStringLiteral("1234"));
+    // A refused character is told beside the box.
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Whole numbers only: \".\" was not taken."));
     QTest::keyClick(f.first, Qt::Key_Backspace);
     QCOMPARE(f.first->text(), QStringLiteral("123"));
 }
