@@ -50,6 +50,11 @@ DeviceSearchWindow::DeviceSearchWindow(AppContext& ctx, QWidget* parent) : QWidg
 
     connect(imei_, &QLineEdit::textChanged, this, &DeviceSearchWindow::imeiChanged);
     connect(searchButton_, &QPushButton::clicked, this, &DeviceSearchWindow::search);
+    // A scanner ends the IMEI with Enter: it searches as the button would.
+    connect(imei_, &QLineEdit::returnPressed, this, [this] {
+        if (searchButton_->isEnabled())
+            search();
+    });
     connect(reportButton_, &QPushButton::clicked, this, &DeviceSearchWindow::report);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 

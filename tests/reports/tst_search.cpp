@@ -243,6 +243,11 @@ void SearchTest::rightsOfBothTradeSections() {
     QWidget* w = openSearch();
     QCOMPARE(find<QPushButton>(w, "Command1")->isEnabled(), purchaseReports && saleReports);
     QCOMPARE(find<QPushButton>(w, "Command333")->isEnabled(), purchaseReports && saleReports);
+    // Enter after the IMEI, as a scanner sends it, searches only where the button may.
+    type(find<QLineEdit>(w, "Text1"), TradeHistory::h1Imei);
+    pressEnter(find<QLineEdit>(w, "Text1"));
+    QCOMPARE(numbersIn(find<Grid>(w, "MSF2")), purchaseReports && saleReports ? QStringList{"2"} : QStringList{});
+    QVERIFY(ws_->prompter.messages.isEmpty());
 }
 
 VELKOR_TEST_MAIN(SearchTest)
