@@ -57,9 +57,7 @@ struct Desk {
     }
     // Windows go before the workstations and the database they work with.
     ~Desk() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<DocumentWindow*>(w))
-                delete w;
+        deleteTopLevels([](QWidget* w) { return qobject_cast<DocumentWindow*>(w) != nullptr; });
     }
     Database& db() { return tdb.db(); }
     ScriptedPrompter& prompter() { return ws->prompter; }

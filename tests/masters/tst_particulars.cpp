@@ -121,9 +121,7 @@ class ParticularsTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("ReportPreview"))
-                delete w;
+        deleteTopLevels([](QWidget* w) { return w->objectName() == QLatin1String("ReportPreview"); });
     }
 
     void opensOnChosenPageWithNextCodes_data() {

@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -153,6 +154,15 @@ QWidget* topLevel(const QString& objectName) {
         if (w->objectName() == objectName && w->isVisible())
             found = w;
     return found;
+}
+
+void deleteTopLevels(const std::function<bool(QWidget*)>& chosen) {
+    QList<QPointer<QWidget>> doomed;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (chosen(w))
+            doomed << w;
+    for (const QPointer<QWidget>& w : doomed)
+        delete w.data();
 }
 } // namespace velkor::test
 

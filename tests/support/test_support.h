@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -139,6 +140,9 @@ void pressKey(QWidget* w, Qt::Key key);
 namespace velkor::test {
 // The newest open top-level window with that object name (a report preview is "ReportPreview").
 QWidget* topLevel(const QString& objectName);
+// Deletes the top-level windows chosen. Deleting one can delete others with it (a tooltip
+// is a window child of the box it speaks of), so the choice is made before any goes.
+void deleteTopLevels(const std::function<bool(QWidget*)>& chosen);
 } // namespace velkor::test
 
 namespace velkor::test {

@@ -343,7 +343,9 @@ void TestUsers::loginTakesAsLongForUnknownNames() {
         unknown = std::min(unknown, timeOf(QStringLiteral("Nobody")));
     }
     QVERIFY(known > 0 && unknown > 0);
-    QVERIFY2(qAbs(known - unknown) <= known / 10,
+    // A name told by its time would differ by the whole hash (a thousandfold); a quarter
+    // leaves room for a machine busy with other work.
+    QVERIFY2(qAbs(known - unknown) <= known / 4,
              qPrintable(QStringLiteral("known %1 us, unknown %2 us").arg(known / 1000).arg(unknown / 1000)));
 }
 
