@@ -332,6 +332,14 @@ void Database::open(const ConnectionTarget& target) {
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     }
     applySessionSettings();
+    // A schema that is not there would leave the search path on "public", where a new
+    // shop would then be made unseen.
+    if (target.engine == Engine::PostgreSQL && !target.schema.isEmpty() &&
+        !scalar(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"), {target.schema}).isValid()) {
+        close();
+        throw DbError(
+            QStringLiteral("the schema \"%1\" does not exist in this database").arg(target.schema).toStdString());
+    }
 }
 
 // What a new server session needs; run again whenever the connection is opened again.

@@ -78,6 +78,7 @@ private slots:
     void statementsArePreparedOnceAndKeepTheirOwnValues();
     void lostTransactionIsReportedAndRolledBack();
     void serverRestartSavesAgain();
+    void missingSchemaIsRefused();
 };
 
 void ConnectionTest::serverUrl_data() {
@@ -306,6 +307,22 @@ void ConnectionTest::serverRestartSavesAgain() {
     QVERIFY(server.restart());
     save(db, 2);
     QCOMPARE(companies(db), 2);
+}
+
+void ConnectionTest::missingSchemaIsRefused() {
+    if (!wantsPostgres())
+        QSKIP("schemas are PostgreSQL's");
+    ConnectionTarget target = ConnectionTarget::parse(qEnvironmentVariable("VELKOR_TEST_PG"));
+    target.schema = QStringLiteral("no_such_shop");
+    Database db;
+    QString message;
+    try {
+        db.open(target);
+    } catch (const DbError& e) {
+        message = e.text();
+    }
+    QVERIFY2(message.contains(QStringLiteral("the schema \"no_such_shop\" does not exist")), qPrintable(message));
+    QVERIFY(!db.isOpen());
 }
 
 VELKOR_TEST_MAIN(ConnectionTest)
