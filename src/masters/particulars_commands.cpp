@@ -55,6 +55,7 @@ void ParticularsWindow::saveCompanyPage() {
         return;
     saveCompany(ctx_.db, *code, companyName_->text().trimmed());
     fillList(MasterPage::Company, QString());
+    refreshCompanyChoice();
 }
 
 void ParticularsWindow::saveModelPage() {
@@ -185,6 +186,8 @@ void ParticularsWindow::deleteSelected() {
             return;
         deleteMaster(ctx_.db, p, code);
         fillList(p, QString());
+        if (p == MasterPage::Company)
+            refreshCompanyChoice();
     });
 }
 

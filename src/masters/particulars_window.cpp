@@ -281,4 +281,16 @@ void ParticularsWindow::fillCompanyChoice(const QString& filter) {
     setListItems(modelCompany_, listItems(ctx_.db, companyChoiceStatement(), true, false, masterListBinds(filter)));
 }
 
+// A company saved or deleted on the first page shows at once in the model page's choice,
+// which keeps the company chosen there while it still exists.
+void ParticularsWindow::refreshCompanyChoice() {
+    const qint64 chosen = modelCompany_->currentIndex() >= 0 ? companyCodeOfChoice(modelCompany_->currentText()) : -1;
+    fillCompanyChoice(companySearch_->text().trimmed());
+    for (int i = 0; i < modelCompany_->count(); ++i)
+        if (companyCodeOfChoice(modelCompany_->itemText(i)) == chosen) {
+            modelCompany_->setCurrentIndex(i);
+            return;
+        }
+}
+
 } // namespace velkor

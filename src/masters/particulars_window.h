@@ -59,6 +59,7 @@ private:
     void applyRights();
     void fillList(MasterPage page, const QString& filter);
     void fillCompanyChoice(const QString& filter);
+    void refreshCompanyChoice();
 
     void save();
     void saveCompanyPage();

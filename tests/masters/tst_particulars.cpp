@@ -444,6 +444,30 @@ private slots:
         QCOMPARE(combo->currentIndex(), 0);
     }
 
+    void savedCompanyIsOfferedForModelsAtOnce() {
+        Fixture f;
+        f.window->showPage(1);
+        auto* combo = f.w<QComboBox>("Combo1");
+        const auto items = [combo] {
+            QStringList all;
+            for (int i = 0; i < combo->count(); ++i)
+                all << combo->itemText(i).section(QLatin1Char(' '), -1);
+            return all;
+        };
+        combo->setCurrentIndex(int(items().indexOf("Nokia")));
+        f.window->showPage(0);
+        f.fillPage(0, "Xiaomi");
+        f.click("WanButton1");
+        QVERIFY(items().contains("Xiaomi"));
+        QCOMPARE(combo->currentText().section(QLatin1Char(' '), -1), QString("Nokia"));
+
+        f.ws.prompter.answerYes();
+        f.chooseRow(f.w<Grid>("MSCt"), "Xiaomi");
+        f.click("WanButton3");
+        QVERIFY(!items().contains("Xiaomi"));
+        QCOMPARE(combo->currentText().section(QLatin1Char(' '), -1), QString("Nokia"));
+    }
+
     void companyCodeIsReadWhole() {
         Fixture f;
         f.db().exec("INSERT INTO Company (CMP, CName) VALUES (12345, 'Big Co')");
