@@ -3,7 +3,10 @@
 #include "data/database.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QToolTip>
 
 namespace velkor {
 
@@ -89,6 +92,22 @@ void Grid::setColWidth(int col, int twips) {
     }
     setColumnHidden(col, false);
     setColumnWidth(col, twips / kTwipsPerPixel);
+}
+
+// Columns keep their designed widths; a cell cut short shows its whole text on hover.
+bool Grid::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.data().toString();
+    const QRect cell = visualRect(index);
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    if (index.isValid() && fontMetrics().horizontalAdvance(text) + margins > cell.width())
+        QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 int Grid::colWidth(int col) const {

@@ -42,7 +42,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Vertical)
         return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) // a narrow column cuts its caption
         return headers_.value(section);
     if (role == Qt::FontRole && bold_.contains(cellKey(-1, section))) {
         QFont f;

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QToolTip>
 
 using namespace velkor;
 using namespace velkor::test;
@@ -31,6 +32,7 @@ private slots:
     void designedWidthsHoldWhateverTheFont();
     void imeiDateAndAmountWidthsShowTheWholeText();
     void tenThousandRowsCostWhatTheScreenShows();
+    void cutCellsShowTheirWholeTextOnHover();
 };
 
 void TestGrid::cellsKeepTheStoredValueBesideTheText() {
@@ -169,6 +171,27 @@ void TestGrid::tenThousandRowsCostWhatTheScreenShows() {
     // Only the cells on screen had their text made, not every cell of the result.
     QVERIFY(madeTexts > 0);
     QVERIFY2(madeTexts < 1000, qPrintable(QString::number(madeTexts)));
+}
+
+void TestGrid::cutCellsShowTheirWholeTextOnHover() {
+    TestDatabase t;
+    Grid grid;
+    grid.resize(600, 200);
+    grid.fill(t.db(), QStringLiteral("SELECT 1 AS \"Code\", 'Hafeez Mobile Traders and Wholesale Dealers' AS \"Name\", "
+                                     "'Ali' AS \"Short\""));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const auto hover = [&](int col) {
+        const QRect cell = grid.cellRect(1, col);
+        QHelpEvent help(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(grid.viewport(), &help);
+    };
+    hover(2);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Hafeez Mobile Traders and Wholesale Dealers"));
+    hover(3); // whole already: nothing to add
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QCOMPARE(grid.model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Code"));
 }
 
 VELKOR_TEST_MAIN(TestGrid)
