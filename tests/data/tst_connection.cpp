@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <functional>
 #include <vector>
 
 using namespace velkor;
@@ -22,6 +23,16 @@ void save(Database& db, int code) {
     Transaction tx(db);
     db.run(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"), {code, QStringLiteral("Brand")});
     tx.commit();
+}
+
+// The text of the DbError the work ends with; empty when it succeeds.
+QString refusalOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const DbError& e) {
+        return e.text();
+    }
+    return {};
 }
 
 int companies(Database& db) {
@@ -160,12 +171,7 @@ void ConnectionTest::unencodedSlashIsRefusedUnseen() {
     QFETCH(QString, url);
     const ConnectionTarget t = ConnectionTarget::parse(url);
     Database db;
-    QString message;
-    try {
-        db.open(t);
-    } catch (const DbError& e) {
-        message = e.text();
-    }
+    const QString message = refusalOf([&] { db.open(t); });
     QVERIFY(message.contains(QStringLiteral("not percent-encoded")));
     for (const QString& seen : {message, t.displayName()})
         QVERIFY2(!seen.contains(QStringLiteral("Top")) && !seen.contains(QStringLiteral("Secret")), qPrintable(seen));
@@ -215,14 +221,9 @@ void ConnectionTest::lockWaitEndsWithClearMessage() {
         Transaction holding(*other);
         other->exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'Held')"));
         t.db().setLockWait(1000);
-        QString message;
         QElapsedTimer clock;
         clock.start();
-        try {
-            save(t.db(), 2);
-        } catch (const DbError& e) {
-            message = e.text();
-        }
+        const QString message = refusalOf([&] { save(t.db(), 2); });
         const qint64 waited = clock.elapsed();
         QCOMPARE(message, busyMessage());
         QVERIFY2(waited >= 900 && waited < 5000, qPrintable(QString::number(waited)));
@@ -277,16 +278,13 @@ void ConnectionTest::lostTransactionIsReportedAndRolledBack() {
     TestDatabase t;
     std::unique_ptr<Database> admin = t.connectAgain();
     const qint64 pid = t.db().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-    QString message;
-    try {
+    const QString message = refusalOf([&] {
         Transaction tx(t.db());
         t.db().exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'Lost')"));
         admin->exec(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
         t.db().exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (2, 'Lost')"));
         tx.commit();
-    } catch (const DbError& e) {
-        message = e.text();
-    }
+    });
     QVERIFY2(message.startsWith(QStringLiteral("The connection to the database server was lost (")) &&
                  message.contains(QStringLiteral("Nothing of this change was stored")),
              qPrintable(message));
@@ -315,12 +313,7 @@ void ConnectionTest::missingSchemaIsRefused() {
     ConnectionTarget target = ConnectionTarget::parse(qEnvironmentVariable("VELKOR_TEST_PG"));
     target.schema = QStringLiteral("no_such_shop");
     Database db;
-    QString message;
-    try {
-        db.open(target);
-    } catch (const DbError& e) {
-        message = e.text();
-    }
+    const QString message = refusalOf([&] { db.open(target); });
     QVERIFY2(message.contains(QStringLiteral("the schema \"no_such_shop\" does not exist")), qPrintable(message));
     QVERIFY(!db.isOpen());
 }
