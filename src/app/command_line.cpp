@@ -25,15 +25,26 @@ struct Parser {
                             QStringLiteral("Open the demo shop (DataBase/Demo.db), making it when missing: "
                                            "sample trade and a user demo, password demo.")};
 
+    QCommandLineOption check{QStringLiteral("check"),
+                             QStringLiteral("Check the books: recount every quantity, running balance and "
+                                            "balance from the documents and entries, and the links between "
+                                            "them; print one line per difference and exit (3 when any is found).")};
+    QCommandLineOption repair{QStringLiteral("repair"),
+                              QStringLiteral("With --check: copy the shop first, then rewrite every derived "
+                                             "figure that differs in one transaction and check again. Broken "
+                                             "links are listed, never deleted.")};
+
     Parser() {
         parser.setApplicationDescription(
             QStringLiteral("Velkor: sales, stock and accounts for a shop of mobile handsets and accessories.\n\n"
                            "Exit codes: 0 done; 1 the shop database could not be opened or made; "
-                           "2 a bad command line."));
+                           "2 a bad command line; 3 --check found differences."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOption(database);
         parser.addOption(init);
         parser.addOption(demo);
+        parser.addOption(check);
+        parser.addOption(repair);
     }
 };
 
@@ -55,15 +66,21 @@ StartupOptions parseArguments(const QStringList& arguments) {
     o.version = p.parser.isSet(p.version);
     o.init = p.parser.isSet(p.init);
     o.demo = p.parser.isSet(p.demo);
+    o.check = p.parser.isSet(p.check);
+    o.repair = p.parser.isSet(p.repair);
     o.database = p.parser.value(p.database);
+    if (o.repair && !o.check)
+        o.error = QStringLiteral("--repair goes with --check.");
+    else if (o.check && (o.init || o.demo))
+        o.error = QStringLiteral("--check does not go with --init or --demo.");
     if (p.parser.isSet(p.database) && o.database.isEmpty())
         o.error = QStringLiteral("--database needs a path.");
     return o;
 }
 
 bool runsWithoutWindows(int argc, const char* const* argv) {
-    static const QByteArrayList kHeadless{"--init",     "--help",    "-help",    "-h", "-?",
-                                          "--help-all", "--version", "-version", "-v"};
+    static const QByteArrayList kHeadless{"--init", "--check",    "--help",    "-help",    "-h",
+                                          "-?",     "--help-all", "--version", "-version", "-v"};
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--database" || a == "-database") {

@@ -10,6 +10,7 @@ enum ExitCode : int {
     ExitOk = 0,
     ExitDatabaseProblem = 1, // the shop database could not be opened or made, or creating it was declined
     ExitBadCommandLine = 2,
+    ExitBooksDiffer = 3, // --check found figures or links that the raw rows do not support
 };
 
 struct StartupOptions {
@@ -18,13 +19,15 @@ struct StartupOptions {
     bool demo = false;    // --demo: the demo shop
     bool help = false;    // --help: print the usage and exit
     bool version = false; // --version: print the version and exit
+    bool check = false;   // --check: check the books and exit
+    bool repair = false;  // --repair (with --check): copy the shop, rebuild its derived figures, check again
     QString error;        // a bad command line, said in one sentence
 };
 
 // Reads the program's own options; Qt's window options have been taken out by then.
 StartupOptions parseArguments(const QStringList& arguments);
 
-// True when the arguments ask for a run without windows (--init, --help, --version),
+// True when the arguments ask for a run without windows (--init, --check, --help, --version),
 // judged before the application object exists.
 bool runsWithoutWindows(int argc, const char* const* argv);
 

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/window_catalog.h"
 #include "data/logging.h"
+#include "settings/books_check.h"
 #include "ui/app_context.h"
 #include "ui/prompter.h"
 #include "ui/window_host.h"
@@ -37,6 +38,47 @@ QString tryHelp() {
     return QStringLiteral("Try '%1 --help'.").arg(QCoreApplication::applicationName().toLower());
 }
 
+// --check [--repair]: one line per difference on standard output.
+int runBooksCheck(const ConnectionTarget& target, bool repair) {
+    Database db;
+    try {
+        if (databaseMissing(target))
+            throw DbError(QStringLiteral("There is no shop database %1.").arg(target.displayName()).toStdString());
+        openShopDatabase(db, target, false);
+    } catch (const DbError& e) {
+        printTo(stderr, e.text());
+        return ExitDatabaseProblem;
+    }
+    try {
+        if (repair) {
+            const RepairOutcome outcome = repairBooks(db, repairCopyFolder(db));
+            printTo(stdout, QStringLiteral("Copied the shop to %1 before the repair.").arg(outcome.copyPath));
+            printTo(stdout, QStringLiteral("Rewrote %1 derived figures.").arg(outcome.repaired));
+            for (const BookDifference& d : outcome.remaining)
+                printTo(stdout, d.line());
+            if (!outcome.remaining.empty())
+                printTo(stdout, QStringLiteral("%1 differences remain: links the repair does not change.")
+                                    .arg(outcome.remaining.size()));
+            return outcome.remaining.empty() ? ExitOk : ExitBooksDiffer;
+        }
+        qint64 differences = 0;
+        QTextStream out(stdout);
+        checkBooks(db, [&](const BookDifference& d) {
+            ++differences;
+            out << d.line() << Qt::endl;
+        });
+        if (differences == 0)
+            out << "The books agree." << Qt::endl;
+        return differences == 0 ? ExitOk : ExitBooksDiffer;
+    } catch (const RepairRefused& e) {
+        printTo(stderr, e.text());
+        return ExitDatabaseProblem;
+    } catch (const DbError& e) {
+        printTo(stderr, e.text());
+        return ExitDatabaseProblem;
+    }
+}
+
 } // namespace
 
 void describeProgram() {
@@ -61,6 +103,8 @@ int runWithoutWindows(const QStringList& arguments) {
         return ExitOk;
     }
     const ConnectionTarget target = resolveDatabase(options);
+    if (options.check)
+        return runBooksCheck(target, options.repair);
     try {
         Database db;
         initShopDatabase(db, target, options.demo);
