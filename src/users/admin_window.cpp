@@ -6,6 +6,7 @@
 #include "ui/grid.h"
 #include "ui/keys.h"
 #include "ui/prompter.h"
+#include "ui/window_host.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,6 +176,21 @@ AdminWindow::AdminWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     rightsLayout->addLayout(rightsButtons);
     rightsLayout->addStretch();
     tabs_->addTab(rightsTab, QStringLiteral("User Rights"));
+
+    // The books tab: the check of every derived figure against the documents and entries.
+    auto* booksTab = new QWidget;
+    auto* booksText = new QLabel(QStringLiteral("Recounts every quantity in stock, every customer's and supplier's "
+                                                "running balances and balance, and every bank's running balances "
+                                                "from the documents and entries, and lists what differs."),
+                                 booksTab);
+    booksText->setWordWrap(true);
+    auto* checkBooksButton = button(QStringLiteral("cmdBooksCheck"), QStringLiteral("&Check the Books"), booksTab);
+    auto* booksLayout = new QVBoxLayout(booksTab);
+    booksLayout->addWidget(booksText);
+    booksLayout->addWidget(checkBooksButton, 0, Qt::AlignLeft);
+    booksLayout->addStretch();
+    tabs_->addTab(booksTab, QStringLiteral("Books"));
+    connect(checkBooksButton, &QPushButton::clicked, this, [this] { ctx_.host.open(QStringLiteral("frmBooksCheck")); });
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(lockPanel);

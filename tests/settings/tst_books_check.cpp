@@ -5,10 +5,14 @@
 #include "data/database.h"
 #include "documents/demo_shop.h"
 #include "settings/books_check.h"
+#include "settings/books_check_window.h"
 #include "settings/data_copy.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QSqlRecord>
 
 using namespace velkor;
@@ -134,6 +138,34 @@ private slots:
         const QStringList before = lines(checkBooks(db));
         QVERIFY_THROWS_EXCEPTION(RepairRefused, repairBooks(db, QString()));
         QCOMPARE(lines(checkBooks(db)), before);
+    }
+
+    // The administrator's window lists what the check finds; Repair asks (No by default), copies,
+    // rewrites and lists again.
+    void windowListsAndRepairs() {
+        Database& db = data_->db();
+        if (!canCopyDatabase(db))
+            QSKIP("this engine's copies cannot be made here");
+        setCopyLocation(db, QDir(data_->dir()).filePath(QStringLiteral("copies")));
+        db.exec(QStringLiteral("UPDATE Customer SET Balance = 123 WHERE Typ = 0"));
+        test::Workstation ws(db);
+        BooksCheckWindow w(ws.ctx);
+        w.check();
+        auto* list = test::find<QTableWidget>(&w, QStringLiteral("GrdDifferences"));
+        auto* repair = test::find<QPushButton>(&w, QStringLiteral("cmdRepair"));
+        QVERIFY(list->rowCount() > 0);
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("Customer"));
+        QVERIFY(repair->isEnabled());
+        repair->click(); // the question's default: No
+        QCOMPARE(ws.prompter.messages.first().defaultButton, Answer::No);
+        QVERIFY(list->rowCount() > 0);
+        ws.prompter.answerYes();
+        repair->click();
+        QCOMPARE(list->rowCount(), 0);
+        QCOMPARE(test::find<QLabel>(&w, QStringLiteral("LbSummary"))->text(), QStringLiteral("The books agree."));
+        QVERIFY2(ws.prompter.lastText().startsWith(QStringLiteral("The shop was copied to ")),
+                 qPrintable(ws.prompter.lastText()));
+        QVERIFY(!repair->isEnabled());
     }
 
 private:
