@@ -1,4 +1,5 @@
 #include "bench_cases.h"
+#include "settings/books_check.h"
 
 #include "accounts/party_account_store.h"
 #include "data/database.h"
@@ -251,6 +252,17 @@ void searchByEveryName(benchmark::State& state) {
         benchmark::DoNotOptimize(findDevices(*shop.db, QStringLiteral("Phone")).values.size());
 }
 
+// The check of the books over the whole shop: every quantity, ledger and bank recomputed.
+void checkTheBooks(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    for (auto _ : state) {
+        qint64 differences = 0;
+        checkBooks(*shop.db, [&](const BookDifference&) { ++differences; });
+        if (differences != 0)
+            state.SkipWithError("the benchmark shop's books do not agree");
+    }
+}
+
 } // namespace
 
 void registerTradeCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add) {
@@ -264,6 +276,7 @@ void registerTradeCases(const std::function<void(const char*, void (*)(benchmark
     add("BM_DeviceSearchByCode", searchByCode);
     add("BM_DeviceSearchByPartOfName", searchByName);
     add("BM_DeviceSearchByEveryHandsetsName", searchByEveryName);
+    add("BM_CheckTheBooks", checkTheBooks);
 }
 
 } // namespace velkor::bench
