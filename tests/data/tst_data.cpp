@@ -394,8 +394,9 @@ void DataTest::recountFollowsPostedDocuments() {
     TestDatabase t;
     Database& db = t.db();
     addDevice(db, QStringLiteral("A"), 1);
-    addDevice(db, QStringLiteral("B"), 7); // on no posted document
-    recountStock(db);                      // no KKQty yet: still works
+    addDevice(db, QStringLiteral("B"), 7); // on no posted document: holds its opening quantity
+    db.exec(QStringLiteral("INSERT INTO StockOpening (RNDT, Qty) VALUES ('b', 4)"));
+    recountStock(db); // no KKQty yet: still works
     addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("A"), 5);
     addLine(db, QStringLiteral("Invoice"), QStringLiteral("InvNo"), 1, QStringLiteral("A"), 2);
     addLine(db, QStringLiteral("InvoiceR"), QStringLiteral("InvNo"), 1, QStringLiteral("A"), 1);
@@ -403,11 +404,11 @@ void DataTest::recountFollowsPostedDocuments() {
     addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("GHOST"), 1); // no device row
     recountStock(db);
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
-    QCOMPARE(qtyOf(db, QStringLiteral("B")), 7);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 4);
     recountStock(db);
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
-    QCOMPARE(qtyOf(db, QStringLiteral("B")), 7);
-    QCOMPARE(rowCount(db, QStringLiteral("KKQty"), QStringLiteral("1 = 1")), 1);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 4);
+    QCOMPARE(rowCount(db, QStringLiteral("KKQty"), QStringLiteral("1 = 1")), 2);
 }
 
 void DataTest::scopedRecountEqualsFullRecount() {
@@ -425,12 +426,12 @@ void DataTest::scopedRecountEqualsFullRecount() {
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
     QCOMPARE(qtyOf(db, QStringLiteral("B")), 0);
     QCOMPARE(qtyOf(db, QStringLiteral("C")), 9); // not asked for
-    QCOMPARE(qtyOf(db, QStringLiteral("D")), 9); // on no document
+    QCOMPARE(qtyOf(db, QStringLiteral("D")), 0); // on no document
     recountStock(db);
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
     QCOMPARE(qtyOf(db, QStringLiteral("B")), 0);
     QCOMPARE(qtyOf(db, QStringLiteral("C")), 2);
-    QCOMPARE(qtyOf(db, QStringLiteral("D")), 9);
+    QCOMPARE(qtyOf(db, QStringLiteral("D")), 0);
 }
 
 void DataTest::changedStockRecountEqualsFullRecount_data() {
