@@ -84,6 +84,7 @@ private slots:
     void changedStockRecountEqualsFullRecount_data();
     void changedStockRecountEqualsFullRecount();
     void changedStockRecountWithNothingNotedTakesNoLock();
+    void upgradeCountsEveryQuantityAgain();
     void ledgerOrderAndRunningBalance();
     void ledgerHalvesGoToEven();
     void counterPartiesAreZeroed();
@@ -491,6 +492,38 @@ void DataTest::changedStockRecountEqualsFullRecount() {
             QVERIFY(!db.scalar(QStringLiteral("SELECT 1 FROM StockChanged")).isValid());
         }
     }
+}
+
+// A shop made before opening quantities: A on a purchase of 5, B on no line but holding 7 as
+// quantities were kept then. The upgrade brings the new tables, notes that name their
+// writer, and a full count: B holds nothing.
+void DataTest::upgradeCountsEveryQuantityAgain() {
+    TestDatabase t;
+    Database& db = t.db();
+    const bool pg = t.engine() == Engine::PostgreSQL;
+    addDevice(db, QStringLiteral("A"), 5);
+    addDevice(db, QStringLiteral("B"), 7);
+    addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("A"), 5);
+    db.exec(QStringLiteral("DROP VIEW QtyNet%1").arg(pg ? " CASCADE" : ""));
+    for (const char* table : {"StockOpening", "EmptiedDocuments"})
+        db.exec(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)));
+    db.exec(QStringLiteral("DROP INDEX ix_stockchanged_rndt_txn"));
+    db.exec(QStringLiteral("DELETE FROM StockChanged"));
+    db.exec(QStringLiteral("ALTER TABLE StockChanged DROP COLUMN Txn"));
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX ix_stockchanged_rndt ON StockChanged (RNDT)"));
+    db.exec(QStringLiteral("INSERT INTO StockChanged (RNDT) VALUES ('A')"));
+    db.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 11"));
+
+    upgradeSchema(db);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockChanged WHERE RNDT IS NULL")).toInt(), 1);
+    recountChangedStock(db); // as at login
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 5);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 0);
+    QVERIFY(!db.scalar(QStringLiteral("SELECT 1 FROM StockChanged")).isValid());
+    db.exec(QStringLiteral("INSERT INTO StockOpening (RNDT, Qty) VALUES ('B', 2)"));
+    recountChangedStock(db);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT NetQty FROM QtyNet WHERE RNDT = 'b'")).toInt(), 2);
 }
 
 void DataTest::changedStockRecountWithNothingNotedTakesNoLock() {
