@@ -48,10 +48,17 @@ public:
                     "WHEN NEW.PName IS NOT NULL BEGIN INSERT OR IGNORE INTO DevNames (PName) VALUES (NEW.PName); END")};
     }
     QString epochSecondsNow() const override { return QStringLiteral("CAST(strftime('%s', 'now') AS INTEGER)"); }
-    QStringList stockChangeTriggers() const override {
+    QStringList stockChangeTriggers() const override { return triggersOn(stockTables()); }
+    QStringList openingChangeTriggers() const override { return triggersOn({QStringLiteral("StockOpening")}); }
+    // One writer at a time holds the database: every note is the running transaction's.
+    QString stockNoteWriter() const override { return QStringLiteral("0"); }
+    QString stockNoteWriterColumn() const override { return QStringLiteral("INTEGER NOT NULL DEFAULT 0"); }
+
+private:
+    static QStringList triggersOn(const QStringList& tables) {
         const QString note = QStringLiteral("INSERT OR IGNORE INTO StockChanged (RNDT) VALUES (%1.Rndt);");
         QStringList out;
-        for (const QString& t : stockTables()) {
+        for (const QString& t : tables) {
             const QString name = QStringLiteral("trg_%1_stock").arg(t.toLower());
             out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_insert AFTER INSERT ON %2 WHEN NEW.Rndt IS NOT NULL "
                                   "BEGIN %3 END")
@@ -65,6 +72,8 @@ public:
         }
         return out;
     }
+
+public:
     bool hasTable(const Database& db, const QString& table) const override {
         return db.scalar(
                      QStringLiteral(
@@ -105,7 +114,14 @@ public:
                 QStringLiteral("CREATE TRIGGER trg_devices_name AFTER INSERT OR UPDATE OF PName ON Devices "
                                "FOR EACH ROW EXECUTE FUNCTION velkor_device_name()")};
     }
-    QStringList stockChangeTriggers() const override {
+    QStringList stockChangeTriggers() const override { return triggersOn(stockTables()); }
+    QStringList openingChangeTriggers() const override { return triggersOn({QStringLiteral("StockOpening")}); }
+    // The transaction's own number, the same in all its statements and never used again.
+    QString stockNoteWriter() const override { return QStringLiteral("txid_current()"); }
+    QString stockNoteWriterColumn() const override { return QStringLiteral("BIGINT NOT NULL DEFAULT txid_current()"); }
+
+private:
+    static QStringList triggersOn(const QStringList& tables) {
         QStringList out{QStringLiteral(
             "CREATE OR REPLACE FUNCTION velkor_stock_changed() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
             "IF TG_OP <> 'DELETE' AND NEW.Rndt IS NOT NULL THEN "
@@ -113,7 +129,7 @@ public:
             "IF TG_OP <> 'INSERT' AND OLD.Rndt IS NOT NULL THEN "
             "INSERT INTO StockChanged (RNDT) VALUES (OLD.Rndt) ON CONFLICT DO NOTHING; END IF; "
             "RETURN NULL; END $$")};
-        for (const QString& t : stockTables()) {
+        for (const QString& t : tables) {
             const QString name = QStringLiteral("trg_%1_stock").arg(t.toLower());
             out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, t)
                 << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF Rndt, Qty ON %2 "
@@ -122,6 +138,8 @@ public:
         }
         return out;
     }
+
+public:
     // One lock for every writer of the shop: postings, rebuilds and numbers never interleave.
     QString afterBegin() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(784512)"); }
     QString epochSecondsNow() const override {

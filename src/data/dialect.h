@@ -24,6 +24,13 @@ public:
     virtual QString epochSecondsNow() const = 0;
     // Triggers that note in StockChanged every device whose lines or quantity change.
     virtual QStringList stockChangeTriggers() const = 0;
+    // The same for a device's opening quantity (StockOpening).
+    virtual QStringList openingChangeTriggers() const = 0;
+    // Which transaction wrote a stock note: an expression for the running one, and the column
+    // that takes it by default. A note is removed only by the transaction that wrote it, or by
+    // one that read it before counting the device's lines.
+    virtual QString stockNoteWriter() const = 0;
+    virtual QString stockNoteWriterColumn() const = 0;
 
     // Values bound to date and time columns, and read back from them.
     virtual QVariant dateValue(const QDate& d) const = 0;

@@ -159,9 +159,11 @@ const ViewDef kViews[] = {
      "l.Sale AS Sale, d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, l.Net AS Net, d.ITM AS ITM "
      "FROM InvoiceR l INNER JOIN InvR h ON h.InvNo = l.InvNo LEFT JOIN Devices d ON d.RNDT = l.Rndt "
      "LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID"},
+    // A device's stock: what it held when its older documents were emptied, and its lines.
     {"QtyNet", "SELECT t.RNDT AS RNDT, SUM(t.Q) AS NetQty FROM ("
-               "SELECT Rndt AS RNDT, Qty AS Q FROM Purchase UNION ALL SELECT Rndt, Qty FROM InvoiceR "
-               "UNION ALL SELECT Rndt, -Qty FROM Invoice UNION ALL SELECT Rndt, -Qty FROM PReturn) t GROUP BY t.RNDT"},
+               "SELECT RNDT AS RNDT, Qty AS Q FROM StockOpening UNION ALL SELECT Rndt, Qty FROM Purchase "
+               "UNION ALL SELECT Rndt, Qty FROM InvoiceR UNION ALL SELECT Rndt, -Qty FROM Invoice "
+               "UNION ALL SELECT Rndt, -Qty FROM PReturn) t GROUP BY t.RNDT"},
     {"QStockTotal",
      "SELECT c.CName AS CName, m.MdName AS MdName, d.PName AS PName, d.Qty AS Qty, d.Cost AS Cost, d.Sale AS Sale, "
      "d.Qty * d.Cost AS CostTotal, d.Qty * d.Sale AS SaleTotal FROM Devices d LEFT JOIN Company c ON c.CMP = d.CMP "
@@ -221,7 +223,15 @@ void createTablesAndIndexes(Database& db) {
     }
 }
 
+// Tables of the schema that a database made by an older version lacks.
+void createMissingTables(Database& db) {
+    for (const TableDef& t : schemaTables())
+        db.exec(createTableSql(db, t));
+}
+
 void createViews(Database& db) {
+    // A view may read a table that a later migration brought.
+    createMissingTables(db);
     const bool pg = db.engine() == Engine::PostgreSQL;
     for (auto it = std::rbegin(kViews); it != std::rend(kViews); ++it)
         db.exec(QStringLiteral("DROP VIEW IF EXISTS %1%2")
@@ -312,6 +322,27 @@ void createDeviceOrderIndexes(Database& db) {
     db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_devices_cmp_mdid"));
 }
 
+// Stock survives emptying: a device's quantity on hand carried over from emptied documents,
+// and the highest number of each kind of document ever emptied. Each stock note names the
+// transaction that wrote it, so that a save removes only the notes it accounted for. Every
+// quantity is counted once more: a device on no line now holds nothing.
+void createStockOpening(Database& db) {
+    createMissingTables(db);
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_stockopening_rndt ON StockOpening (RNDT)"));
+    db.exec(QStringLiteral(
+        "CREATE UNIQUE INDEX IF NOT EXISTS ix_emptieddocuments_mastertable ON EmptiedDocuments (MasterTable)"));
+    if (!db.tryExec(QStringLiteral("SELECT Txn FROM StockChanged WHERE 1 = 0")))
+        db.exec(QStringLiteral("ALTER TABLE StockChanged ADD COLUMN Txn %1").arg(db.dialect().stockNoteWriterColumn()));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_stockchanged_rndt"));
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_stockchanged_rndt_txn ON StockChanged (RNDT, Txn)"));
+    for (const QString& sql : db.dialect().openingChangeTriggers())
+        db.exec(sql);
+    createViews(db);
+    if (db.scalar(QStringLiteral("SELECT 1 FROM Devices LIMIT 1")).isValid() &&
+        !db.scalar(QStringLiteral("SELECT 1 FROM StockChanged WHERE RNDT IS NULL")).isValid())
+        db.exec(QStringLiteral("INSERT INTO StockChanged (RNDT) VALUES (NULL)"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -326,6 +357,7 @@ const Migration kMigrations[] = {
     &createInStockIndex,
     &createPaymentIndexes,
     &createDeviceOrderIndexes,
+    &createStockOpening,
 };
 
 } // namespace
@@ -391,6 +423,11 @@ const std::vector<TableDef>& schemaTables() {
           {"Details", T::Text},
           {"Amount", T::Real}}},
         {"SchemaVersion", {{"Version", T::Integer}}},
+        // A device's quantity on hand carried over from emptied documents (unique by RNDT).
+        {"StockOpening", {{"RNDT", T::Text}, {"Qty", T::Integer}}},
+        // Per document header table, the highest document number ever emptied: ledger entries
+        // up to it may have no document.
+        {"EmptiedDocuments", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
     };
     return tables;
 }

@@ -1,5 +1,6 @@
 #include "documents/stock_recount.h"
 #include "data/database.h"
+#include "data/dialect.h"
 #include "data/query_ops.h"
 
 #include <QSet>
@@ -8,14 +9,67 @@
 
 namespace velkor {
 
+namespace {
+
+// The transactions whose stock notes are visible now, for the given codes or for every
+// device: committed ones, whose changes every later read includes, and this one.
+QVariantList noteWriters(Database& db, const QStringList* codes) {
+    QSet<qint64> seen;
+    const auto take = [&](QSqlQuery& q) {
+        while (q.next())
+            seen.insert(q.value(0).toLongLong());
+    };
+    if (!codes) {
+        db.read(QStringLiteral("SELECT DISTINCT Txn FROM StockChanged"), {}, take);
+    } else {
+        forEachSlice(codes->size(), [&](qsizetype first, qsizetype count) {
+            db.read(QStringLiteral("SELECT DISTINCT Txn FROM StockChanged WHERE RNDT IN (%1)").arg(bindMarks(count)),
+                    QVariantList(codes->begin() + first, codes->begin() + first + count), take);
+        });
+    }
+    QVariantList writers;
+    for (const qint64 w : seen)
+        writers << w;
+    return writers;
+}
+
+// The notes a count accounted for go: those of the writers it saw before reading the lines,
+// and this transaction's own. A writer that commits while the count runs keeps its notes
+// for the next count.
+void settleNotes(Database& db, const QVariantList& writers, const QStringList* codes) {
+    const QString own = db.dialect().stockNoteWriter();
+    const auto remove = [&](const QString& inWriters, const QVariantList& writerBinds) {
+        const QString whose = QStringLiteral("(Txn = %1%2)").arg(own, inWriters);
+        if (!codes) {
+            db.run(QStringLiteral("DELETE FROM StockChanged WHERE ") + whose, writerBinds);
+            return;
+        }
+        forEachSlice(codes->size(), [&](qsizetype first, qsizetype count) {
+            db.run(QStringLiteral("DELETE FROM StockChanged WHERE RNDT IN (%1) AND %2").arg(bindMarks(count), whose),
+                   QVariantList(codes->begin() + first, codes->begin() + first + count) + writerBinds);
+        });
+    };
+    if (writers.isEmpty())
+        remove(QString(), {});
+    forEachSlice(writers.size(), [&](qsizetype first, qsizetype count) {
+        remove(QStringLiteral(" OR Txn IN (%1)").arg(bindMarks(count)),
+               QVariantList(writers.begin() + first, writers.begin() + first + count));
+    });
+}
+
+} // namespace
+
 void recountStock(Database& db) {
     Transaction tx(db);
+    const QVariantList writers = noteWriters(db, nullptr);
     db.run(QStringLiteral("DROP TABLE IF EXISTS KKQty"));
+    // Every device: one on no line and with no opening quantity holds nothing.
     db.run(QStringLiteral("CREATE TABLE KKQty AS SELECT Devices.RNDT AS RNDT, Devices.PName AS PName, "
-                          "QtyNet.NetQty AS NetQty FROM Devices INNER JOIN QtyNet ON Devices.RNDT = QtyNet.RNDT"));
+                          "COALESCE(QtyNet.NetQty, 0) AS NetQty FROM Devices LEFT JOIN QtyNet "
+                          "ON Devices.RNDT = QtyNet.RNDT"));
     db.run(QStringLiteral("UPDATE Devices SET Qty = KKQty.NetQty FROM KKQty WHERE Devices.RNDT = KKQty.RNDT "
                           "AND (Devices.Qty IS NULL OR Devices.Qty <> KKQty.NetQty)"));
-    db.run(QStringLiteral("DELETE FROM StockChanged"));
+    settleNotes(db, writers, nullptr);
     tx.commit();
 }
 
@@ -36,14 +90,6 @@ void setQuantities(Database& db, const std::vector<std::pair<QString, qint64>>& 
     });
 }
 
-// The devices' quantities are accounted for: their notes go.
-void clearNotes(Database& db, const QStringList& codes) {
-    forEachSlice(codes.size(), [&](qsizetype first, qsizetype count) {
-        db.run(QStringLiteral("DELETE FROM StockChanged WHERE RNDT IN (%1)").arg(bindMarks(count)),
-               QVariantList(codes.begin() + first, codes.begin() + first + count));
-    });
-}
-
 } // namespace
 
 QHash<QString, qint64> recountStock(Database& db, const QStringList& deviceCodes) {
@@ -56,34 +102,35 @@ QHash<QString, qint64> recountStock(Database& db, const QStringList& deviceCodes
             codes << code;
         }
     }
-    // Each line table is read by its device index, so the cost follows the codes, not the
+    const QVariantList writers = noteWriters(db, &codes);
+    // Each table is read by its device index, so the cost follows the codes, not the
     // history. Codes compare without case, as a device's lines name it.
     QHash<QString, qint64> quantities;
-    std::vector<std::pair<QString, qint64>> counted;
+    for (const QString& code : codes)
+        quantities.insert(code.toLower(), 0); // on no line and with no opening quantity
     forEachSlice(codes.size(), [&](qsizetype first, qsizetype count) {
         const QString in = bindMarks(count);
         const QVariantList slice(codes.begin() + first, codes.begin() + first + count);
-        db.read(QStringLiteral("SELECT Rndt, SUM(q) FROM (SELECT Rndt, Qty AS q FROM Purchase WHERE Rndt IN (%1) "
+        db.read(QStringLiteral("SELECT Rndt, SUM(q) FROM (SELECT RNDT AS Rndt, Qty AS q FROM StockOpening "
+                               "WHERE RNDT IN (%1) UNION ALL SELECT Rndt, Qty FROM Purchase WHERE Rndt IN (%1) "
                                "UNION ALL SELECT Rndt, Qty FROM InvoiceR WHERE Rndt IN (%1) "
                                "UNION ALL SELECT Rndt, -Qty FROM Invoice WHERE Rndt IN (%1) "
                                "UNION ALL SELECT Rndt, -Qty FROM PReturn WHERE Rndt IN (%1)) t GROUP BY Rndt")
                     .arg(in),
-                slice + slice + slice + slice, [&](QSqlQuery& q) {
+                slice + slice + slice + slice + slice, [&](QSqlQuery& q) {
                     while (q.next()) {
-                        const QString key = q.value(0).toString().toLower();
-                        // On no posted document the quantity is kept: such a code has no row here.
-                        for (qsizetype i = first; i < first + count; ++i) {
-                            if (codes[i].toLower() == key) {
-                                counted.emplace_back(codes[i], q.value(1).toLongLong());
-                                quantities.insert(key, q.value(1).toLongLong());
-                                break;
-                            }
-                        }
+                        const auto it = quantities.find(q.value(0).toString().toLower());
+                        if (it != quantities.end())
+                            *it += q.value(1).toLongLong();
                     }
                 });
     });
+    std::vector<std::pair<QString, qint64>> counted;
+    counted.reserve(size_t(codes.size()));
+    for (const QString& code : codes)
+        counted.emplace_back(code, quantities.value(code.toLower()));
     setQuantities(db, counted);
-    clearNotes(db, codes);
+    settleNotes(db, writers, &codes);
     tx.commit();
     return quantities;
 }
@@ -129,6 +176,7 @@ SaveStockChange::SaveStockChange(Database& db, std::vector<DeviceStockMove> move
     // are probed in one statement.
     const QString probe =
         QStringLiteral("SELECT %2 AS i, (SELECT Qty FROM Devices WHERE RNDT = ?), "
+                       "(SELECT Qty FROM StockOpening WHERE RNDT = ?), "
                        "CASE WHEN EXISTS (SELECT 1 FROM StockChanged WHERE RNDT = ?) THEN 1 ELSE 0 END, "
                        "CASE WHEN %1 THEN 1 ELSE 0 END, "
                        "CASE WHEN EXISTS (SELECT 1 FROM StockChanged WHERE RNDT IS NULL) THEN 1 ELSE 0 END")
@@ -139,7 +187,7 @@ SaveStockChange::SaveStockChange(Database& db, std::vector<DeviceStockMove> move
         for (qsizetype i = 0; i < count; ++i) {
             const QString& code = moves_[size_t(first + i)].code;
             selects << probe.arg(i);
-            binds << code << code;
+            binds << code << code << code;
             for (const char* table : {"Purchase", "InvoiceR", "Invoice", "PReturn"}) {
                 binds << code;
                 if (repostedNumber && lineTable.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
@@ -154,12 +202,11 @@ SaveStockChange::SaveStockChange(Database& db, std::vector<DeviceStockMove> move
                 const DeviceStockMove& m = moves_[size_t(i)];
                 Basis& b = basis_[size_t(i)];
                 const QVariant qty = r.value(1);
-                b.onOtherDocuments = r.value(3).toInt() == 1;
-                const bool hadLines = b.onOtherDocuments || m.replacedLines > 0;
-                const bool qtyUsable = !qty.isNull() && std::floor(qty.toDouble()) == qty.toDouble();
-                b.qty = qtyUsable ? qty.toLongLong() : 0;
+                const bool held = !r.value(2).isNull() || r.value(4).toInt() == 1 || m.replacedLines > 0;
+                b.stored = !qty.isNull() && std::floor(qty.toDouble()) == qty.toDouble();
+                b.qty = b.stored ? qty.toLongLong() : 0;
                 b.recount =
-                    r.value(4).toInt() == 1 || r.value(2).toInt() == 1 || !m.replacedWhole || (hadLines && !qtyUsable);
+                    r.value(5).toInt() == 1 || r.value(3).toInt() == 1 || !m.replacedWhole || (held && !b.stored);
             }
         });
     });
@@ -176,20 +223,18 @@ QHash<QString, qint64> SaveStockChange::apply(Database& db) const {
             recount << m.code;
             continue;
         }
-        // On no posted document before or after the save, a device keeps its quantity.
-        const bool before = b.onOtherDocuments || m.replacedLines > 0;
-        const bool after = b.onOtherDocuments || m.writtenLines > 0;
-        if (after) {
-            const qint64 qty = before ? b.qty - m.replaced + m.written : m.written;
-            if (!before || qty != b.qty)
-                changed.emplace_back(m.code, qty);
-            quantities.insert(m.code.toLower(), qty);
-        }
+        // Not noted, a stored quantity is the device's opening quantity and lines; without one
+        // the device had neither, and holds what this save's lines give it.
+        const qint64 qty = b.stored ? b.qty - m.replaced + m.written : m.written;
+        if (!b.stored || qty != b.qty)
+            changed.emplace_back(m.code, qty);
+        quantities.insert(m.code.toLower(), qty);
         settled << m.code;
     }
     setQuantities(db, changed);
-    // The notes this save's own writes left are accounted for.
-    clearNotes(db, settled);
+    // Only the notes this save's own writes left: a note another writer made meanwhile
+    // stays for the next count.
+    settleNotes(db, {}, &settled);
     if (!recount.isEmpty())
         quantities.insert(recountStock(db, recount));
     return quantities;

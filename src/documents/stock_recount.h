@@ -11,17 +11,18 @@ namespace velkor {
 
 class Database;
 
-// Sets every device's quantity from the posted documents (QtyNet). Devices that no
-// posted document names keep their quantity.
+// Sets every device's quantity from its opening quantity (StockOpening, carried over from
+// emptied documents) and its posted lines (QtyNet); a device with neither holds 0.
 void recountStock(Database& db);
 
 // The same for the given device codes only; for them the result equals recountStock's.
-// Gives the new quantity of each code on some posted document, by its code in lower case.
+// Gives the new quantity of each code, by its code in lower case.
 QHash<QString, qint64> recountStock(Database& db, const QStringList& deviceCodes);
 
 // Recounts only the devices noted in StockChanged since their last recount (every device
 // when the note asks for it), so the result equals recountStock(db). With nothing noted
-// it reads one row and takes no lock, so no other workstation's Save waits for it.
+// it reads one row and takes no lock, so no other workstation's Save waits for it. A count
+// removes only the notes it saw before reading the lines, and its own transaction's.
 void recountChangedStock(Database& db);
 
 // One device's part in a save, in units of stock (a sale counts down): what the stored lines
@@ -47,14 +48,14 @@ public:
                     const QString& numberColumn, std::optional<qint64> repostedNumber);
 
     // After the save's lines are written. Sets the quantities and gives the new quantity of
-    // each device on some posted document, by its code in lower case (as recountStock(db, codes)).
+    // each device, by its code in lower case (as recountStock(db, codes)).
     QHash<QString, qint64> apply(Database& db) const;
 
 private:
     struct Basis {
-        bool recount = false;          // its quantity is recounted from its lines
-        bool onOtherDocuments = false; // lines of other posted documents name it
-        qint64 qty = 0;                // its quantity before the save
+        bool recount = false; // its quantity is recounted from its lines
+        bool stored = false;  // it has a stored whole quantity: qty
+        qint64 qty = 0;       // its quantity before the save
     };
     std::vector<DeviceStockMove> moves_;
     std::vector<Basis> basis_;

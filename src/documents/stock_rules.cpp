@@ -88,7 +88,7 @@ void StockMoves::check(Database& db, const DocumentKind& k, const QHash<QString,
     for (const Move& m : moves_) {
         const qint64 delta = k.stockSign * (m.newQty - m.oldQty);
         const auto found = recounted.constFind(m.code.toLower());
-        // A device on no posted document keeps its quantity: this save did not move it.
+        // A device whose stock this save leaves as it was passes.
         if (delta == 0 || found == recounted.constEnd())
             continue;
         const qint64 after = *found;

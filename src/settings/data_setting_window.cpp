@@ -1,6 +1,7 @@
 #include "settings/data_setting_window.h"
 #include "data/logging.h"
 #include "settings/data_copy.h"
+#include "settings/statement_box.h"
 
 #include "data/database.h"
 #include "ui/app_context.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -175,11 +175,7 @@ void DataSettingWindow::execute() {
     }
     QString changed;
     try {
-        const QSqlQuery q = ctx_.db.exec(statement);
-        if (q.isSelect())
-            changed = QStringLiteral("Nothing was changed.");
-        else if (q.numRowsAffected() >= 0)
-            changed = QStringLiteral("%1 row(s) changed.").arg(q.numRowsAffected());
+        changed = runStatement(ctx_.db, statement);
     } catch (const DbError& e) {
         qCWarning(lcDb).noquote() << e.text();
         ctx_.prompter.inform(this, e.text(), caption, Icon::Critical);

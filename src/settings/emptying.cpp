@@ -1,6 +1,7 @@
 #include "settings/emptying.h"
 
 #include "data/database.h"
+#include "documents/document_kind.h"
 #include "documents/stock_recount.h"
 #include "users/password.h"
 
@@ -16,14 +17,14 @@ using Flag = bool EmptyingChoice::*;
 struct Group {
     Flag flag;
     const char* caption;
-    std::array<const char*, 7> tables;
+    std::array<const char*, 8> tables;
 };
 constexpr std::array<Group, 11> kGroups{{
     {&EmptyingChoice::customer, "Customer", {"Customer"}},
     {&EmptyingChoice::supplier, "Supplier", {"Supplier"}},
     {&EmptyingChoice::devices,
      "Devices",
-     {"TempInv", "TempSR", "TempPurch", "TempPR", "Devices", "DevNames", "DevModels"}},
+     {"TempInv", "TempSR", "TempPurch", "TempPR", "StockOpening", "Devices", "DevNames", "DevModels"}},
     {&EmptyingChoice::saleRecord, "Sale Record", {"Invoice", "InvM"}},
     {&EmptyingChoice::purchaseRecord, "Purchase Record", {"Purchase", "PurchM", "PReturn", "PRetM"}},
     {&EmptyingChoice::customerAccounts, "Customer Accounts", {"CustAcc", "InvoiceR", "InvR"}},
@@ -48,15 +49,17 @@ const Group& groupOf(Flag flag) {
     return kGroups.front();
 }
 
-// Document lines: the devices they move, and the group that empties them.
+// Document lines: the devices they move, how they count in stock, and the group that
+// empties them.
 struct LineTable {
     const char* table;
+    const char* quantity;
     Flag group;
 };
-constexpr std::array<LineTable, 4> kLineTables{{{"Invoice", &EmptyingChoice::saleRecord},
-                                                {"InvoiceR", &EmptyingChoice::customerAccounts},
-                                                {"Purchase", &EmptyingChoice::purchaseRecord},
-                                                {"PReturn", &EmptyingChoice::purchaseRecord}}};
+constexpr std::array<LineTable, 4> kLineTables{{{"Invoice", "-Qty", &EmptyingChoice::saleRecord},
+                                                {"InvoiceR", "Qty", &EmptyingChoice::customerAccounts},
+                                                {"Purchase", "Qty", &EmptyingChoice::purchaseRecord},
+                                                {"PReturn", "-Qty", &EmptyingChoice::purchaseRecord}}};
 
 qint64 count(Database& db, const QString& sql) {
     return db.scalar(sql).toLongLong();
@@ -67,6 +70,55 @@ bool any(const EmptyingChoice& c) {
         if (c.*(g.flag))
             return true;
     return false;
+}
+
+// What the shelf holds does not change by emptying: each device the emptied lines moved
+// carries what they gave it into its opening quantity, so that it and the lines that stay
+// still make its stock. Each sum reads the device's index of a line table.
+bool carryStockIntoOpening(Database& db, const EmptyingChoice& c) {
+    QStringList moved, sums;
+    for (const LineTable& l : kLineTables) {
+        if (!(c.*(l.group)))
+            continue;
+        const QString table = QString::fromLatin1(l.table);
+        moved << QStringLiteral("SELECT Rndt FROM %1 WHERE Rndt IS NOT NULL").arg(table);
+        sums << QStringLiteral("COALESCE((SELECT SUM(%2) FROM %1 WHERE Rndt = StockOpening.RNDT), 0)")
+                    .arg(table, QString::fromLatin1(l.quantity));
+    }
+    if (moved.isEmpty())
+        return false;
+    const QString movedDevices = moved.join(QStringLiteral(" UNION "));
+    db.run(QStringLiteral("INSERT INTO StockOpening (RNDT, Qty) SELECT DISTINCT m.Rndt, 0 FROM (%1) m "
+                          "WHERE NOT EXISTS (SELECT 1 FROM StockOpening o WHERE o.RNDT = m.Rndt)")
+               .arg(movedDevices));
+    db.run(QStringLiteral("UPDATE StockOpening SET Qty = COALESCE(Qty, 0) + %1 WHERE RNDT IN (%2)")
+               .arg(sums.join(QStringLiteral(" + ")), movedDevices));
+    db.run(QStringLiteral("DELETE FROM StockOpening WHERE Qty = 0"));
+    return true;
+}
+
+// Ledger entries outlive the documents emptied: the highest number of each kind ever emptied
+// tells them from entries that lost their document otherwise.
+void recordEmptiedNumbers(Database& db, const EmptyingChoice& c) {
+    const QStringList emptied = emptyingSteps(c);
+    for (DocumentType type :
+         {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice, DocumentType::SaleReturn}) {
+        const DocumentKind& k = documentKind(type);
+        if (!emptied.contains(k.masterTable))
+            continue;
+        const QVariant upTo = db.scalar(
+            QStringLiteral("SELECT MAX(n) FROM (SELECT MAX(%2) AS n FROM %1 UNION ALL SELECT MAX(RefNo) FROM %3 "
+                           "WHERE LOC = ? UNION ALL SELECT MAX(UpTo) FROM EmptiedDocuments WHERE MasterTable = ?) t")
+                .arg(k.masterTable, k.numberColumn, k.ledgerTable),
+            {int(k.ledgerLoc), k.masterTable});
+        if (!upTo.isValid() || upTo.isNull())
+            continue;
+        const qint64 number = upTo.toLongLong();
+        if (db.run(QStringLiteral("UPDATE EmptiedDocuments SET UpTo = ? WHERE MasterTable = ?"),
+                   {number, k.masterTable}) == 0)
+            db.run(QStringLiteral("INSERT INTO EmptiedDocuments (MasterTable, UpTo) VALUES (?, ?)"),
+                   {k.masterTable, number});
+    }
 }
 
 } // namespace
@@ -136,19 +188,13 @@ void emptyDatabase(Database& db, const EmptyingChoice& choice) {
     const QString refusal = emptyingRefusal(db, c);
     if (!refusal.isEmpty())
         throw DbError(refusal.toStdString());
-    // Devices that emptied documents moved hold what those documents gave them; they are
-    // counted again from the documents that stay (none left: nothing in stock).
-    bool linesGone = false;
-    if (!c.devices)
-        for (const LineTable& l : kLineTables)
-            if (c.*(l.group)) {
-                db.exec(QStringLiteral("UPDATE Devices SET Qty = 0 WHERE RNDT IN (SELECT Rndt FROM %1)")
-                            .arg(QString::fromLatin1(l.table)));
-                linesGone = true;
-            }
+    recordEmptiedNumbers(db, c);
+    // Emptied devices take their opening quantities with them.
+    const bool stockMoved = c.devices || carryStockIntoOpening(db, c);
     for (const QString& table : emptyingSteps(c))
         db.exec(QStringLiteral("DELETE FROM ") + table);
-    if (linesGone)
+    // Settles the notes the deletes left; every quantity stays what the shelf holds.
+    if (stockMoved)
         recountStock(db);
     // An emptied ledger leaves its parties owing nothing.
     if (c.customerAccounts && !c.customer)

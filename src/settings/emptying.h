@@ -37,9 +37,11 @@ QString emptyingRefusal(Database& db, const EmptyingChoice& choice);
 
 // Empties the groups as one change, or nothing: every group with its family (document
 // headers with their lines, banks with their entries, expense heads with their expenses,
-// devices with their models and pending lines), then recounts the stock the emptied
-// documents moved and zeroes the balances of emptied ledgers. Throws DbError with the
-// refusal when rows that stay would refer to deleted ones.
+// devices with their models, opening quantities and pending lines), and zeroes the balances
+// of emptied ledgers. Quantities on hand stay: what the emptied lines gave a device becomes
+// part of its opening quantity. The highest number of each kind of document emptied is kept
+// (EmptiedDocuments). Throws DbError with the refusal when rows that stay would refer to
+// deleted ones.
 void emptyDatabase(Database& db, const EmptyingChoice& choice);
 
 // True when `typed` is the administrator password (Info row 9), compared exactly.

@@ -84,6 +84,7 @@ private slots:
     void changedStockRecountEqualsFullRecount_data();
     void changedStockRecountEqualsFullRecount();
     void changedStockRecountWithNothingNotedTakesNoLock();
+    void upgradeCountsEveryQuantityAgain();
     void ledgerOrderAndRunningBalance();
     void ledgerHalvesGoToEven();
     void counterPartiesAreZeroed();
@@ -394,8 +395,9 @@ void DataTest::recountFollowsPostedDocuments() {
     TestDatabase t;
     Database& db = t.db();
     addDevice(db, QStringLiteral("A"), 1);
-    addDevice(db, QStringLiteral("B"), 7); // on no posted document
-    recountStock(db);                      // no KKQty yet: still works
+    addDevice(db, QStringLiteral("B"), 7); // on no posted document: holds its opening quantity
+    db.exec(QStringLiteral("INSERT INTO StockOpening (RNDT, Qty) VALUES ('b', 4)"));
+    recountStock(db); // no KKQty yet: still works
     addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("A"), 5);
     addLine(db, QStringLiteral("Invoice"), QStringLiteral("InvNo"), 1, QStringLiteral("A"), 2);
     addLine(db, QStringLiteral("InvoiceR"), QStringLiteral("InvNo"), 1, QStringLiteral("A"), 1);
@@ -403,11 +405,11 @@ void DataTest::recountFollowsPostedDocuments() {
     addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("GHOST"), 1); // no device row
     recountStock(db);
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
-    QCOMPARE(qtyOf(db, QStringLiteral("B")), 7);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 4);
     recountStock(db);
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
-    QCOMPARE(qtyOf(db, QStringLiteral("B")), 7);
-    QCOMPARE(rowCount(db, QStringLiteral("KKQty"), QStringLiteral("1 = 1")), 1);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 4);
+    QCOMPARE(rowCount(db, QStringLiteral("KKQty"), QStringLiteral("1 = 1")), 2);
 }
 
 void DataTest::scopedRecountEqualsFullRecount() {
@@ -425,12 +427,12 @@ void DataTest::scopedRecountEqualsFullRecount() {
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
     QCOMPARE(qtyOf(db, QStringLiteral("B")), 0);
     QCOMPARE(qtyOf(db, QStringLiteral("C")), 9); // not asked for
-    QCOMPARE(qtyOf(db, QStringLiteral("D")), 9); // on no document
+    QCOMPARE(qtyOf(db, QStringLiteral("D")), 0); // on no document
     recountStock(db);
     QCOMPARE(qtyOf(db, QStringLiteral("A")), 3);
     QCOMPARE(qtyOf(db, QStringLiteral("B")), 0);
     QCOMPARE(qtyOf(db, QStringLiteral("C")), 2);
-    QCOMPARE(qtyOf(db, QStringLiteral("D")), 9);
+    QCOMPARE(qtyOf(db, QStringLiteral("D")), 0);
 }
 
 void DataTest::changedStockRecountEqualsFullRecount_data() {
@@ -490,6 +492,38 @@ void DataTest::changedStockRecountEqualsFullRecount() {
             QVERIFY(!db.scalar(QStringLiteral("SELECT 1 FROM StockChanged")).isValid());
         }
     }
+}
+
+// A shop made before opening quantities: A on a purchase of 5, B on no line but holding 7 as
+// quantities were kept then. The upgrade brings the new tables, notes that name their
+// writer, and a full count: B holds nothing.
+void DataTest::upgradeCountsEveryQuantityAgain() {
+    TestDatabase t;
+    Database& db = t.db();
+    const bool pg = t.engine() == Engine::PostgreSQL;
+    addDevice(db, QStringLiteral("A"), 5);
+    addDevice(db, QStringLiteral("B"), 7);
+    addLine(db, QStringLiteral("Purchase"), QStringLiteral("Crd"), 1, QStringLiteral("A"), 5);
+    db.exec(QStringLiteral("DROP VIEW QtyNet%1").arg(pg ? " CASCADE" : ""));
+    for (const char* table : {"StockOpening", "EmptiedDocuments"})
+        db.exec(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)));
+    db.exec(QStringLiteral("DROP INDEX ix_stockchanged_rndt_txn"));
+    db.exec(QStringLiteral("DELETE FROM StockChanged"));
+    db.exec(QStringLiteral("ALTER TABLE StockChanged DROP COLUMN Txn"));
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX ix_stockchanged_rndt ON StockChanged (RNDT)"));
+    db.exec(QStringLiteral("INSERT INTO StockChanged (RNDT) VALUES ('A')"));
+    db.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 11"));
+
+    upgradeSchema(db);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockChanged WHERE RNDT IS NULL")).toInt(), 1);
+    recountChangedStock(db); // as at login
+    QCOMPARE(qtyOf(db, QStringLiteral("A")), 5);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 0);
+    QVERIFY(!db.scalar(QStringLiteral("SELECT 1 FROM StockChanged")).isValid());
+    db.exec(QStringLiteral("INSERT INTO StockOpening (RNDT, Qty) VALUES ('B', 2)"));
+    recountChangedStock(db);
+    QCOMPARE(qtyOf(db, QStringLiteral("B")), 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT NetQty FROM QtyNet WHERE RNDT = 'b'")).toInt(), 2);
 }
 
 void DataTest::changedStockRecountWithNothingNotedTakesNoLock() {

@@ -358,14 +358,15 @@ void PostingTest::quantityFollowsTheLinesWhateverItHeld_data() {
         QTest::newRow(qPrintable(kind + "in stock")) << int(t) << "in stock" << 10LL;
         if (documentKind(t).stockSign > 0) {
             QTest::newRow(qPrintable(kind + "on no document")) << int(t) << "on no document" << 0LL;
-            QTest::newRow(qPrintable(kind + "only line removed")) << int(t) << "only line removed" << 2LL;
+            QTest::newRow(qPrintable(kind + "only line removed")) << int(t) << "only line removed" << 0LL;
         }
     }
 }
 
 // Ten chargers A came in; before a save moves 2 of them, their quantity or line was changed
 // behind the program's back, or every quantity awaits the board's full recount. Charger N is
-// on no document and holds 7 by hand. The save leaves what a full recount gives.
+// on no document: the 7 written on it by hand go at login. The save leaves what a full
+// recount gives.
 void PostingTest::quantityFollowsTheLinesWhateverItHeld() {
     QFETCH(int, type);
     QFETCH(QString, before);
@@ -376,7 +377,7 @@ void PostingTest::quantityFollowsTheLinesWhateverItHeld() {
     post(db, DocumentType::Purchase, 9, {line(1, QStringLiteral("A"), 10, 10, 10, 1)}, kOther);
     db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, ITM, Qty) VALUES ('N', 'Charger', 1, 7)"));
     recountChangedStock(db); // as at login
-    QCOMPARE(qtyOf(db, QStringLiteral("N")), 7);
+    QCOMPARE(qtyOf(db, QStringLiteral("N")), 0);
     if (before == "quantity written by hand" || before == "full recount due")
         db.exec(QStringLiteral("UPDATE Devices SET Qty = 50 WHERE RNDT = 'A'"));
     if (before == "line changed by hand")
@@ -388,11 +389,15 @@ void PostingTest::quantityFollowsTheLinesWhateverItHeld() {
     const QString code = before == "on no document" || before == "only line removed" ? "N" : "A";
     const qint64 number = post(db, t, 9, {line(1, code, 2, 10, 10, 1)}).number;
     if (before == "only line removed") {
-        // The re-post leaves N on no document: it keeps the quantity it has.
+        // The re-post leaves N on no document: it holds nothing.
         post(db, t, 9, {line(1, QStringLiteral("A"), 2, 10, 10, 1)});
         QVERIFY(reopenDocumentLines(db, t, number, kTag));
         savePendingLine(db, t, kTag, priced(t, line(2, QStringLiteral("A"), 1, 10, 10, 1)));
-        deletePendingLine(db, t, kTag, 1);
+        // N's line, by the number it took among every workstation's lines.
+        for (const PendingLine& l : pendingLines(db, t, kTag))
+            if (l.rndt == QStringLiteral("N"))
+                deletePendingLine(db, t, kTag, l.sno);
+        QCOMPARE(pendingLines(db, t, kTag).size(), size_t(1));
         PostingInput in = input(t, 9);
         in.editing = true;
         in.number = number;

@@ -199,6 +199,9 @@ private slots:
     void numbersOutsideTheRuleStoreNothing();
     void savedQuantitiesEqualAFullRecount_data();
     void savedQuantitiesEqualAFullRecount();
+    void deviceOnNoLineHoldsItsOpeningOnly_data();
+    void deviceOnNoLineHoldsItsOpeningOnly();
+    void noteOfAnotherWriterOutlivesTheSave();
 };
 
 void StockTest::outgoingSaveCannotTakeMoreThanInHand_data() {
@@ -655,6 +658,80 @@ void StockTest::savedQuantitiesEqualAFullRecount() {
     const QString counted = quantities(db);
     recountStock(db);
     QCOMPARE(quantities(db), counted);
+}
+
+void StockTest::deviceOnNoLineHoldsItsOpeningOnly_data() {
+    QTest::addColumn<qint64>("opening"); // chargers carried over from emptied documents
+    QTest::newRow("no opening quantity") << qint64(0);
+    QTest::newRow("an opening quantity") << qint64(4);
+}
+
+// Purchase 1 brings handset H1 and 3 chargers, purchase 2 two more chargers. Purchase 1 is
+// corrected to a screen guard alone: H1 is on no line and holds nothing, the chargers the 2
+// of purchase 2 and their opening quantity; a full recount agrees, and H1 cannot be sold.
+void StockTest::deviceOnNoLineHoldsItsOpeningOnly() {
+    QFETCH(qint64, opening);
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    if (opening != 0)
+        db.exec(QStringLiteral("INSERT INTO StockOpening (RNDT, Qty) VALUES ('CHG', ?)"), {opening});
+    recountChangedStock(db); // as at login
+    const qint64 first =
+        postLines(db, T::Purchase, {handset(1, QStringLiteral("H1"), QStringLiteral("351111"), 900), charger(2, 3)});
+    postLines(db, T::Purchase, {charger(1, 2)});
+    QCOMPARE(qtyOf(db, QStringLiteral("H1")), 1);
+    QCOMPARE(qtyOf(db, QStringLiteral("CHG")), opening + 5);
+    repost(db, T::Purchase, first, [&] {
+        clearPendingLines(db, T::Purchase, kDesk);
+        PendingLine guard = charger(1, 1);
+        guard.rndt = guard.pname = QStringLiteral("GUARD");
+        savePendingLine(db, T::Purchase, kDesk, guard);
+    });
+    QCOMPARE(qtyOf(db, QStringLiteral("H1")), 0);
+    QCOMPARE(qtyOf(db, QStringLiteral("CHG")), opening + 2);
+    QCOMPARE(qtyOf(db, QStringLiteral("GUARD")), 1);
+    expectConsistent(db);
+    // A quantity written by hand on a device with no line is put right by the full recount.
+    db.exec(QStringLiteral("UPDATE Devices SET Qty = 9 WHERE RNDT = 'H1'"));
+    recountStock(db);
+    QCOMPARE(qtyOf(db, QStringLiteral("H1")), 0);
+
+    enter(db, T::SaleInvoice, {handset(1, QStringLiteral("H1"), QStringLiteral("351111"), 1000)});
+    expectRefused(db, header(T::SaleInvoice), QStringLiteral("Line 1, Mobile Device 351111 : Inhand quantity is : 0"),
+                  QStringLiteral("Qty??"));
+    postLines(db, T::SaleInvoice, {charger(1, double(opening + 2))});
+    QCOMPARE(qtyOf(db, QStringLiteral("CHG")), 0);
+    expectConsistent(db);
+}
+
+// A writer outside any save changes a device's lines after a save read its stock notes and
+// before it ended. On SQLite no writer can come between (the save holds the database); on
+// PostgreSQL the other writer's note outlives the save, and the next count puts the
+// quantity right.
+void StockTest::noteOfAnotherWriterOutlivesTheSave() {
+    TestDatabase tdb;
+    if (tdb.engine() != Engine::PostgreSQL)
+        QSKIP("on SQLite a save holds the whole database: no other writer comes between");
+    Database& db = tdb.db();
+    recountChangedStock(db);
+    postLines(db, T::Purchase, {charger(1, 5)});
+    QCOMPARE(qtyOf(db, QStringLiteral("CHG")), 5);
+    const std::unique_ptr<Database> other = tdb.connectAgain();
+    {
+        Transaction tx(db);
+        // A sale of 2 chargers: read, then the other writer, then written.
+        const SaveStockChange stock(db, {DeviceStockMove{QStringLiteral("CHG"), 0, -2, 0, 1}},
+                                    QStringLiteral("Invoice"), QStringLiteral("InvNo"), std::nullopt);
+        other->exec(QStringLiteral("UPDATE Purchase SET Qty = 9 WHERE Rndt = 'CHG'"));
+        db.exec(QStringLiteral("INSERT INTO Invoice (SNO, InvNo, Rndt, Cost, Sale, Qty, Net, Profit) "
+                               "VALUES (1, 1, 'CHG', 100, 100, 2, 200, 0)"));
+        stock.apply(db);
+        tx.commit();
+    }
+    QVERIFY(db.scalar(QStringLiteral("SELECT 1 FROM StockChanged WHERE RNDT = 'CHG'")).isValid());
+    recountChangedStock(db); // the board, or the next save of the device
+    QCOMPARE(qtyOf(db, QStringLiteral("CHG")), 7);
+    QVERIFY(!db.scalar(QStringLiteral("SELECT 1 FROM StockChanged")).isValid());
 }
 
 VELKOR_TEST_MAIN(StockTest)

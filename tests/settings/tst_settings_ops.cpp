@@ -9,6 +9,8 @@
 #include "documents/posting.h"
 #include "settings/data_copy.h"
 #include "settings/emptying.h"
+#include "settings/statement_box.h"
+#include "documents/stock_recount.h"
 
 #include <QSqlRecord>
 
@@ -135,14 +137,15 @@ void checkConsistent(Database& db) {
     };
     for (const auto& o : orphans)
         QVERIFY2(count(db, QString::fromLatin1(o.sql)) == 0, o.sql);
-    // Quantities follow the documents that stay.
+    // Quantities follow the opening quantities and the documents that stay.
     for (const QSqlRecord& r : db.rows("SELECT RNDT, Qty FROM Devices")) {
         const QString code = r.value(0).toString();
         const qint64 net = count(db,
-                                 "SELECT COALESCE(SUM(q), 0) FROM (SELECT Qty AS q FROM Purchase WHERE Rndt = ? "
+                                 "SELECT COALESCE(SUM(q), 0) FROM (SELECT Qty AS q FROM StockOpening WHERE RNDT = ? "
+                                 "UNION ALL SELECT Qty FROM Purchase WHERE Rndt = ? "
                                  "UNION ALL SELECT Qty FROM InvoiceR WHERE Rndt = ? UNION ALL SELECT -Qty FROM Invoice "
                                  "WHERE Rndt = ? UNION ALL SELECT -Qty FROM PReturn WHERE Rndt = ?) t",
-                                 {code, code, code, code});
+                                 {code, code, code, code, code});
         QCOMPARE(r.value(1).toLongLong(), net);
     }
     for (PartySide side : {PartySide::Customer, PartySide::Supplier}) {
@@ -156,12 +159,17 @@ void checkConsistent(Database& db) {
     }
 }
 
-// New documents, a bank and an expense after the emptying carry nothing of the old rows.
-void checkFreshStart(Database& db) {
+// The company and model of every line of these tests.
+void ensureModel(Database& db) {
     if (count(db, "SELECT COUNT(*) FROM Company WHERE CMP = 1") == 0)
         db.exec("INSERT INTO Company (CMP, CName) VALUES (1, 'Nokia')");
     if (count(db, "SELECT COUNT(*) FROM DevModels WHERE MdID = 2") == 0)
         db.exec("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (2, 'N105', 1)");
+}
+
+// New documents, a bank and an expense after the emptying carry nothing of the old rows.
+void checkFreshStart(Database& db) {
+    ensureModel(db);
     const qint64 purchase = post(db, DocumentType::Purchase, 2, {line(1, "NEW", 1, 700, 0)});
     const qint64 sale = post(db, DocumentType::SaleInvoice, 2, {line(1, "NEW", 1, 900, 0)});
     QCOMPARE(count(db, "SELECT COUNT(*) FROM Purchase WHERE Crd = ?", {purchase}), 1);
@@ -182,6 +190,43 @@ void checkFreshStart(Database& db) {
     checkConsistent(db);
 }
 
+// "A=0 B=1": every device's stored quantity.
+QString shelf(Database& db) {
+    QStringList out;
+    for (const QSqlRecord& r : db.rows("SELECT RNDT, Qty FROM Devices ORDER BY RNDT"))
+        out << r.value(0).toString() + u'=' + r.value(1).toString();
+    return out.join(u' ');
+}
+
+// Handsets A and B and ten chargers bought from supplier 2; customer 2 buys A and four
+// chargers and brings one back; two go back to the supplier. On the shelf: B and 5 chargers.
+void buildStock(Database& db) {
+    ensureModel(db);
+    post(db, DocumentType::Purchase, 2, {line(1, "A", 1, 900, 0), line(2, "B", 1, 900, 0), line(3, "CHG", 10, 100, 1)});
+    post(db, DocumentType::SaleInvoice, 2, {line(1, "A", 1, 1000, 0), line(2, "CHG", 4, 150, 1)});
+    post(db, DocumentType::SaleReturn, 2, {line(1, "CHG", 1, 150, 1)});
+    post(db, DocumentType::PurchaseReturn, 2, {line(1, "CHG", 2, 100, 1)});
+}
+
+bool refused(Database& db, DocumentType type, const std::vector<PendingLine>& lines) {
+    try {
+        post(db, type, 2, lines);
+    } catch (const PostingRefused&) {
+        return true;
+    }
+    return false;
+}
+
+// What the documents that stay and the opening quantities give: the stored quantities, the
+// present stock, and a full recount agree.
+void expectShelf(Database& db, const QString& expected) {
+    QCOMPARE(shelf(db), expected);
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM QStockTotal"),
+             qint64(expected.count(u'=') - expected.count(QStringLiteral("=0"))));
+    recountStock(db);
+    QCOMPARE(shelf(db), expected);
+}
+
 } // namespace
 
 class SettingsOpsTest : public QObject {
@@ -193,6 +238,12 @@ private slots:
     void emptyingRefusesWhatStaysInUse();
     void emptiedSalesKeepTheirLedgerNumbers();
     void emptyingIsAllOrNothing();
+    void emptyingKeepsWhatTheShelfHolds_data();
+    void emptyingKeepsWhatTheShelfHolds();
+    void emptyingKeepsTheHighestNumberOfEachKind();
+    void statementBoxWaitsForTheShopsLock();
+    void statementBoxChangeIsCountedInStock_data();
+    void statementBoxChangeIsCountedInStock();
     void copyIsADatedReadableSnapshot();
     void copyNamesUseEnglishMonths();
 };
@@ -303,6 +354,121 @@ void SettingsOpsTest::emptyingIsAllOrNothing() {
     }
     QCOMPARE(emptyTables(db), QStringList{});
     QVERIFY(!db.inTransaction());
+}
+
+void SettingsOpsTest::emptyingKeepsWhatTheShelfHolds_data() {
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QStringList>("thenTicked"); // a second emptying after the first
+    QTest::addColumn<QString>("shelf");
+    const QString held = "A=0 B=1 CHG=5";
+    QTest::newRow("purchase record") << QStringList{"Purchase Record"} << QStringList{} << held;
+    QTest::newRow("sale record") << QStringList{"Sale Record"} << QStringList{} << held;
+    QTest::newRow("customer accounts") << QStringList{"Customer Accounts"} << QStringList{} << held;
+    QTest::newRow("customer") << QStringList{"Customer"} << QStringList{} << held;
+    QTest::newRow("supplier") << QStringList{"Supplier"} << QStringList{} << held;
+    QTest::newRow("sale, then purchase record") << QStringList{"Sale Record"} << QStringList{"Purchase Record"} << held;
+    QTest::newRow("purchase record, then devices")
+        << QStringList{"Purchase Record"} << QStringList{"Devices", "Customer Accounts"} << QString();
+}
+
+// Emptying documents leaves what the shelf holds: the stock stays, a sold handset cannot be
+// sold again, and one bought back is in stock once.
+void SettingsOpsTest::emptyingKeepsWhatTheShelfHolds() {
+    QFETCH(QStringList, ticked);
+    QFETCH(QStringList, thenTicked);
+    QFETCH(QString, shelf);
+    TestDatabase t;
+    Database& db = t.db();
+    buildStock(db);
+    expectShelf(db, "A=0 B=1 CHG=5");
+    emptyDatabase(db, choiceOf(ticked));
+    if (!thenTicked.isEmpty())
+        emptyDatabase(db, choiceOf(thenTicked));
+    expectShelf(db, shelf);
+    if (shelf.isEmpty())
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM StockOpening"), 0);
+    checkConsistent(db);
+
+    const bool known = !shelf.isEmpty();
+    QVERIFY(refused(db, DocumentType::SaleInvoice, {line(1, "A", 1, 1000, 0)}));
+    QCOMPARE(refused(db, DocumentType::SaleInvoice, {line(1, "CHG", 5, 150, 1)}), !known);
+    ensureModel(db);
+    post(db, DocumentType::Purchase, 2, {line(1, "A", 1, 800, 0)});
+    QCOMPARE(count(db, "SELECT Qty FROM Devices WHERE RNDT = 'A'"), 1);
+    post(db, DocumentType::SaleInvoice, 2, {line(1, "A", 1, 1000, 0)});
+    QVERIFY(refused(db, DocumentType::SaleInvoice, {line(1, "A", 1, 1000, 0)}));
+    expectShelf(db, known ? "A=0 B=1 CHG=0" : "A=0");
+    checkConsistent(db);
+}
+
+// The highest number of each kind of document ever emptied, from the headers emptied and
+// the ledger entries of their kind, kept across emptyings.
+void SettingsOpsTest::emptyingKeepsTheHighestNumberOfEachKind() {
+    TestDatabase t;
+    Database& db = t.db();
+    buildShop(db); // purchase 1, invoices 1 and 2, sale return 1, purchase return 1
+    const auto emptied = [&] {
+        QStringList out;
+        for (const QSqlRecord& r : db.rows("SELECT MasterTable, UpTo FROM EmptiedDocuments ORDER BY MasterTable"))
+            out << r.value(0).toString() + u'=' + r.value(1).toString();
+        return out.join(u' ');
+    };
+    emptyDatabase(db, choiceOf({"Sale Record"}));
+    QCOMPARE(emptied(), QString("InvM=2"));
+    // An entry of an invoice emptied before counts as much as a header.
+    post(db, DocumentType::SaleInvoice, 2, {line(1, "ACC", 1, 150, 1)}); // number 3
+    db.exec("UPDATE CustAcc SET RefNo = 9 WHERE RefNo = 2 AND LOC = 1");
+    emptyDatabase(db, choiceOf({"Customer"}));
+    QCOMPARE(emptied(), QString("InvM=9 InvR=1"));
+    // Numbers start again where nothing holds them; a lower number emptied keeps the highest.
+    QCOMPARE(post(db, DocumentType::SaleInvoice, 2, {line(1, "ACC", 1, 150, 1)}), 1);
+    emptyDatabase(db, choiceOf({"Sale Record", "Purchase Record"}));
+    QCOMPARE(emptied(), QString("InvM=9 InvR=1 PRetM=1 PurchM=1"));
+}
+
+void SettingsOpsTest::statementBoxWaitsForTheShopsLock() {
+    TestDatabase t;
+    Database& db = t.db();
+    buildStock(db);
+    const std::unique_ptr<Database> other = t.connectAgain();
+    {
+        Transaction saving(*other); // another workstation's save holds the lock
+        db.setLockWait(300);
+        try {
+            runStatement(db, "UPDATE Purchase SET Qty = 12 WHERE Rndt = 'CHG'");
+            QFAIL("the statement did not wait for the lock");
+        } catch (const DbError& e) {
+            QCOMPARE(e.text(), busyMessage());
+        }
+        QVERIFY(!db.inTransaction());
+    }
+    db.setLockWait(kLockWaitMs);
+    QCOMPARE(count(db, "SELECT Qty FROM Purchase WHERE Rndt = 'CHG'"), 10);
+    QCOMPARE(runStatement(db, "UPDATE Purchase SET Qty = 12 WHERE Rndt = 'CHG'"), QString("1 row(s) changed."));
+}
+
+void SettingsOpsTest::statementBoxChangeIsCountedInStock_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<qint64>("chargers");
+    QTest::newRow("a line changed") << "UPDATE Purchase SET Qty = 12 WHERE Rndt = 'CHG'" << qint64(7);
+    QTest::newRow("a line deleted") << "DELETE FROM PReturn WHERE Rndt = 'chg'" << qint64(7);
+    QTest::newRow("an opening quantity") << "INSERT INTO StockOpening (RNDT, Qty) VALUES ('CHG', 3)" << qint64(8);
+    QTest::newRow("a quantity by hand") << "UPDATE Devices SET Qty = 50 WHERE RNDT = 'CHG'" << qint64(5);
+}
+
+// A statement typed in the statement box that changes what makes a device's stock: the
+// quantity follows at once, and after the next save of other devices.
+void SettingsOpsTest::statementBoxChangeIsCountedInStock() {
+    QFETCH(QString, statement);
+    QFETCH(qint64, chargers);
+    TestDatabase t;
+    Database& db = t.db();
+    buildStock(db);
+    runStatement(db, statement);
+    QCOMPARE(count(db, "SELECT Qty FROM Devices WHERE RNDT = 'CHG'"), chargers);
+    post(db, DocumentType::Purchase, 2, {line(1, "C", 1, 900, 0)});
+    expectShelf(db, QString("A=0 B=1 C=1 CHG=%1").arg(chargers));
+    checkConsistent(db);
 }
 
 void SettingsOpsTest::copyIsADatedReadableSnapshot() {
