@@ -22,8 +22,10 @@ struct Parser {
                             QStringLiteral("Create a new empty shop database and exit; an existing shop is "
                                            "never touched.")};
     QCommandLineOption demo{QStringLiteral("demo"),
-                            QStringLiteral("Open the demo shop (DataBase/Demo.db), making it when missing: "
-                                           "sample trade and a user demo, password demo.")};
+                            QStringLiteral("Open the demo shop (DataBase/Demo.db, whatever VELKOR_DATABASE "
+                                           "says), making it when missing: sample trade and a user demo, "
+                                           "password demo. With --database, the demo shop at that path; a shop "
+                                           "that is not a demo is refused.")};
 
     QCommandLineOption check{QStringLiteral("check"),
                              QStringLiteral("Check the books: recount every quantity, running balance and "
@@ -37,7 +39,8 @@ struct Parser {
     Parser() {
         parser.setApplicationDescription(
             QStringLiteral("Velkor: sales, stock and accounts for a shop of mobile handsets and accessories.\n\n"
-                           "Exit codes: 0 done; 1 the shop database could not be opened or made; "
+                           "Exit codes: 0 done; 1 the shop database could not be opened or made (or, for --demo, "
+                           "holds a shop that is not a demo); "
                            "2 a bad command line; 3 --check found differences."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOption(database);

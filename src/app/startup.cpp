@@ -27,11 +27,11 @@ QString defaultDatabasePath(bool demo) {
 
 ConnectionTarget resolveDatabase(const StartupOptions& options) {
     QString where = options.database;
-    if (where.isEmpty())
+    // The demo goes only where it is sent by name: never into the shop the environment names.
+    if (where.isEmpty() && !options.demo)
         where = qEnvironmentVariable("VELKOR_DATABASE");
-    if (where.isEmpty()) {
+    if (where.isEmpty())
         where = defaultDatabasePath(options.demo);
-    }
     ConnectionTarget t = ConnectionTarget::parse(where);
     if (t.engine == Engine::SQLite)
         t.path = QFileInfo(t.path).absoluteFilePath();
@@ -99,6 +99,16 @@ void initShopDatabase(Database& db, const ConnectionTarget& target, bool demo) {
 }
 
 void fillDemoShop(Database& db) {
+    const ConnectionTarget& target = db.target();
+    const bool demoFile =
+        target.engine == Engine::SQLite && QFileInfo(target.path) == QFileInfo(defaultDatabasePath(true));
+    // Sample trade and a user with every right must never land in a shop of real trade.
+    if (!demoFile && !isDemoShop(db) && holdsShopData(db))
+        throw DbError(QStringLiteral("The shop database %1 holds a shop that is not the demo shop; --demo never "
+                                     "puts sample trade and the user demo into it. Start without --demo to open "
+                                     "this shop, or give --demo a new file with --database.")
+                          .arg(target.displayName())
+                          .toStdString());
     createDemoShop(db);
 }
 
@@ -124,6 +134,7 @@ bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter&
         if (demo)
             fillDemoShop(db);
     } catch (const DbError& e) {
+        db.close();
         qCWarning(lcStartup).noquote() << e.text();
         prompter.inform(parent, e.text() + QStringLiteral("\nThe program ends."), caption, Icon::Critical);
         return false;

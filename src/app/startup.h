@@ -14,7 +14,7 @@ namespace velkor {
 // written or the file is already there; else the same in the user's data folder.
 QString defaultDatabasePath(bool demo);
 
-// --database, else VELKOR_DATABASE, else defaultDatabasePath().
+// --database, else VELKOR_DATABASE (not for the demo), else defaultDatabasePath().
 ConnectionTarget resolveDatabase(const StartupOptions& options);
 
 // True when the target names a SQLite file that does not exist yet.
@@ -37,6 +37,8 @@ bool connectShopDatabase(Database& db, const ConnectionTarget& target, Prompter&
                          bool demo = false);
 
 // The demo shop: made when the database holds no trade yet (a new file is made without asking).
+// Refuses, by throwing DbError, a database that holds a shop's own data and was not made as
+// the demo, unless it is the demo's own file (defaultDatabasePath(true)).
 void fillDemoShop(Database& db);
 
 } // namespace velkor

@@ -31,6 +31,7 @@ public:
         case ColumnType::Real: return QStringLiteral("REAL DEFAULT 0");
         case ColumnType::Text: return QStringLiteral("TEXT COLLATE NOCASE");
         case ColumnType::Text50: return QStringLiteral("VARCHAR(50) COLLATE NOCASE");
+        case ColumnType::ComputerTag: return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(kComputerTagLength);
         case ColumnType::Date: return QStringLiteral("DATE");
         case ColumnType::Time: return QStringLiteral("TIME");
         case ColumnType::Blob: return QStringLiteral("BLOB");
@@ -98,6 +99,7 @@ public:
         case ColumnType::Real: return QStringLiteral("DOUBLE PRECISION DEFAULT 0");
         case ColumnType::Text: return QStringLiteral("CITEXT");
         case ColumnType::Text50: return QStringLiteral("VARCHAR(50)");
+        case ColumnType::ComputerTag: return QStringLiteral("VARCHAR(%1)").arg(kComputerTagLength);
         case ColumnType::Date: return QStringLiteral("DATE");
         case ColumnType::Time: return QStringLiteral("TIME(0)");
         case ColumnType::Blob: return QStringLiteral("BYTEA");

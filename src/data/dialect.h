@@ -8,7 +8,9 @@
 
 namespace velkor {
 
-enum class ColumnType { Integer, Real, Text, Text50, Date, Time, Blob, RowKey };
+// ComputerTag: a workstation's computer tag, at most kComputerTagLength characters.
+enum class ColumnType { Integer, Real, Text, Text50, ComputerTag, Date, Time, Blob, RowKey };
+inline constexpr int kComputerTagLength = 255;
 
 // Every difference between the two engines lives here.
 class Dialect {

@@ -10,10 +10,11 @@ namespace {
 using T = ColumnType;
 
 std::vector<ColumnDef> pendingLineColumns() {
-    return {{"SNO", T::Integer},  {"RNDT", T::Text},   {"PName", T::Text},  {"CMP", T::Integer}, {"CName", T::Text},
-            {"MDID", T::Integer}, {"MDName", T::Text}, {"Qty", T::Integer}, {"Cost", T::Real},   {"Sale", T::Real},
-            {"IME1", T::Text},    {"IME2", T::Text},   {"IME3", T::Text},   {"IME4", T::Text},   {"Net", T::Real},
-            {"ITM", T::Integer},  {"CompN", T::Text50}};
+    return {{"SNO", T::Integer},      {"RNDT", T::Text},    {"PName", T::Text},  {"CMP", T::Integer},
+            {"CName", T::Text},       {"MDID", T::Integer}, {"MDName", T::Text}, {"Qty", T::Integer},
+            {"Cost", T::Real},        {"Sale", T::Real},    {"IME1", T::Text},   {"IME2", T::Text},
+            {"IME3", T::Text},        {"IME4", T::Text},    {"Net", T::Real},    {"ITM", T::Integer},
+            {"CompN", T::ComputerTag}};
 }
 
 std::vector<ColumnDef> partyColumns(const char* code, const char* name) {
@@ -277,8 +278,9 @@ void createStockIndexes(Database& db) {
 // Which document windows are open on which workstation, and when each last showed it was
 // alive: pending lines of a window that is gone no longer hold their devices.
 void createPendingSessions(Database& db) {
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS PendSession (CompN %1, PendTable %1, Beat %2)")
-                .arg(db.dialect().columnType(ColumnType::Text50), db.dialect().columnType(ColumnType::Integer)));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS PendSession (CompN %1, PendTable %2, Beat %3)")
+                .arg(db.dialect().columnType(ColumnType::ComputerTag), db.dialect().columnType(ColumnType::Text50),
+                     db.dialect().columnType(ColumnType::Integer)));
     db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_pendsession_compn_pendtable ON PendSession "
                            "(CompN, PendTable)"));
 }
@@ -343,6 +345,16 @@ void createStockOpening(Database& db) {
         db.exec(QStringLiteral("INSERT INTO StockChanged (RNDT) VALUES (NULL)"));
 }
 
+// A computer name of any length fits its tag columns (the tag is cut to fit, see Session).
+// SQLite keeps text of any length whatever the declared width; PostgreSQL enforces it.
+void widenComputerTags(Database& db) {
+    if (db.engine() != Engine::PostgreSQL)
+        return;
+    for (const char* table : {"TempPurch", "TempPR", "TempInv", "TempSR", "PendSession"})
+        db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN CompN TYPE %2")
+                    .arg(QString::fromLatin1(table), db.dialect().columnType(ColumnType::ComputerTag)));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -358,6 +370,7 @@ const Migration kMigrations[] = {
     &createPaymentIndexes,
     &createDeviceOrderIndexes,
     &createStockOpening,
+    &widenComputerTags,
 };
 
 } // namespace
@@ -470,7 +483,7 @@ void upgradeSchema(Database& db) {
 void runDataUpdate(Database& db) {
     for (const char* table : {"TempInv", "TempPR", "TempPurch", "TempSR"})
         db.tryExec(QStringLiteral("ALTER TABLE %1 ADD COLUMN CompN %2")
-                       .arg(QString::fromLatin1(table), db.dialect().columnType(ColumnType::Text50)));
+                       .arg(QString::fromLatin1(table), db.dialect().columnType(ColumnType::ComputerTag)));
 }
 
 QString canonicalColumnName(const QString& name) {

@@ -9,6 +9,7 @@ namespace velkor {
 namespace {
 
 const QString kTag = QStringLiteral("[ DEMO ]");
+const QString kDemoMark = QStringLiteral("Demo shop");
 
 struct Model {
     qint64 company;
@@ -147,7 +148,25 @@ void createDemoShop(Database& db) {
     for (int section = 1; section <= 7; ++section)
         db.exec(QStringLiteral("INSERT INTO UsrRight (UsrID, Sect, Sv, EDt, dlt, RPt) VALUES (?, ?, 1, 1, 1, 1)"),
                 {userId, section});
+    db.exec(QStringLiteral("DELETE FROM Info WHERE nbr = ?"), {kDemoShopInfoRow});
+    db.exec(QStringLiteral("INSERT INTO Info (nbr, Vallu) VALUES (?, ?)"), {kDemoShopInfoRow, kDemoMark});
     tx.commit();
+}
+
+bool isDemoShop(Database& db) {
+    return db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = ?"), {kDemoShopInfoRow}).toString() ==
+           kDemoMark;
+}
+
+bool holdsShopData(Database& db) {
+    for (const char* table : {"usr", "Customer", "Supplier", "Company", "DevModels", "Devices", "PurchM", "PRetM",
+                              "InvM", "InvR", "CustAcc", "SuppAcc", "Bank", "BStat", "ExpHead", "Expenses"})
+        if (db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QString::fromLatin1(table))).isValid())
+            return true;
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM Info WHERE nbr IN (1, 2, 3) AND Vallu IS NOT NULL AND Vallu <> '' "
+                               "LIMIT 1"))
+        .isValid();
 }
 
 } // namespace velkor

@@ -426,7 +426,8 @@ RepairOutcome repairBooks(Database& db, const QString& copyFolder) {
     if (!canCopyDatabase(db))
         throw RepairRefused("The books are copied before they are repaired, and this shop cannot be copied here.");
     try {
-        outcome.copyPath = copyDatabase(db, copyFolder, QDate::currentDate());
+        outcome.copyPath = copyBeforeChange(db, copyFolder, QStringLiteral("Before repairing the books"),
+                                            QDateTime::currentDateTime());
     } catch (const CopyError& e) {
         throw RepairRefused(e.what());
     }

@@ -8,7 +8,7 @@
 #include "ui/prompter.h"
 
 #include <QCheckBox>
-#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -175,18 +175,17 @@ bool DataClearWindow::emptyingConfirmed(const EmptyingChoice& c, const QStringLi
                              QStringLiteral("Copy"), Icon::Critical);
         return false;
     }
-    const QDate today = QDate::currentDate();
-    const QString copy = QDir::toNativeSeparators(
-        QDir(QDir::fromNativeSeparators(folder)).filePath(copyFileName(today, ctx_.db.engine())));
+    const QString copies = QDir::toNativeSeparators(QDir::cleanPath(QDir::fromNativeSeparators(folder)));
     if (!ctx_.prompter.ask(this,
-                           QStringLiteral("Do you want to empty %1? The database is first copied to %2.")
-                               .arg(groups.join(QStringLiteral(", ")), copy),
+                           QStringLiteral("Do you want to empty %1? The database is first copied to a file of its "
+                                          "own in %2.")
+                               .arg(groups.join(QStringLiteral(", ")), copies),
                            caption, Icon::Question, Answer::No))
         return false;
     try {
         bool copied = false;
         guarded(ctx_, this, [&] {
-            copyDatabase(ctx_.db, folder, today);
+            copyBeforeChange(ctx_.db, folder, QStringLiteral("Before emptying"), QDateTime::currentDateTime());
             copied = true;
         });
         return copied;

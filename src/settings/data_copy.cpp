@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -25,6 +26,10 @@
 namespace velkor {
 
 namespace {
+
+QString extension(Engine engine) {
+    return engine == Engine::PostgreSQL ? QStringLiteral(".dump") : QStringLiteral(".db");
+}
 
 QString shown(const QString& folder) {
     return QDir::toNativeSeparators(folder);
@@ -138,7 +143,7 @@ QString copyDateText(const QDate& date) {
 }
 
 QString copyFileName(const QDate& date, Engine engine) {
-    return copyDateText(date) + (engine == Engine::PostgreSQL ? QStringLiteral(".dump") : QStringLiteral(".db"));
+    return copyDateText(date) + extension(engine);
 }
 
 void purgeOldCopies(const QString& folder, const QDate& today) {
@@ -159,16 +164,18 @@ bool canCopyDatabase(const Database& db) {
     return db.engine() == Engine::SQLite || !QStandardPaths::findExecutable(QStringLiteral("pg_dump")).isEmpty();
 }
 
-QString copyDatabase(Database& db, const QString& folder, const QDate& today) {
+namespace {
+
+// Writes a consistent copy of the open database into the folder (made when missing) under a
+// temporary name, on disk before this returns; gives its path.
+QString stageCopy(Database& db, const QString& folder) {
     const QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
     if (path.isEmpty())
         fail(folder, QStringLiteral("No copy location is set."));
     if (!QDir().mkpath(path))
         fail(folder, QStringLiteral("The folder cannot be created."));
-    const QDir dir(path);
-    const QString staged = dir.filePath(QStringLiteral(".velkor-copy-") + QUuid::createUuid().toString(QUuid::Id128) +
-                                        QStringLiteral(".tmp"));
-    const QString final = dir.filePath(copyFileName(today, db.engine()));
+    const QString staged = QDir(path).filePath(QStringLiteral(".velkor-copy-") +
+                                               QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp"));
     // The copy holds what the shop file holds: for the owner's eyes only, like it.
     if (!createPrivateFile(staged))
         fail(folder, QStringLiteral("The copy cannot be written there."));
@@ -191,20 +198,84 @@ QString copyDatabase(Database& db, const QString& folder, const QDate& today) {
         removeForce(staged);
         fail(folder, QStringLiteral("The copy cannot be written to disk."));
     }
+    return staged;
+}
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+enum class Move { Done, Taken };
+
+// Gives the staged copy its name unless a file already has it; the check and the move are
+// one step where the file system links files, so two copies at once cannot take one name.
+Move moveNoReplace(const QString& folder, const QString& staged, const QString& final) {
+    std::error_code ec;
+#ifndef Q_OS_WIN
+    if (::link(QFile::encodeName(staged).constData(), QFile::encodeName(final).constData()) == 0) {
+        removeForce(staged);
+        return Move::Done;
+    }
+    if (errno == EEXIST)
+        return Move::Taken;
+#endif
+    // A file system without links: a plain rename after the check.
+    if (std::filesystem::exists(fsPath(final), ec))
+        return Move::Taken;
+    std::filesystem::rename(fsPath(staged), fsPath(final), ec);
+    if (ec) {
+        removeForce(staged);
+        fail(folder, QString::fromLocal8Bit(ec.message()));
+    }
+    return Move::Done;
+}
+
+} // namespace
+
+QString copyDatabase(Database& db, const QString& folder, const QDate& today) {
+    const QString staged = stageCopy(db, folder);
+    const QString path = QFileInfo(staged).absolutePath();
+    const QString final = QDir(path).filePath(copyFileName(today, db.engine()));
     std::error_code ec;
     if (QFileInfo::exists(final)) {
         // A read-only copy of the day is replaced as well.
         QFile f(final);
         f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     }
-    std::filesystem::rename(std::filesystem::path(staged.toStdU16String()),
-                            std::filesystem::path(final.toStdU16String()), ec);
+    std::filesystem::rename(fsPath(staged), fsPath(final), ec);
     if (ec) {
         removeForce(staged);
         fail(folder, QString::fromLocal8Bit(ec.message()));
     }
     syncFolder(path);
     return final;
+}
+
+QString copyBeforeChangeName(const QString& purpose, const QDateTime& when, Engine engine, int counter) {
+    // The purpose becomes part of a file name: no folder separators or characters Windows refuses.
+    QString words = purpose.simplified();
+    for (QChar& c : words)
+        if (c.category() == QChar::Other_Control || QStringLiteral("\\/:*?\"<>|").contains(c))
+            c = u'-';
+    QString name = words + u' ' + copyDateText(when.date()) + u' ' +
+                   QLocale::c().toString(when.time(), QStringLiteral("HH-mm-ss"));
+    if (counter > 1)
+        name += QStringLiteral(" (%1)").arg(counter);
+    return name + extension(engine);
+}
+
+QString copyBeforeChange(Database& db, const QString& folder, const QString& purpose, const QDateTime& now) {
+    const QString staged = stageCopy(db, folder);
+    const QDir dir(QFileInfo(staged).absolutePath());
+    for (int counter = 1; counter <= 1000; ++counter) {
+        const QString final = dir.filePath(copyBeforeChangeName(purpose, now, db.engine(), counter));
+        if (moveNoReplace(folder, staged, final) == Move::Done) {
+            syncFolder(dir.path());
+            return final;
+        }
+    }
+    removeForce(staged);
+    fail(folder, QStringLiteral("Every name for the copy is taken."));
 }
 
 } // namespace velkor

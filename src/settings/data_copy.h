@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <stdexcept>
 
@@ -26,8 +27,9 @@ QString copyDateText(const QDate& date);
 // The day's copy name: "05-Mar-2026.db" (SQLite) or "05-Mar-2026.dump" (PostgreSQL).
 QString copyFileName(const QDate& date, Engine engine);
 
-// Deletes the copies dated 7 to 60 days before `today` (read-only ones too); newer and
-// older ones stay. A missing folder is nothing to purge.
+// Deletes the day's copies (copyFileName) dated 7 to 60 days before `today`, read-only ones
+// too; newer and older ones stay, and so does every other file, the copies made before a
+// change included. A missing folder is nothing to purge.
 void purgeOldCopies(const QString& folder, const QDate& today);
 
 // True when this engine's copies can be made here (PostgreSQL needs pg_dump).
@@ -37,5 +39,15 @@ bool canCopyDatabase(const Database& db);
 // earlier copy of the same day; returns its path. The copy is complete under a temporary
 // name before it takes the dated one. Throws CopyError naming the folder.
 QString copyDatabase(Database& db, const QString& folder, const QDate& today);
+
+// The name of a copy made before a change that throws data away: the purpose, the date and
+// the time, e.g. "Before emptying 13-Dec-2026 20-15-03.db"; `counter` above 1 adds " (2)".
+QString copyBeforeChangeName(const QString& purpose, const QDateTime& when, Engine engine, int counter = 1);
+
+// Writes a consistent copy of the open database into `folder` under a name of its own made
+// by copyBeforeChangeName() (purpose, e.g. "Before emptying", and `now`), taking the next
+// counter when that name is taken; returns its path. The copy never replaces a file, and
+// purgeOldCopies() never removes it. Throws CopyError naming the folder.
+QString copyBeforeChange(Database& db, const QString& folder, const QString& purpose, const QDateTime& now);
 
 } // namespace velkor

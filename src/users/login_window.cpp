@@ -1,6 +1,8 @@
 #include "users/login_window.h"
 #include "users/accounts_store.h"
+#include "users/computer_tag_lock.h"
 #include "users/session.h"
+#include "data/database.h"
 #include "ui/app_context.h"
 #include "ui/clickable_label.h"
 #include "ui/keys.h"
@@ -105,6 +107,13 @@ void LoginWindow::load() {
 }
 
 void LoginWindow::logIn() {
+    // Two programs with one tag would clear and post each other's pending lines.
+    if (!holdComputerTag(ctx_.session, ctx_.db.target())) {
+        ctx_.prompter.inform(this, computerTagInUseText(ctx_.session.computerTag), QStringLiteral("Login"),
+                             Icon::Critical);
+        passwordBox_->setFocus();
+        return;
+    }
     bool ok = false;
     if (!guarded(ctx_, this,
                  [&] { ok = velkor::logIn(ctx_.db, ctx_.session, nameBox_->text(), passwordBox_->text()); }))

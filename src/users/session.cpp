@@ -1,6 +1,8 @@
 #include "users/session.h"
 #include "data/database.h"
+#include "data/dialect.h"
 
+#include <QCryptographicHash>
 #include <QSysInfo>
 #include <QSqlQuery>
 
@@ -32,7 +34,20 @@ QString Session::defaultComputerTag() {
     QString name = qEnvironmentVariable("VELKOR_COMPUTER_NAME");
     if (name.isEmpty())
         name = QSysInfo::machineHostName();
-    return QStringLiteral("[ ") + name.left(256) + QStringLiteral(" ]");
+    return computerTagFor(name);
+}
+
+QString Session::computerTagFor(const QString& name) {
+    const QString open = QStringLiteral("[ ");
+    const QString close = QStringLiteral(" ]");
+    const qsizetype room = kComputerTagLength - open.size() - close.size();
+    if (name.size() <= room)
+        return open + name + close;
+    // Cut to fit its column; the hash of the whole name keeps two long names that share their
+    // beginning apart, and gives the same tag at every start.
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+    return open + name.left(room - hash.size() - 1) + u'~' + hash + close;
 }
 
 void loadUserRights(Database& db, Session& session, qint64 userId) {

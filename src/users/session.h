@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <array>
+#include <memory>
 
 namespace velkor {
 
 class Database;
+class ComputerTagLock;
 
 enum class Right { Save = 0, Edit = 1, Delete = 2, Reports = 3 };
 
@@ -25,7 +27,8 @@ enum Section : int {
 struct Session {
     qint64 userId = 0;
     QString login;
-    QString computerTag; // "[ " + computer name + " ]": marks this workstation's pending lines
+    QString computerTag;                      // "[ " + computer name + " ]": marks this workstation's pending lines
+    std::shared_ptr<ComputerTagLock> tagLock; // the tag held for the shop since login
     std::array<std::array<bool, 4>, 7> rights{};
 
     bool can(int section, Right right) const;
@@ -33,8 +36,11 @@ struct Session {
     void grantAll();
 
     static Session& shared();
-    // "[ " + VELKOR_COMPUTER_NAME or the host name + " ]".
+    // computerTagFor(VELKOR_COMPUTER_NAME, or the host name).
     static QString defaultComputerTag();
+    // "[ " + name + " ]"; a name too long for the tag columns is cut and ends in "~" and a
+    // hash of the whole name, so the tag still fits and stays the same at every start.
+    static QString computerTagFor(const QString& name);
 };
 
 // Fills the rights from UsrRight rows in section order; missing rows leave those sections off.

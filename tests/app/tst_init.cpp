@@ -29,6 +29,8 @@ class InitTest : public QObject {
 private slots:
     void refusesADatabaseHoldingAShop();
     void makesAShopWhereNoneIs();
+    void demoGoesOnlyIntoANewOrDemoShop_data();
+    void demoGoesOnlyIntoANewOrDemoShop();
     void missingCitextNamesTheStatementToAskFor();
     void problemsReachTheLog();
 };
@@ -68,6 +70,46 @@ void InitTest::makesAShopWhereNoneIs() {
     db.close();
     if (target.engine == Engine::PostgreSQL)
         t.db().exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(target.schema));
+}
+
+void InitTest::demoGoesOnlyIntoANewOrDemoShop_data() {
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("new empty shop") << "" << false;
+    QTest::newRow("demo shop") << "demo" << false;
+    QTest::newRow("a customer") << "INSERT INTO Customer (CID, CName) VALUES (7, 'Real Customer')" << true;
+    QTest::newRow("a user") << "INSERT INTO usr (UsrID, Login, PW) VALUES (1, 'owner', 'x')" << true;
+    QTest::newRow("a business name") << "UPDATE Info SET Vallu = 'Real Mobiles' WHERE nbr = 1" << true;
+}
+
+void InitTest::demoGoesOnlyIntoANewOrDemoShop() {
+    QFETCH(QString, held);
+    QFETCH(bool, refused);
+    TestDatabase t;
+    Database& db = t.db();
+    if (held == QLatin1String("demo"))
+        fillDemoShop(db);
+    else if (!held.isEmpty())
+        db.exec(held);
+    const int purchases = rowCount(db, QStringLiteral("PurchM"), QStringLiteral("1 = 1"));
+    try {
+        fillDemoShop(db);
+        QVERIFY2(!refused, "the demo was put into a shop of real trade");
+    } catch (const DbError& e) {
+        QVERIFY2(refused, qPrintable(e.text()));
+        QVERIFY(e.text().contains(t.target().displayName()));
+        QVERIFY2(e.text().contains(QStringLiteral("not the demo shop")), qPrintable(e.text()));
+    }
+    QCOMPARE(rowCount(db, QStringLiteral("usr"), QStringLiteral("Login = 'demo'")), refused ? 0 : 1);
+    if (refused) {
+        QCOMPARE(rowCount(db, QStringLiteral("PurchM"), QStringLiteral("1 = 1")), 0);
+        QCOMPARE(rowCount(db, QStringLiteral("Info"), QStringLiteral("nbr = 90")), 0);
+    } else {
+        QVERIFY(rowCount(db, QStringLiteral("PurchM"), QStringLiteral("1 = 1")) > 0);
+        // A demo shop opened again is not filled twice.
+        if (purchases > 0)
+            QCOMPARE(rowCount(db, QStringLiteral("PurchM"), QStringLiteral("1 = 1")), purchases);
+    }
 }
 
 void InitTest::missingCitextNamesTheStatementToAskFor() {

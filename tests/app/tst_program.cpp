@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +130,7 @@ private slots:
     void badCommandLine();
     void badCommandLineFromATerminal();
     void initMakesAShopAndRefusesOne();
+    void demoNeverFillsARealShop();
     void firstStartAnswersYesAndShowsTheLogin();
     void installedProgramKeepsTheShopInTheUserDataFolder();
     void debianPackageRuns();
@@ -198,6 +202,90 @@ void ProgramTest::initMakesAShopAndRefusesOne() {
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(QStringLiteral("already exists")), qPrintable(r.err));
     QCOMPARE(QFileInfo(shop).lastModified(), made);
+}
+
+namespace {
+
+// Rows of a SQLite shop file, read beside the program under test.
+int countIn(const QString& file, const QString& sql) {
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                n = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return n;
+}
+
+// Starts the desktop run without a screen, reads its log until `until` shows (or it ends),
+// then ends it; gives the log.
+QString logUntil(const QString& program, const QStringList& args, QProcessEnvironment env, const QString& until) {
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velkor.startup.info=true"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    QString log;
+    if (!p.waitForStarted(10000))
+        return QStringLiteral("could not start");
+    QElapsedTimer waited;
+    waited.start();
+    while (!log.contains(until) && p.state() == QProcess::Running && waited.elapsed() < 60000) {
+        p.waitForReadyRead(500);
+        log += QString::fromUtf8(p.readAllStandardError());
+    }
+    p.kill();
+    p.waitForFinished();
+    return log + QString::fromUtf8(p.readAllStandardError());
+}
+
+} // namespace
+
+void ProgramTest::demoNeverFillsARealShop() {
+    // The program in a folder of its own, where its demo file goes.
+    QTemporaryDir home;
+    const QString bin = home.filePath(QStringLiteral("bin/velkor"));
+    QVERIFY(QDir().mkpath(QFileInfo(bin).absolutePath()));
+    QVERIFY(QFile::copy(program(), bin));
+    const QString demo = home.filePath(QStringLiteral("bin/DataBase/Demo.db"));
+
+    // A shop of real trade, named by the environment.
+    const QString shop = home.filePath(QStringLiteral("shop/Velkor.db"));
+    const Run init = run(bin, {QStringLiteral("--init"), QStringLiteral("--database"), shop}, personAt(home.path()));
+    QVERIFY2(init.code == 0, qPrintable(init.err));
+    QCOMPARE(countIn(shop, QStringLiteral("SELECT COUNT(*) FROM Customer")), 0);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trade"));
+        db.setDatabaseName(shop);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Customer (CID, CName) VALUES (7, 'Real Customer')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("trade"));
+    const QString demoUser = QStringLiteral("SELECT COUNT(*) FROM usr WHERE Login = 'demo'");
+
+    QProcessEnvironment env = personAt(home.path());
+    env.insert(QStringLiteral("VELKOR_DATABASE"), shop);
+    QString log = logUntil(bin, {QStringLiteral("--demo")}, env, QStringLiteral("The login window is open."));
+    QVERIFY2(log.contains(QStringLiteral("The login window is open.")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Shop database: ") + demo), qPrintable(log));
+    QCOMPARE(countIn(demo, demoUser), 1);
+    QCOMPARE(countIn(shop, demoUser), 0);
+    QCOMPARE(countIn(shop, QStringLiteral("SELECT COUNT(*) FROM PurchM")), 0);
+
+    // Sent there by name, the demo is refused and the shop stays as it was.
+    log = logUntil(bin, {QStringLiteral("--demo"), QStringLiteral("--database"), shop}, personAt(home.path()),
+                   QStringLiteral("not the demo shop"));
+    QVERIFY2(log.contains(QStringLiteral("holds a shop that is not the demo shop")), qPrintable(log));
+    QVERIFY2(!log.contains(QStringLiteral("The login window is open.")), qPrintable(log));
+    QCOMPARE(countIn(shop, demoUser), 0);
+    QCOMPARE(countIn(shop, QStringLiteral("SELECT COUNT(*) FROM PurchM")), 0);
+    QCOMPARE(countIn(shop, QStringLiteral("SELECT COUNT(*) FROM Customer")), 1);
 }
 
 void ProgramTest::firstStartAnswersYesAndShowsTheLogin() {

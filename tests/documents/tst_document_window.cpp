@@ -2,6 +2,7 @@
 
 #include "data/query_ops.h"
 #include "data/dialect.h"
+#include "data/schema.h"
 #include "documents/document_window.h"
 #include "documents/pending_sessions.h"
 #include "documents/posting.h"
@@ -176,6 +177,7 @@ private slots:
     void saveChecksAndPosts();
     void saveFailureLeavesWindowAsItWas();
     void twoWorkstationsKeepTheirOwnLines();
+    void longComputerNameAddsAndSaves();
     void fullTradeCycle();
     void stockRefusals();
     void soldHandsetIsBoughtBack();
@@ -819,6 +821,35 @@ void DocumentWindowTest::twoWorkstationsKeepTheirOwnLines() {
     saveDocument(d, a);
     QCOMPARE(rowCount(d.db(), QStringLiteral("Purchase"), QStringLiteral("1 = 1")), 2);
     QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = '[ PC2 ]'")), 1);
+}
+
+void DocumentWindowTest::longComputerNameAddsAndSaves() {
+    Desk d;
+    if (d.tdb.engine() == Engine::PostgreSQL) {
+        // A shop made when the tag columns took 50 characters, upgraded.
+        for (const char* table : {"TempPurch", "TempPR", "TempInv", "TempSR", "PendSession"})
+            d.db().exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN CompN TYPE VARCHAR(50)").arg(table));
+        d.db().exec(QStringLiteral("UPDATE SchemaVersion SET Version = 0"));
+        upgradeSchema(d.db());
+    }
+    const QString name = QStringLiteral("front-counter-workstation-%1.lahore-branch.shop.example").arg(1234567);
+    QCOMPARE(name.size(), 60);
+    qputenv("VELKOR_COMPUTER_NAME", name.toUtf8());
+    d.ws->session.computerTag = Session::defaultComputerTag();
+    qunsetenv("VELKOR_COMPUTER_NAME");
+    QCOMPARE(d.ws->session.computerTag, "[ " + name + " ]");
+
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    enter(w, 1, QStringLiteral("3"));
+    buyHandset(w, QStringLiteral("LONGTAG1"), 100, 120);
+    QCOMPARE(pendingCount(w), 1);
+    QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = ?"), {d.ws->session.computerTag}),
+             1);
+    saveDocument(d, w);
+    for (const auto& m : d.prompter().messages)
+        QVERIFY2(m.icon != Icon::Critical, qPrintable(m.text));
+    QCOMPARE(rowCount(d.db(), QStringLiteral("Purchase"), QStringLiteral("1 = 1")), 1);
+    QCOMPARE(qtyOfImei(d.db(), QStringLiteral("LONGTAG1")), 1);
 }
 
 void DocumentWindowTest::fullTradeCycle() {

@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -246,6 +247,7 @@ private slots:
     void statementBoxChangeIsCountedInStock();
     void copyIsADatedReadableSnapshot();
     void copyNamesUseEnglishMonths();
+    void copyBeforeAChangeIsNeverReplacedNorPurged();
 };
 
 void SettingsOpsTest::emptyingTakesWholeFamilies_data() {
@@ -510,6 +512,47 @@ void SettingsOpsTest::copyNamesUseEnglishMonths() {
     QCOMPARE(copyFileName(QDate(2026, 3, 5), Engine::SQLite), QString("05-Mar-2026.db"));
     QCOMPARE(copyFileName(QDate(2026, 12, 31), Engine::PostgreSQL), QString("31-Dec-2026.dump"));
     QLocale::setDefault(QLocale::c());
+}
+
+void SettingsOpsTest::copyBeforeAChangeIsNeverReplacedNorPurged() {
+    TestDatabase t;
+    Database& db = t.db();
+    if (db.engine() == Engine::PostgreSQL && QStandardPaths::findExecutable("pg_dump").isEmpty())
+        QSKIP("pg_dump is not installed");
+    const QString ext = db.engine() == Engine::SQLite ? ".db" : ".dump";
+    QTemporaryDir target;
+    const QDir folder(target.filePath("Backup"));
+    const QDate today(2026, 12, 13);
+    const QDateTime now(today, QTime(20, 15, 3));
+
+    // Two copies in one second, a week and more before the day the folder is purged.
+    const QDateTime weekAgo = now.addDays(-10);
+    const QString first = copyBeforeChange(db, folder.path(), "Before emptying", weekAgo);
+    db.exec("INSERT INTO Customer (CID, CName) VALUES (1, 'Later')");
+    const QString second = copyBeforeChange(db, folder.path(), "Before emptying", weekAgo);
+    QCOMPARE(QFileInfo(first).fileName(), "Before emptying 03-Dec-2026 20-15-03" + ext);
+    QCOMPARE(QFileInfo(second).fileName(), "Before emptying 03-Dec-2026 20-15-03 (2)" + ext);
+    QVERIFY(QFileInfo(first).size() > 0);
+    // A purpose holding characters a file name cannot is still one file in the folder.
+    const QString odd = copyBeforeChange(db, folder.path(), "Before repair: books/ledgers?", now);
+    QCOMPARE(QFileInfo(odd).fileName(), "Before repair- books-ledgers- 13-Dec-2026 20-15-03" + ext);
+    QCOMPARE(QFileInfo(odd).absolutePath(), folder.absolutePath());
+
+    // The day's copy of ten days back goes; the copies made before a change stay.
+    copyDatabase(db, folder.path(), today.addDays(-10));
+    purgeOldCopies(folder.path(), today);
+    QStringList kept{QFileInfo(first).fileName(), QFileInfo(second).fileName(), QFileInfo(odd).fileName()};
+    kept.sort();
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), kept);
+    if (db.engine() == Engine::SQLite) {
+        for (const auto& [path, customers] : {std::pair{first, 0}, {second, 1}}) {
+            Database copy;
+            ConnectionTarget ct;
+            ct.path = path;
+            copy.open(ct);
+            QCOMPARE(copy.scalar("SELECT COUNT(*) FROM Customer").toInt(), customers);
+        }
+    }
 }
 
 VELKOR_TEST_MAIN(SettingsOpsTest)

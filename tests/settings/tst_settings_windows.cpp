@@ -118,6 +118,7 @@ private slots:
     void emptyingPassword_data();
     void emptyingPassword();
     void customerAloneEmptiesItsGroups();
+    void everyEmptyingKeepsItsOwnCopy();
     void mainBoxLocksItsDetails();
     void proceedWithNothingTicked();
     void emptyingDeletesNothingWithoutItsCopy_data();
@@ -619,10 +620,8 @@ struct Emptying {
                 out << table;
         return out;
     }
-    QString copyPath() const {
-        return QDir::toNativeSeparators(
-            QDir(copies.filePath("Backup")).filePath(copyFileName(QDate::currentDate(), Engine::SQLite)));
-    }
+    QString folder() const { return QDir::toNativeSeparators(copies.filePath("Backup")); }
+    QStringList copyFiles() const { return dayFiles(copies.filePath("Backup")); }
     void proceed() { find<QPushButton>(w.get(), "Command1")->click(); }
 };
 
@@ -674,19 +673,52 @@ void SettingsWindowsTest::customerAloneEmptiesItsGroups() {
     e.proceed();
     QCOMPARE(e.ws.prompter.texts(),
              (QStringList{"Do you want to empty Customer, Sale Record, Customer Accounts? The database is first "
-                          "copied to " +
-                              e.copyPath() + ".",
+                          "copied to a file of its own in " +
+                              e.folder() + ".",
                           "Database Emptified."}));
     QCOMPARE(e.ws.prompter.messages[0].icon, Icon::Question);
     QCOMPARE(e.ws.prompter.messages[0].defaultButton, Answer::No);
     QCOMPARE(e.ws.prompter.messages[1].caption, QString("Database"));
     QCOMPARE(e.emptied(), (QStringList{"Customer", "CustAcc", "InvM", "InvR"}));
     // The copy holds the rows as they were before.
+    QCOMPARE(e.copyFiles().size(), 1);
     Database copied;
     ConnectionTarget ct;
-    ct.path = QDir::fromNativeSeparators(e.copyPath());
+    ct.path = QDir(e.copies.filePath("Backup")).filePath(e.copyFiles().first());
     copied.open(ct);
     QCOMPARE(count(copied, "Customer"), 1);
+}
+
+void SettingsWindowsTest::everyEmptyingKeepsItsOwnCopy() {
+    Emptying e;
+    e.t.db().exec("UPDATE Bank SET Name = 'First'");
+    e.enterPassword("Quill");
+    e.check(9)->click(); // Bank Record
+    e.ws.prompter.answerYes();
+    e.proceed();
+    e.t.db().exec("INSERT INTO Bank (BID, Name) VALUES (2, 'Second')");
+    e.ws.prompter.answerYes();
+    e.proceed();
+    QCOMPARE(count(e.t.db(), "Bank"), 0);
+
+    // Two emptyings on one day, most likely in one second: two copies, each of its moment.
+    const QStringList files = e.copyFiles();
+    QCOMPARE(files.size(), 2);
+    QStringList banks;
+    for (const QString& file : files) {
+        QVERIFY2(file.startsWith("Before emptying " + copyDateText(QDate::currentDate()) + ' '), qPrintable(file));
+        Database copied;
+        ConnectionTarget ct;
+        ct.path = QDir(e.copies.filePath("Backup")).filePath(file);
+        copied.open(ct);
+        banks << copied.scalar("SELECT Name FROM Bank ORDER BY BID DESC").toString();
+    }
+    banks.sort();
+    QCOMPARE(banks, (QStringList{"First", "Second"}));
+
+    // Opening Data Settings, which purges the day's old copies, leaves them.
+    DataSettingWindow w(e.ws.ctx);
+    QCOMPARE(e.copyFiles(), files);
 }
 
 void SettingsWindowsTest::mainBoxLocksItsDetails() {
@@ -748,7 +780,7 @@ void SettingsWindowsTest::emptyingDeletesNothingWithoutItsCopy() {
     if (how == "refused")
         QVERIFY2(last.startsWith("Companies cannot be emptied"), qPrintable(last));
     if (how != "copy fails")
-        QVERIFY(!QFileInfo::exists(QDir::fromNativeSeparators(e.copyPath())));
+        QVERIFY(e.copyFiles().isEmpty());
 }
 
 VELKOR_TEST_MAIN(SettingsWindowsTest)

@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 #include "users/accounts_store.h"
+#include "users/computer_tag_lock.h"
+#include "data/dialect.h"
 #include "users/password.h"
 #include "users/users_windows.h"
 #include "data/query_ops.h"
@@ -11,10 +13,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <limits>
@@ -86,6 +90,10 @@ private slots:
     void lastUserFileIsCreatedReadAndReplaced();
     void loginWindowPreparesAdminPasswordAndComputerTag();
     void loginWindowCloseAndAdministratorPicture();
+    void computerTagFitsItsColumn_data();
+    void computerTagFitsItsColumn();
+    void tagInUseByAnotherProgramIsRefused_data();
+    void tagInUseByAnotherProgramIsRefused();
 
     void adminWindowNeedsTheAdministratorPassword_data();
     void adminWindowNeedsTheAdministratorPassword();
@@ -292,6 +300,103 @@ void TestUsers::loginWindowCloseAndAdministratorPicture() {
     QCOMPARE(ended.size(), 0);
     click(close);
     QCOMPARE(ended.size(), 1);
+}
+
+void TestUsers::computerTagFitsItsColumn_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tag");
+    const QString fits(251, u'k');
+    QTest::newRow("short") << "SHOP1"
+                           << "[ SHOP1 ]";
+    QTest::newRow("60 characters") << QString(60, u'w') << "[ " + QString(60, u'w') + " ]";
+    QTest::newRow("just fits") << fits << "[ " + fits + " ]";
+    // Cut: the name's beginning, "~" and a hash of the whole name.
+    QTest::newRow("one too long") << fits + u'k' << "";
+}
+
+void TestUsers::computerTagFitsItsColumn() {
+    QFETCH(QString, name);
+    QFETCH(QString, tag);
+    const QString made = Session::computerTagFor(name);
+    QVERIFY(made.size() <= kComputerTagLength);
+    if (!tag.isEmpty()) {
+        QCOMPARE(made, tag);
+        return;
+    }
+    QCOMPARE(made.size(), kComputerTagLength);
+    QVERIFY(made.startsWith("[ " + name.left(200)));
+    QVERIFY(made.endsWith(" ]"));
+    QCOMPARE(Session::computerTagFor(name), made);
+    // Two long names that differ only past the cut get two tags.
+    QVERIFY(Session::computerTagFor(name + u'x') != Session::computerTagFor(name + u'y'));
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[ k+~[0-9a-f]{12} \\]$")).match(made).hasMatch(), qPrintable(made));
+}
+
+void TestUsers::tagInUseByAnotherProgramIsRefused_data() {
+    QTest::addColumn<QString>("heldTag");
+    QTest::addColumn<bool>("otherShop");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("same tag, same shop") << "[ TILL ]" << false << true;
+    QTest::newRow("another tag") << "[ TILL2 ]" << false << false;
+    QTest::newRow("same tag, another shop") << "[ TILL ]" << true << false;
+}
+
+void TestUsers::tagInUseByAnotherProgramIsRefused() {
+    QFETCH(QString, heldTag);
+    QFETCH(bool, otherShop);
+    QFETCH(bool, refused);
+    const ConnectionTarget& target = t_->target();
+    QStringList args{heldTag};
+    if (target.engine == Engine::SQLite)
+        args << "sqlite" << (otherShop ? target.path + ".other" : target.path);
+    else
+        args << "pg" << target.host << QString::number(target.port) << target.dbname
+             << (otherShop ? target.schema + "_other" : target.schema);
+    QProcess other;
+    other.start(QStringLiteral(VELKOR_TAG_HOLDER), args);
+    auto stop = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished();
+    });
+    QVERIFY(other.waitForReadyRead(30000));
+    QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("held"));
+
+    saveUser(db(), 1, QStringLiteral("Ali"), QStringLiteral("pw"));
+    qputenv("VELKOR_COMPUTER_NAME", "TILL");
+    QWidget* login = openWindow(QStringLiteral("frmLogin"));
+    qunsetenv("VELKOR_COMPUTER_NAME");
+    find<QLineEdit>(login, QStringLiteral("Text2"))->setText(QStringLiteral("Ali"));
+    auto* password = find<QLineEdit>(login, QStringLiteral("Text3"));
+    type(password, QStringLiteral("pw"));
+    click(find<QPushButton>(login, QStringLiteral("Command1")));
+    if (!refused) {
+        QVERIFY(ws_->prompter.messages.isEmpty());
+        QCOMPARE(ws_->session.userId, qint64(1));
+        return;
+    }
+    QCOMPARE(ws_->prompter.texts(), QStringList{computerTagInUseText(QStringLiteral("[ TILL ]"))});
+    QVERIFY(ws_->prompter.lastText().contains(QStringLiteral("[ TILL ]")));
+    QVERIFY(ws_->prompter.lastText().contains(QStringLiteral("VELKOR_COMPUTER_NAME")));
+    QCOMPARE(ws_->prompter.messages[0].caption, QStringLiteral("Login"));
+    QCOMPARE(ws_->prompter.messages[0].icon, Icon::Critical);
+    QCOMPARE(ws_->session.userId, qint64(0));
+    QCOMPARE(boardOpened_, 0);
+    QVERIFY(ws_->host.find(QStringLiteral("frmLogin")));
+    QTRY_VERIFY(password->hasFocus());
+
+    // The other program ends without letting go: its hold goes with it.
+    other.kill();
+    QVERIFY(other.waitForFinished(10000));
+    ws_->prompter.clear();
+    click(find<QPushButton>(login, QStringLiteral("Command1")));
+    QVERIFY(ws_->prompter.messages.isEmpty());
+    QCOMPARE(ws_->session.userId, qint64(1));
+    // Now this program holds the tag: a second holder is turned away until it lets go.
+    Session twin;
+    twin.computerTag = QStringLiteral("[ TILL ]");
+    QVERIFY(!holdComputerTag(twin, target));
+    ws_->session = Session{};
+    QVERIFY(holdComputerTag(twin, target));
 }
 
 void TestUsers::adminWindowNeedsTheAdministratorPassword_data() {
