@@ -135,10 +135,10 @@ QWidget* BankWindow::buildEntryPage(EntryPage& p) {
     p.balance = new QLabel(QStringLiteral("0"), page);
     p.balance->setObjectName(deposit ? QStringLiteral("LbBalD") : QStringLiteral("LbBalW"));
     p.balance->setFont(big);
-    for (QLineEdit* e : {p.serial, p.amount}) {
-        digitsOnly(e);
+    digitsOnly(p.serial);
+    digitsOnly(p.amount, NumberKind::Amount);
+    for (QLineEdit* e : {p.serial, p.amount})
         enterMovesOn(e);
-    }
 
     auto* form = new QFormLayout;
     form->addRow(deposit ? QStringLiteral("Bank:") : QStringLiteral("Bank Name:"), p.bank);

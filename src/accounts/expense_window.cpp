@@ -98,7 +98,7 @@ QWidget* ExpenseWindow::buildEntryPage() {
     details_->setTabChangesFocus(true);
     details_->setMaximumHeight(80);
     amount_ = namedLineEdit(page, QStringLiteral("Text5"));
-    digitsOnly(amount_);
+    digitsOnly(amount_, NumberKind::Amount);
     enterMovesOn(amount_);
 
     auto* form = new QFormLayout;

@@ -200,8 +200,8 @@ void PartyAccountWindow::buildFields() {
         box->installEventFilter(this);
         selectAllOnFocus(box);
     }
-    digitsOnly(recovery_);
-    digitsOnly(payments_);
+    digitsOnly(recovery_, NumberKind::Amount);
+    digitsOnly(payments_, NumberKind::Amount);
 
     connect(code_, &QLineEdit::textChanged, this, [this](const QString& text) { liveSearch(text); });
     connect(recovery_, &QLineEdit::textChanged, this, [this] { recomputeNewBalance(); });

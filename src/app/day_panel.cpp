@@ -24,10 +24,11 @@ QString amount(double v) {
 }
 
 QString salesLine(const QString& when, const SalesFigures& f) {
-    return QStringLiteral("%1: %2 %3, %4, profit %5")
+    return QStringLiteral("%1: %2 %3, %4, profit %5; returns %6, net %7, profit after returns %8")
         .arg(when)
         .arg(f.count)
-        .arg(f.count == 1 ? QStringLiteral("invoice") : QStringLiteral("invoices"), amount(f.amount), amount(f.profit));
+        .arg(f.count == 1 ? QStringLiteral("invoice") : QStringLiteral("invoices"), amount(f.amount), amount(f.profit),
+             amount(f.returns), amount(f.net()), amount(f.netProfit()));
 }
 
 QString modelList(const QList<ModelStock>& models, bool withCount) {

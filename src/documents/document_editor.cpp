@@ -142,7 +142,8 @@ bool DocumentEditor::numbersRefused(std::initializer_list<DocField> fields) {
 }
 
 double DocumentEditor::heldByThisDocument(const QString& code) const {
-    if (!editing_)
+    // After a Save a further line goes to the next document, which has moved nothing yet.
+    if (!editing_ || state_ == State::saved)
         return 0;
     return db_
         .scalar(QStringLiteral("SELECT COALESCE(SUM(Qty), 0) FROM %1 WHERE %2 = ? AND Rndt = ?")
@@ -159,6 +160,9 @@ double DocumentEditor::stockBeforeThisDocument(const QString& code) const {
 }
 
 double DocumentEditor::onOtherPendingLines(const QString& code) const {
+    // The lines of a saved document are stored: they no longer wait to take anything.
+    if (state_ == State::saved)
+        return 0;
     return db_
         .scalar(QStringLiteral("SELECT COALESCE(SUM(Qty), 0) FROM %1 WHERE CompN = ? AND RNDT = ? AND SNO <> ?")
                     .arg(kind_.pendingTable),
@@ -353,6 +357,7 @@ void DocumentEditor::recallLine(int row) {
                                            F::imei1,      F::imei2,      F::imei3,    F::imei4,     F::amount};
     for (size_t c = 0; c < std::size(columns); ++c)
         set(columns[c], cells.value(int(c)));
+    recalledCode_ = value(F::deviceCode);
     // Its IMEIs were taken when the line was first written: no check-digit question again.
     checkDigitAnswered_.clear();
     for (DocField f : {F::imei1, F::imei2, F::imei3, F::imei4})
@@ -416,6 +421,43 @@ void DocumentEditor::lineDone(bool keepPrices) {
     state_ = State::changed;
     emit recallChanged();
     refreshPendingLines();
+}
+
+bool DocumentEditor::mayWriteLine() {
+    if (state_ != State::saved)
+        return true;
+    if (!prompter_.ask(dialogParent_,
+                       QStringLiteral("This document is already saved. Start the next document with this line?"),
+                       QStringLiteral("Saved"), Icon::Question, Answer::No))
+        return false;
+    startNextDocument();
+    return true;
+}
+
+// A new document for the same party, with the line being entered as its first line. The
+// saved document stays as it was stored.
+void DocumentEditor::startNextDocument() {
+    const auto values = values_;
+    const auto editable = editable_;
+    const bool itemMode = itemMode_;
+    const bool scanReady = scanReady_;
+    const QSet<QString> answered = checkDigitAnswered_;
+    const QString partyType = partyType_;
+    const QString balance = balance_;
+    clearDocument();
+    for (int f = 0; f < kDocFieldCount; ++f) {
+        if (F(f) == F::lineNumber)
+            continue;
+        set(F(f), values[size_t(f)]);
+        if (editable_[size_t(f)] != editable[size_t(f)])
+            setEditable(F(f), editable[size_t(f)]);
+    }
+    itemMode_ = itemMode;
+    scanReady_ = scanReady;
+    checkDigitAnswered_ = answered;
+    partyType_ = partyType;
+    balance_ = balance;
+    emit headerChanged();
 }
 
 void DocumentEditor::save() {
@@ -488,6 +530,7 @@ void DocumentEditor::save() {
     newBalance_ = true;
     state_ = State::saved;
     emit headerChanged();
+    emit posted();
     inform(QStringLiteral("Record Saved"), QStringLiteral("Saved"), Icon::Information);
 }
 

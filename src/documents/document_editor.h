@@ -177,6 +177,12 @@ private:
     void lineWritten();
     void lineDone(bool keepPrices = false);
     PendingLine lineFromFields() const;
+    // The code of the pending line a recalled line is written back over; empty for a new line.
+    QString replacedLineCode() const { return recalled_ ? recalledCode_ : QString(); }
+    // A saved document takes no more lines: true when the line may be written, after the
+    // user chose to start the next document with it.
+    bool mayWriteLine();
+    void startNextDocument();
 
     // Party header
     void partyLookup();
@@ -219,6 +225,9 @@ private:
     void refuseScan(const QString& imei, const QString& reason);
     bool imeiInHand(const QString& imei) const;
     void takeReturningHandset();
+    void settleHandsetCode();
+    // The device is named by this reopened document's lines and by no other document's.
+    bool deviceOnlyOnThisDocument(const QString& code) const;
     void plusAddsLine();
     void addPurchaseLine();
 
@@ -247,6 +256,7 @@ private:
     QString partyType_ = QStringLiteral("-99");
     bool editing_ = false;
     bool recalled_ = false;
+    QString recalledCode_;
     bool itemMode_ = false;
     bool headingFlag_ = false;
     bool sameModel_ = false;

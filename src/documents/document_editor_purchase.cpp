@@ -306,6 +306,40 @@ void DocumentEditor::takeReturningHandset() {
         set(F::deviceCode, rows.first().value(0).toString());
 }
 
+// A handset line carries the code of the handset its IMEI1 belongs to: a known handset's own
+// row, or a device of its own. A code left from another handset (a line recalled and its IMEI
+// corrected) would otherwise rewrite that handset's IMEIs, and with them its history.
+void DocumentEditor::settleHandsetCode() {
+    takeReturningHandset();
+    const QString code = trimmed(F::deviceCode);
+    const QString imei = trimmed(F::imei1);
+    if (rowCount(db_, QStringLiteral("Devices"), QStringLiteral("RNDT = ?"), {code}) == 0)
+        return;
+    if (rowCount(db_, QStringLiteral("Devices"),
+                 QStringLiteral("RNDT = ? AND (IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?)"),
+                 {code, imei, imei, imei, imei}) > 0)
+        return;
+    // A handset that only this reopened document names is this line's own: its IMEI is corrected.
+    if (deviceOnlyOnThisDocument(code))
+        return;
+    set(F::deviceCode, randomDeviceCode(db_));
+}
+
+bool DocumentEditor::deviceOnlyOnThisDocument(const QString& code) const {
+    if (!editing_ || state_ == State::saved || heldByThisDocument(code) == 0)
+        return false;
+    for (DocumentType t :
+         {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice, DocumentType::SaleReturn}) {
+        const DocumentKind& k = documentKind(t);
+        const bool own = t == kind_.type;
+        const QString where =
+            own ? QStringLiteral("Rndt = ? AND %1 <> ?").arg(k.numberColumn) : QStringLiteral("Rndt = ?");
+        if (rowCount(db_, k.lineTable, where, own ? QVariantList{code, number_} : QVariantList{code}) > 0)
+            return false;
+    }
+    return true;
+}
+
 void DocumentEditor::imeiStep(int position) {
     if (itemMode_) {
         addPurchaseLine();
@@ -404,11 +438,13 @@ void DocumentEditor::addPurchaseLine() {
         return refuseWith("Enter Sale price, please.", "Sale", F::salePrice);
     if (sale < cost)
         return refuseWith("Cost price should not be greater than sale price, please.", "Invalid Price", F::costPrice);
+    if (!mayWriteLine())
+        return;
     computeLineAmount();
     if (!itemMode_)
-        takeReturningHandset();
+        settleHandsetCode();
 
-    savePendingLine(db_, kind_.type, tag(), lineFromFields());
+    savePendingLine(db_, kind_.type, tag(), lineFromFields(), replacedLineCode());
     lineWritten();
     if (itemMode_) {
         for (DocField f : {F::company, F::companyName, F::model, F::modelName, F::deviceCode, F::itemName})

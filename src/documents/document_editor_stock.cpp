@@ -29,7 +29,8 @@ bool DocumentEditor::stockRefused(const QString& code, bool fromList) {
 bool DocumentEditor::mayTakeDevice(const QString& code, bool handset, bool fromList) {
     if (handset && stockRefused(code, fromList))
         return false;
-    if (pendingLinesWithDevice(db_, kind_.type, code, tag()) == 0)
+    // The lines of a saved document are stored, no longer pending: only other workstations' count.
+    if (pendingLinesWithDevice(db_, kind_.type, code, tag(), state_ != State::saved) == 0)
         return true;
     if (handset) {
         inform(QStringLiteral("This Item is already entered. Cannot enter again."), QStringLiteral("Double"));
@@ -169,8 +170,10 @@ void DocumentEditor::addLineFromStock() {
         focus(F::salePrice);
         return;
     }
+    if (!mayWriteLine())
+        return;
     computeLineAmount();
-    savePendingLine(db_, kind_.type, tag(), lineFromFields());
+    savePendingLine(db_, kind_.type, tag(), lineFromFields(), replacedLineCode());
     lineWritten();
     for (DocField f : {F::company, F::companyName, F::model, F::modelName, F::deviceCode, F::itemName})
         clear(f);

@@ -273,21 +273,22 @@ void DocumentWindow::buildFields() {
     connect(printButton_, &QPushButton::clicked, this, [this] { guarded(ctx_, this, [this] { print(); }); });
     connect(clearButton_, &QPushButton::clicked, this,
             [this] { guarded(ctx_, this, [this] { editor_.clearCommand(); }); });
-    connect(closeButton_, &QPushButton::clicked, this, [this] {
-        if (editor_.mayClose())
-            close();
-    });
+    // The close itself asks over unsaved lines, however it is asked for.
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(viewButton_, &QPushButton::clicked, this, [this] { ctx_.host.open(kind().viewWindow); });
 
     for (int f = 0; f < kDocFieldCount; ++f)
         box(F(f))->setReadOnly(!editor_.isEditable(F(f)));
-    for (DocField f : {F::costPrice, F::salePrice, F::quantity})
-        digitsOnly(box(f));
+    digitsOnly(box(F::costPrice), NumberKind::Amount);
+    digitsOnly(box(F::salePrice), NumberKind::Amount);
+    digitsOnly(box(F::quantity), NumberKind::Quantity);
     for (const auto& [field, name] : kControls) {
         const DocField f = field;
         connect(box(f), &QLineEdit::textChanged, this,
                 [this, f](const QString& t) { guarded(ctx_, this, [&] { editor_.input(f, t); }); });
     }
+    // A name pasted, cut or deleted is typed too.
+    connect(box(F::itemName), &QLineEdit::textEdited, this, [this] { editor_.typedInItemName(); });
     // A new handset's IMEIs are kept in capitals as they are typed.
     if (purchase)
         for (DocField f : {F::imei1, F::imei2, F::imei3, F::imei4})
@@ -457,8 +458,13 @@ void DocumentWindow::showRecallColour() {
     }
 }
 
-// Only the Close command asks; leaving the program closes every window at once.
+// The Close command, the frame's close box and the window menu all end here, and ask over
+// unsaved lines. Leaving the program asked every window before it closes them all.
 void DocumentWindow::closeEvent(QCloseEvent* event) {
+    if (!ctx_.host.isClosingAll() && !editor_.mayClose()) {
+        event->ignore();
+        return;
+    }
     timer_->stop();
     pendingSessionStep(&endPendingSession);
     event->accept();
@@ -519,7 +525,10 @@ bool DocumentWindow::handleKey(DocField f, QKeyEvent* k) {
         box(*to)->setFocus(Qt::OtherFocusReason);
         return true;
     }
-    if (f == F::itemName && (!k->text().isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Escape))
+    // A name typed means a quantity item; Tab and the other keys that type nothing only move on.
+    const bool typed = !k->text().isEmpty() && k->text().at(0).isPrint() &&
+                       !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (f == F::itemName && (typed || key == Qt::Key_Backspace || key == Qt::Key_Escape))
         editor_.typedInItemName();
     return false;
 }

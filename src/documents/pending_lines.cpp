@@ -49,7 +49,8 @@ void clearPendingLines(Database& db, DocumentType type, const QString& tag) {
     db.run(QStringLiteral("DELETE FROM %1 WHERE CompN = ?").arg(table(type)), {tag});
 }
 
-void savePendingLine(Database& db, DocumentType type, const QString& tag, const PendingLine& l) {
+void savePendingLine(Database& db, DocumentType type, const QString& tag, const PendingLine& l,
+                     const QString& replaces) {
     const DocumentKind& k = documentKind(type);
     Transaction tx(db);
     QString where = QStringLiteral("CompN = ? AND RNDT = ?");
@@ -57,6 +58,15 @@ void savePendingLine(Database& db, DocumentType type, const QString& tag, const 
     if (k.pendingMatchesSno) {
         where += QStringLiteral(" AND SNO = ?");
         key << l.sno;
+    }
+    if (!replaces.isEmpty() && replaces.compare(l.rndt, Qt::CaseInsensitive) != 0) {
+        QString recalled = QStringLiteral("CompN = ? AND RNDT = ?");
+        QVariantList binds{l.rndt, tag, replaces};
+        if (k.pendingMatchesSno) {
+            recalled += QStringLiteral(" AND SNO = ?");
+            binds << l.sno;
+        }
+        db.run(QStringLiteral("UPDATE %1 SET RNDT = ? WHERE %2").arg(table(type), recalled), binds);
     }
     if (rowCount(db, table(type), where, key) == 0) {
         // The number shown may have been taken meanwhile by another workstation's line.
@@ -147,7 +157,13 @@ qint64 nextPendingLineNumber(Database& db, DocumentType type) {
     return nextNumber(db, table(type), QStringLiteral("SNO"));
 }
 
-int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code, const QString& ownTag) {
+int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code, const QString& ownTag,
+                           bool ownLinesCount) {
+    if (!ownLinesCount)
+        return rowCount(db, table(type) + QStringLiteral(" t"),
+                        QStringLiteral("t.RNDT = ? AND t.CompN <> ? AND ") +
+                            pendingLineHolds(db, type, QStringLiteral("t")),
+                        {code, nonNull(ownTag), nonNull(ownTag)});
     return rowCount(db, table(type) + QStringLiteral(" t"),
                     QStringLiteral("t.RNDT = ? AND ") + pendingLineHolds(db, type, QStringLiteral("t")),
                     {code, nonNull(ownTag)});

@@ -43,8 +43,10 @@ void clearPendingLines(Database& db, DocumentType type, const QString& tag);
 // Writes a line: this workstation's line with the same code (and, in the from-stock
 // kinds, the same number) is overwritten, else a row is added under the line's number,
 // or the next free one when another workstation has taken it. The Purchase also
-// writes ITM; the other kinds leave it as it was.
-void savePendingLine(Database& db, DocumentType type, const QString& tag, const PendingLine& line);
+// writes ITM; the other kinds leave it as it was. A recalled line written back under
+// another code replaces its line of code `replaces`, keeping its number.
+void savePendingLine(Database& db, DocumentType type, const QString& tag, const PendingLine& line,
+                     const QString& replaces = {});
 
 // Removes this workstation's line of that number and closes the gap in its numbering.
 void deletePendingLine(Database& db, DocumentType type, const QString& tag, qint64 sno);
@@ -61,8 +63,10 @@ bool pendingColumnShown(DocumentType type, int column); // 1-based query column
 qint64 nextPendingLineNumber(Database& db, DocumentType type);
 
 // Pending lines of the kind that carry this device code and still hold it: this
-// workstation's (`ownTag`) and those of every workstation whose window is alive.
-int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code, const QString& ownTag = {});
+// workstation's (`ownTag`, unless `ownLinesCount` is false) and those of every other
+// workstation whose window is alive.
+int pendingLinesWithDevice(Database& db, DocumentType type, const QString& code, const QString& ownTag = {},
+                           bool ownLinesCount = true);
 
 // Some device in stock (quantity above 0) carries the IMEI in one of its four columns;
 // the device `ownCode` (the line being written back) does not count. A handset sold or

@@ -31,6 +31,16 @@ SalesFigures salesBetween(Database& db, const QDate& from, const QDate& to) {
         f.amount = q.value(1).toDouble();
         f.profit = q.value(2).toDouble();
     }
+    // A return line stores no profit: what the goods had carried is their sale price less their cost.
+    QSqlQuery r = db.exec(QStringLiteral("SELECT COALESCE(SUM(l.Net), 0), "
+                                         "COALESCE(SUM((COALESCE(l.Sale, 0) - COALESCE(l.Cost, 0)) * l.Qty), 0) "
+                                         "FROM InvR h JOIN InvoiceR l ON l.InvNo = h.InvNo "
+                                         "WHERE h.Dat >= ? AND h.Dat <= ?"),
+                          {from, to});
+    if (r.next()) {
+        f.returns = r.value(0).toDouble();
+        f.returnsProfit = r.value(1).toDouble();
+    }
     return f;
 }
 

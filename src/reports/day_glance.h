@@ -8,11 +8,15 @@ namespace velkor {
 
 class Database;
 
-// Sale invoices of a period.
+// Sale invoices of a period, and the sale returns dated within it.
 struct SalesFigures {
     qint64 count = 0;
     double amount = 0;
     double profit = 0;
+    double returns = 0;       // the amount of the goods taken back
+    double returnsProfit = 0; // the profit those goods had carried, at the return lines' prices
+    double net() const { return amount - returns; }
+    double netProfit() const { return profit - returnsProfit; }
 };
 
 struct ModelStock {

@@ -15,6 +15,8 @@
 #include <QToolTip>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace velkor {
 
 namespace {
@@ -67,38 +69,91 @@ public:
     }
 };
 
+// A refused character is told beside the box, with a beep: left out silently, a decimal point
+// would seem to have been taken.
+void noteBeside(QWidget* box, const QString& text) {
+    QApplication::beep();
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), text, box);
+}
+
+const QString kFractionNote = QStringLiteral("Whole numbers only: the digits after \".\" are not taken.");
+
 class DigitsOnlyFilter final : public QObject {
 public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* ev) override {
+    DigitsOnlyFilter(QLineEdit* box, bool grouped) : QObject(box), grouped_(grouped) {
+        // Any change the box takes (Backspace, a new value, a paste) ends the part after the point.
+        connect(box, &QLineEdit::textChanged, this, [this] { afterPoint_ = false; });
+    }
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::FocusIn)
+            afterPoint_ = false;
         if (ev->type() != QEvent::KeyPress)
             return false;
+        auto* box = static_cast<QWidget*>(obj);
         const auto* k = static_cast<QKeyEvent*>(ev);
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
         const QString text = k->text();
-        if (text.isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+        if (text.isEmpty() || !text.at(0).isPrint()) {
+            // Keys that type nothing (Backspace, Enter, the arrows) go through as usual, and
+            // start the number again.
+            afterPoint_ = false;
             return false;
-        if (velkor::digitsOnly(text.at(0).unicode()) != 0)
-            return false;
-        // A dropped decimal point would join the digits after it ("12.50" becoming 1250),
-        // so a refused character is told, not only swallowed.
-        if (text.at(0).isPrint())
-            if (auto* box = qobject_cast<QWidget*>(parent())) {
-                QApplication::beep();
-                QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
-                                   QStringLiteral("Whole numbers only: \"%1\" was not taken.").arg(text.at(0)), box);
-            }
+        }
+        const QChar c = text.at(0);
+        if (velkor::digitsOnly(c.unicode()) != 0) {
+            if (!afterPoint_)
+                return false;
+            noteBeside(box, kFractionNote);
+            return true;
+        }
+        if (grouped_ && c == u',')
+            return true; // a thousands separator: the number is the same without it
+        if (grouped_ && c == u'.') {
+            afterPoint_ = true;
+            noteBeside(box, kFractionNote);
+            return true;
+        }
+        noteBeside(box, QStringLiteral("Whole numbers only: \"%1\" was not taken.").arg(c));
         return true;
     }
+
+private:
+    bool grouped_;
+    bool afterPoint_ = false; // a "." was typed: the digits that follow are not taken
 };
 
-// Accepts a text only when it is digits from end to end, so "-3", "1,000" and "12abc" are
-// refused whole rather than read as something else.
+// Accepts a text only when it is digits from end to end, so "-3" and "12abc" are refused whole
+// rather than read as something else. In an amount or a quantity, a text the user put in
+// ("1,250.50" pasted) loses its thousands separators and ends at its point, with a note.
 class DigitsValidator final : public QValidator {
 public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override { return isDigitsText(input) ? Acceptable : Invalid; }
+    DigitsValidator(QLineEdit* box, bool grouped) : QValidator(box), box_(box), grouped_(grouped) {}
+    State validate(QString& input, int& pos) const override {
+        if (isDigitsText(input))
+            return Acceptable;
+        // A text set by the program (a stored value) is not the user's to be cut; the box then
+        // holds it as it is, and the number rule speaks when it is used.
+        if (!grouped_ || !box_->isUndoAvailable())
+            return Invalid;
+        const qsizetype point = input.indexOf(u'.');
+        QString whole = point < 0 ? input : input.left(point);
+        const QString fraction = point < 0 ? QString() : input.mid(point + 1);
+        int wholePos = int(std::min<qsizetype>(pos, whole.size()));
+        wholePos -= int(whole.left(wholePos).count(u','));
+        whole.remove(u',');
+        if (!isDigitsText(whole) || !isDigitsText(fraction))
+            return Invalid;
+        input = whole;
+        pos = wholePos;
+        if (point >= 0)
+            noteBeside(box_, kFractionNote);
+        return Acceptable;
+    }
+
+private:
+    QLineEdit* box_;
+    bool grouped_;
 };
 
 class ActOnEnter final : public QObject {
@@ -148,10 +203,14 @@ std::optional<qint64> numberIn(AppContext& ctx, QLineEdit* box, const QString& f
     }
     return value;
 }
-void digitsOnly(QLineEdit* box) {
-    install<DigitsOnlyFilter>(box);
+void digitsOnly(QLineEdit* box, NumberKind kind) {
+    const bool grouped = kind != NumberKind::Code;
+    for (QObject* child : box->children())
+        if (dynamic_cast<DigitsOnlyFilter*>(child))
+            return;
+    box->installEventFilter(new DigitsOnlyFilter(box, grouped));
     // Paste, drag-and-drop and the context menu bypass key events but not the validator.
-    box->setValidator(new DigitsValidator(box));
+    box->setValidator(new DigitsValidator(box, grouped));
 }
 void actOnEnter(QAbstractButton* button) {
     install<ActOnEnter>(button);

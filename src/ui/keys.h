@@ -21,7 +21,10 @@ void enterMovesOn(QWidget* field);
 // The whole text is selected whenever the box gets the focus.
 void selectAllOnFocus(QLineEdit* box);
 // Only digits reach the box, whether typed, pasted or dropped (Backspace and Enter work as usual).
-void digitsOnly(QLineEdit* box);
+// In an amount or a quantity a "," is a thousands separator and is dropped, and a "." ends the
+// whole number: the digits after it are not taken, and a note beside the box says so. A code
+// takes digits alone.
+void digitsOnly(QLineEdit* box, NumberKind kind = NumberKind::Code);
 // A list that is only chosen from: typed characters neither search nor change it (Tab,
 // Enter and the arrows work as usual).
 void ignoreTyping(QWidget* list);

@@ -7,6 +7,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 namespace velkor {
@@ -114,6 +115,7 @@ bool WindowHost::mayCloseAll() {
 }
 
 void WindowHost::closeAll() {
+    const QScopedValueRollback closing(closingAll_, true);
     const auto windows = open_.values() + adopted_;
     for (const QPointer<QWidget>& w : windows)
         if (w) {

@@ -39,8 +39,10 @@ public:
     }
     // The open window of that name, or null.
     QWidget* find(const QString& name) const;
-    // Closes every open window (children and standalone ones).
+    // Closes every open window (children and standalone ones). Its callers asked first
+    // (mayCloseAll), so a window closed by it does not ask again.
     void closeAll();
+    bool isClosingAll() const { return closingAll_; }
     // Every open window holding unsaved work asks first; false when the user keeps one.
     bool mayCloseAll();
     // Shows a window made elsewhere (a report preview) as a child of the main window.
@@ -70,6 +72,7 @@ private:
         bool standalone = false;
     };
     AppContext* ctx_ = nullptr;
+    bool closingAll_ = false;
     QMdiArea* area_ = nullptr;
     QPointer<QWidget> standaloneParent_;
     QHash<QString, Entry> factories_;

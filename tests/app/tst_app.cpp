@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/window_catalog.h"
 #include "data/query_ops.h"
+#include "documents/document_window.h"
 #include "masters/particulars_window.h"
 #include "users/accounts_store.h"
 #include "users/users_windows.h"
@@ -506,7 +507,9 @@ void TestApp::boardShowsTheDayAndRefreshesAfterPosting() {
     auto* sales = find<QLabel>(board, QStringLiteral("DaySales"));
     QVERIFY(sales);
     QVERIFY(chartScaleShows(board, 0, 4)); // a quiet month still has labels 0 to 4
-    QVERIFY2(sales->text().startsWith(QStringLiteral("Today: 0 invoices, 0, profit 0")), qPrintable(sales->text()));
+    QVERIFY2(sales->text().startsWith(QStringLiteral("Today: 0 invoices, 0, profit 0; returns 0, net 0, profit after "
+                                                     "returns 0")),
+             qPrintable(sales->text()));
     db().exec(QStringLiteral("INSERT INTO InvM (InvNo, Dat, CID) VALUES (1, ?, 1)"), {QDate::currentDate()});
     db().exec(
         QStringLiteral("INSERT INTO Invoice (InvNo, SNO, Rndt, Qty, Net, Profit) VALUES (1, 1, 'D1', 1, 700, 100)"));
@@ -518,6 +521,33 @@ void TestApp::boardShowsTheDayAndRefreshesAfterPosting() {
         QStringLiteral("INSERT INTO Invoice (InvNo, SNO, Rndt, Qty, Net, Profit) VALUES (1, 2, 'D2', 1, 100, -900)"));
     ws_->host.notifyPosted();
     QVERIFY(chartScaleShows(board, -800, 800));
+
+    // A document saved in its window is counted at once: a handset that sold at 700 (cost 600)
+    // comes back today, taking 700 off the sales and its 100 off the profit.
+    ws_->session.setRight(3, Right::Save, true);
+    ws_->session.computerTag = QStringLiteral("[ TESTPC ]");
+    db().exec(QStringLiteral("INSERT INTO Customer (CID, CName, Address, CNIC, Contact, Balance, Typ) "
+                             "VALUES (4, 'Ali', 'Mall Road', '35202', '0300', 0, 0)"));
+    db().exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'Nokia')"));
+    db().exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (1, 'Lumia', 1)"));
+    db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) "
+                             "VALUES ('D3', 'Mobile Device', 1, 1, 0, 0, 600, 700, 'RET1')"));
+    auto back = std::make_unique<DocumentWindow>(ws_->ctx, DocumentType::SaleReturn);
+    back->show();
+    QApplication::setActiveWindow(back.get());
+    QVERIFY(QTest::qWaitForWindowActive(back.get()));
+    for (const auto& [name, typed] : {std::pair{"Text1", "4"}, {"Text18", "RET1"}, {"Text16", ""}}) {
+        auto* box = find<QLineEdit>(back.get(), QString::fromLatin1(name));
+        box->setFocus();
+        type(box, QString::fromLatin1(typed));
+        pressEnter(box);
+    }
+    ws_->prompter.answerYes();
+    find<QPushButton>(back.get(), QStringLiteral("Command111"))->click();
+    QCOMPARE(ws_->prompter.lastText(), QStringLiteral("Record Saved"));
+    QVERIFY2(sales->text().startsWith(
+                 QStringLiteral("Today: 1 invoice, 800, profit -800; returns 700, net 100, profit after returns -900")),
+             qPrintable(sales->text()));
 }
 
 void TestApp::boardLoadsHeaderRecountsAndReloadsTitle() {

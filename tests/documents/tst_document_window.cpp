@@ -14,10 +14,13 @@
 #include <array>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSqlRecord>
 #include <QTimer>
 
@@ -154,6 +157,21 @@ qint64 pendingCount(QWidget* w) {
     return label(w, QStringLiteral("LbCount")).toLongLong();
 }
 
+// Double-clicks the pending line shown in grid row `row` (1 = the newest).
+void recallLine(QWidget* w, int row) {
+    Grid* lines = grid(w, "MSM");
+    lines->setRow(row);
+    QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {},
+                       lines->visualRect(lines->model()->index(row - 1, 2)).center());
+}
+
+// Replaces a box's text key by key, as a person corrects it.
+void retype(QWidget* w, int n, const QString& typed) {
+    box(w, n)->setFocus();
+    box(w, n)->selectAll();
+    QTest::keyClicks(box(w, n), typed);
+}
+
 } // namespace
 
 class DocumentWindowTest : public QObject {
@@ -193,6 +211,10 @@ private slots:
     void reopenAsksOverUnsavedLines();
     void leavingAsksOverUnsavedLines();
     void boxScannedIntoPurchase();
+    void correctedImeiNeverRewritesAnotherHandset();
+    void tabInItemNameOnlyMovesOn();
+    void lineAfterSaveStartsTheNextDocument();
+    void frameCloseBoxAsks();
 };
 
 void DocumentWindowTest::windowModelPerKind_data() {
@@ -754,17 +776,11 @@ void DocumentWindowTest::saveChecksAndPosts() {
     QVERIFY(preview);
     delete preview;
 
-    // One more line after saving makes a second document of every pending line, which
-    // would receive the handset of the first one twice: refused, nothing stored.
+    // One more line starts the next document (below); until it is saved, it does not print.
+    d.prompter().answerYes();
     buyHandset(w, QStringLiteral("S2"), 500, 600);
     click(w, "Command333");
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Save the invoice and then try print."));
-    saveDocument(d, w);
-    QCOMPARE(d.prompter().lastText(),
-             QStringLiteral("Line 1, Mobile Device S1 : This mobile device IME is already present is stock. Cannot "
-                            "receive again."));
-    QCOMPARE(rowCount(d.db(), QStringLiteral("PurchM"), QStringLiteral("1 = 1")), 1);
-    QCOMPARE(qtyOfImei(d.db(), QStringLiteral("S1")), 1);
     // The Purchase keeps "New Balance" after clearing; the invoice goes back to "Balance".
     click(w, "Command444");
     QCOMPARE(label(w, QStringLiteral("Label10_4")), QStringLiteral("New Balance"));
@@ -1257,14 +1273,10 @@ void DocumentWindowTest::numberRuleInEveryWay_data() {
         const char* other; // what a pasted or dropped one stores
     };
     // The same for a quantity and an amount, but for the bounds.
+    // A "," groups thousands and is dropped; a "." ends the whole number, whatever follows.
     const Case common[] = {
-        {"-3", "3", ""},
-        {"1,000", "1000", ""},
-        {"12abc", "12", ""},
-        {"1.5", "15", ""},
-        {"nan", "", ""},
-        {"1e308", "1308", ""},
-        {"99999999999999999999", "", ""},
+        {"-3", "3", ""},   {"1,000", "1000", "1000"}, {"1,250.50", "1250", "1250"}, {"12abc", "12", ""},
+        {"1.5", "1", "1"}, {"nan", "", ""},           {"1e308", "1308", ""},        {"99999999999999999999", "", ""},
         {"", "", ""},
     };
     const std::pair<int, std::array<Case, 2>> bounds[] = {
@@ -1325,14 +1337,16 @@ void DocumentWindowTest::reopenAsksOverUnsavedLines() {
     takeFromStock(w, QStringLiteral("111"), {}, QStringLiteral("150"));
     saveDocument(d, w);
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    d.prompter().answerYes(); // the next invoice starts with it
     takeFromStock(w, QStringLiteral("222"), {}, QStringLiteral("150"));
-    QCOMPARE(pendingCount(w), 2);
+    QCOMPARE(pendingCount(w), 1);
     d.prompter().clear();
     d.prompter().answerNo();
     QVERIFY(!w->reopenDocument(1));
     QCOMPARE(d.prompter().lastText(), QStringLiteral("This record is not saved. Do you want to clear it?"));
     QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
-    QCOMPARE(pendingCount(w), 2);
+    QCOMPARE(pendingCount(w), 1);
+    QCOMPARE(grid(w, "MSM")->textMatrix(1, 11), QStringLiteral("222"));
     QVERIFY(!w->isEditing());
     d.prompter().answerYes();
     QVERIFY(w->reopenDocument(1));
@@ -1406,6 +1420,187 @@ void DocumentWindowTest::boxScannedIntoPurchase() {
     QTest::keyClick(box(w, 11), Qt::Key_Return);
     QCOMPARE(focused(), QStringLiteral("Text12"));
     QCOMPARE(pendingCount(w), 3);
+}
+
+// A sold handset's IMEI typed by mistake, then corrected on the recalled line: the sold handset
+// keeps its IMEI and its history; the line becomes a handset of its own. The other way round,
+// a line corrected to a sold handset's IMEI takes that handset's row, in place of the line.
+void DocumentWindowTest::correctedImeiNeverRewritesAnotherHandset() {
+    Desk d;
+    Database& db = d.db();
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    enter(w, 1, QStringLiteral("3"));
+    buyHandset(w, QStringLiteral("SOLDX"), 900, 1000);
+    saveDocument(d, w);
+    DocumentWindow* sell = openWindow(*d.ws, T::SaleInvoice);
+    enter(sell, 1, QStringLiteral("20"));
+    takeFromStock(sell, QStringLiteral("SOLDX"), {}, QStringLiteral("1000"));
+    saveDocument(d, sell);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    const QString sold = value(db, QStringLiteral("SELECT RNDT FROM Devices WHERE IME1 = 'SOLDX'")).toString();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+
+    click(w, "Command444");
+    enter(w, 1, QStringLiteral("3"));
+    buyHandset(w, QStringLiteral("SOLDX"), 700, 800);
+    QCOMPARE(value(db, QStringLiteral("SELECT RNDT FROM TempPurch")).toString(), sold);
+    recallLine(w, 1);
+    QVERIFY(w->isRecalled());
+    retype(w, 11, QStringLiteral("NEWY"));
+    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    QCOMPARE(pendingCount(w), 1);
+    const QString bought = value(db, QStringLiteral("SELECT RNDT FROM TempPurch")).toString();
+    QVERIFY(bought != sold);
+    QCOMPARE(value(db, QStringLiteral("SELECT IME1 FROM TempPurch")).toString(), QStringLiteral("NEWY"));
+    saveDocument(d, w);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(value(db, QStringLiteral("SELECT IME1 FROM Devices WHERE RNDT = ?"), {sold}).toString(),
+             QStringLiteral("SOLDX"));
+    QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = ?"), {sold}).toInt(), 0);
+    QCOMPARE(qtyOfImei(db, QStringLiteral("NEWY")), 1);
+    QCOMPARE(value(db, QStringLiteral("SELECT Rndt FROM Invoice WHERE InvNo = 1")).toString(), sold);
+    QCOMPARE(value(db, QStringLiteral("SELECT Rndt FROM Purchase WHERE Crd = 2")).toString(), bought);
+
+    click(w, "Command444");
+    enter(w, 1, QStringLiteral("3"));
+    buyHandset(w, QStringLiteral("FRESHA"), 700, 800);
+    const qint64 sno = value(db, QStringLiteral("SELECT SNO FROM TempPurch")).toLongLong();
+    recallLine(w, 1);
+    retype(w, 11, QStringLiteral("SOLDX"));
+    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    QCOMPARE(pendingCount(w), 1);
+    QCOMPARE(value(db, QStringLiteral("SELECT RNDT FROM TempPurch")).toString(), sold);
+    QCOMPARE(value(db, QStringLiteral("SELECT SNO FROM TempPurch")).toLongLong(), sno);
+    saveDocument(d, w);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(qtyOfImei(db, QStringLiteral("SOLDX")), 1);
+    QCOMPARE(rowCount(db, QStringLiteral("Devices"), QStringLiteral("IME1 = 'FRESHA'")), 0);
+    QCOMPARE(rowCount(db, QStringLiteral("Purchase"), QStringLiteral("Crd = 3")), 1);
+}
+
+// Tab leaves the name box for the next one; it does not make the line a quantity item, so a
+// handset in stock is still refused.
+void DocumentWindowTest::tabInItemNameOnlyMovesOn() {
+    Desk d;
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    enter(w, 1, QStringLiteral("3"));
+    buyHandset(w, QStringLiteral("HELD1"), 900, 1000);
+    saveDocument(d, w);
+    click(w, "Command444");
+    d.prompter().clear();
+    box(w, 18)->setFocus();
+    QTest::keyClick(box(w, 18), Qt::Key_Tab);
+    QVERIFY(!w->isItemMode());
+    QCOMPARE(text(w, 18), QStringLiteral("Mobile Device"));
+    QVERIFY(focused() != QStringLiteral("Text18"));
+    buyHandset(w, QStringLiteral("HELD1"), 900, 1000);
+    QCOMPARE(d.prompter().lastText(),
+             QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
+    QCOMPARE(pendingCount(w), 0);
+    // A name typed still means a quantity item.
+    box(w, 18)->setFocus();
+    QTest::keyClicks(box(w, 18), QStringLiteral("C"));
+    QVERIFY(w->isItemMode());
+}
+
+// A saved document is done: a line added after it asks to start the next document. No adds
+// nothing; Yes clears the window for the same party with the line as the next document's first.
+void DocumentWindowTest::lineAfterSaveStartsTheNextDocument() {
+    Desk d;
+    Database& db = d.db();
+    QSignalSpy posted(&d.ws->host, &WindowHost::posted);
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    enter(w, 1, QStringLiteral("3"));
+    buyItem(w, QStringLiteral("Cover"), 10, 100, 150);
+    saveDocument(d, w);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(posted.count(), 1); // the board's day at a glance reads the figures again
+
+    d.prompter().clear();
+    d.prompter().answerNo();
+    enter(w, 17, {}); // a new code for the next item
+    buyItem(w, QStringLiteral("Screen Guard"), 5, 40, 60);
+    QCOMPARE(d.prompter().texts(),
+             QStringList{QStringLiteral("This document is already saved. Start the next document with this line?")});
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Saved"));
+    QCOMPARE(d.prompter().messages.last().icon, Icon::Question);
+    QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
+    QCOMPARE(pendingCount(w), 1);
+    QCOMPARE(w->documentState(), 2);
+    QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("1"));
+
+    d.prompter().answerYes();
+    enter(w, 11, {}); // the guard line is still in the fields
+    QCOMPARE(w->documentState(), 1);
+    QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("2"));
+    QCOMPARE(pendingCount(w), 1);
+    QCOMPARE(grid(w, "MSM")->textMatrix(1, 3), QStringLiteral("Screen Guard"));
+    QCOMPARE(grid(w, "MSM")->textMatrix(1, 1), QStringLiteral("1"));
+    QCOMPARE(text(w, 1), QStringLiteral("3"));
+    QCOMPARE(text(w, 2), QStringLiteral("Hafeez Traders"));
+    saveDocument(d, w);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(posted.count(), 2);
+    QCOMPARE(rowCount(db, QStringLiteral("Purchase"), QStringLiteral("Crd = 2")), 1);
+    QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE PName = 'Cover'")).toInt(), 10);
+    QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE PName = 'Screen Guard'")).toInt(), 5);
+    QCOMPARE(balance(db, QStringLiteral("Supplier"), QStringLiteral("SID"), 3), 10 * 100 + 5 * 40);
+
+    // From stock: the saved invoice's lines no longer wait to take anything, so the last four
+    // covers may go on the next invoice.
+    DocumentWindow* sell = openWindow(*d.ws, T::SaleInvoice);
+    enter(sell, 1, QStringLiteral("20"));
+    takeFromStock(sell, QStringLiteral("Cover"), QStringLiteral("6"), QStringLiteral("150"));
+    saveDocument(d, sell);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    d.prompter().clear();
+    d.prompter().answerYes();
+    takeFromStock(sell, QStringLiteral("Cover"), QStringLiteral("4"), QStringLiteral("150"));
+    QCOMPARE(d.prompter().texts(),
+             QStringList{QStringLiteral("This document is already saved. Start the next document with this line?")});
+    QCOMPARE(pendingCount(sell), 1);
+    saveDocument(d, sell);
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(value(db, QStringLiteral("SELECT SUM(Qty) FROM Invoice WHERE InvNo = 2")).toInt(), 4);
+    QCOMPARE(value(db, QStringLiteral("SELECT Qty FROM Devices WHERE PName = 'Cover'")).toInt(), 0);
+    QCOMPARE(balance(db, QStringLiteral("Customer"), QStringLiteral("CID"), 20), 10 * 150);
+}
+
+// The frame's own close box asks as the Close command does; leaving the program asks once.
+void DocumentWindowTest::frameCloseBoxAsks() {
+    Desk d;
+    d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Qty, ITM, Cost, Sale, IME1) "
+                               "VALUES ('D1', 'Mobile Device', 1, 1, 1, 0, 100, 150, '111')"));
+    d.db().exec(QStringLiteral("INSERT INTO Purchase (Crd, SNO, Rndt, Qty) VALUES (1, 1, 'D1', 1)"));
+    QMdiArea area;
+    area.show();
+    QApplication::setActiveWindow(&area);
+    d.ws->host.setMdiArea(&area);
+    registerDocumentWindows(d.ws->host);
+    QPointer<DocumentWindow> w = d.ws->host.open<DocumentWindow>(QStringLiteral("frmInvoice"));
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    takeFromStock(w, QStringLiteral("111"), {}, QStringLiteral("150"));
+    QCOMPARE(pendingCount(w), 1);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QVERIFY(frame);
+    d.prompter().clear();
+    d.prompter().answerNo();
+    frame->close();
+    QCOMPARE(d.prompter().texts(), QStringList{QStringLiteral("This record is not saved. Do you want to close it?")});
+    QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Close"));
+    QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(pendingCount(w), 1);
+
+    d.prompter().clear();
+    d.prompter().answerYes();
+    QVERIFY(d.ws->host.mayCloseAll());
+    d.ws->host.closeAll();
+    QCOMPARE(d.prompter().messages.size(), 1);
+    QTRY_VERIFY(!w);
+    d.ws->host.setMdiArea(nullptr);
 }
 
 VELKOR_TEST_MAIN(DocumentWindowTest)

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include "accounts/party_account_store.h"
+#include "documents/document_kind.h"
 #include "documents/pending_lines.h"
 #include "documents/posting.h"
 #include "reports/day_glance.h"
@@ -53,11 +54,8 @@ void post(Database& db, DocumentType type, qint64 party, const QList<Line>& line
     in.name = QStringLiteral("Party %1").arg(party);
     in.ledgerDate = date;
     const qint64 number = postDocument(db, in).number;
-    const bool sale = type == DocumentType::SaleInvoice;
-    if (sale)
-        db.exec(QStringLiteral("UPDATE InvM SET Dat = ? WHERE InvNo = ?"), {date, number});
-    else
-        db.exec(QStringLiteral("UPDATE PurchM SET Dat = ? WHERE Crd = ?"), {date, number});
+    const DocumentKind& k = documentKind(type);
+    db.exec(QStringLiteral("UPDATE %1 SET Dat = ? WHERE %2 = ?").arg(k.masterTable, k.numberColumn), {date, number});
 }
 
 } // namespace
@@ -66,6 +64,7 @@ class DayGlanceTest : public QObject {
     Q_OBJECT
 private slots:
     void figuresOfAKnownHistory();
+    void salesNetOfReturns();
     void emptyShopIsAllZero();
 };
 
@@ -123,11 +122,46 @@ void DayGlanceTest::figuresOfAKnownHistory() {
     QCOMPARE(sum, 2100.0 + 2500 + 1200);
 }
 
+// Returns are counted on the day they are taken back, at the prices of their own lines.
+void DayGlanceTest::salesNetOfReturns() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'Nokia')"));
+    db.exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (2, 'N105', 1)"));
+    const Line h1{"H1", "490154203237518", 2, 1, 1000, 1200, 0}, h2{"H2", "356938035643809", 2, 1, 800, 1100, 0},
+        chg{"CHG", "", 2, 10, 300, 450, 1};
+    post(db, DocumentType::Purchase, 5, {h1, h2, chg}, QDate(2026, 10, 1));
+    // Sold earlier this month: H2 and four chargers; today: H1.
+    post(db, DocumentType::SaleInvoice, 7, {h2, {"CHG", "", 2, 4, 300, 450, 1}}, QDate(2026, 12, 2));
+    post(db, DocumentType::SaleInvoice, 7, {h1}, kToday);
+    // Last month a charger came back; this month H2 (taken back at 1000) and two chargers at 400.
+    post(db, DocumentType::SaleReturn, 7, {{"CHG", "", 2, 1, 300, 450, 1}}, QDate(2026, 11, 28));
+    post(db, DocumentType::SaleReturn, 7, {{"H2", "356938035643809", 2, 1, 800, 1000, 0}}, QDate(2026, 12, 5));
+    post(db, DocumentType::SaleReturn, 7, {{"CHG", "", 2, 2, 300, 400, 1}}, kToday);
+
+    const DayGlance g = computeDayGlance(db, kToday);
+    QCOMPARE(g.salesToday.count, 1);
+    QCOMPARE(g.salesToday.amount, 1200.0);
+    QCOMPARE(g.salesToday.profit, 200.0);
+    QCOMPARE(g.salesToday.returns, 800.0);       // 2 x 400
+    QCOMPARE(g.salesToday.returnsProfit, 200.0); // 2 x (400 - 300)
+    QCOMPARE(g.salesToday.net(), 400.0);
+    QCOMPARE(g.salesToday.netProfit(), 0.0);
+    QCOMPARE(g.salesMonth.count, 2);
+    QCOMPARE(g.salesMonth.amount, 1100.0 + 4 * 450 + 1200); // 4100
+    QCOMPARE(g.salesMonth.profit, 300.0 + 4 * 150 + 200);   // 1100
+    QCOMPARE(g.salesMonth.returns, 1000.0 + 800);           // 1800
+    QCOMPARE(g.salesMonth.returnsProfit, 200.0 + 200);      // 400
+    QCOMPARE(g.salesMonth.net(), 2300.0);
+    QCOMPARE(g.salesMonth.netProfit(), 700.0);
+}
+
 void DayGlanceTest::emptyShopIsAllZero() {
     TestDatabase tdb;
     const DayGlance g = computeDayGlance(tdb.db(), kToday);
     QCOMPARE(g.salesToday.count, 0);
     QCOMPARE(g.salesMonth.amount, 0.0);
+    QCOMPARE(g.salesMonth.returns, 0.0);
     QCOMPARE(g.stockAtSale, 0.0);
     QVERIFY(g.topModels.isEmpty());
     QCOMPARE(g.last30Days.size(), 30);

@@ -25,6 +25,8 @@ private slots:
     void digitsOnlyBoxTakesDigits();
     void digitsOnlyBoxRefusesPastedAndDroppedText_data();
     void digitsOnlyBoxRefusesPastedAndDroppedText();
+    void amountBoxReadsThousandsAndStopsAtThePoint_data();
+    void amountBoxReadsThousandsAndStopsAtThePoint();
     void pickListIgnoresTyping();
     void numberOutsideTheRuleIsRefusedWithItsField_data();
     void numberOutsideTheRuleIsRefusedWithItsField();
@@ -166,6 +168,75 @@ void TestUi::digitsOnlyBoxRefusesPastedAndDroppedText() {
     f.first->setCursorPosition(1);
     f.first->insert(text);
     QCOMPARE(f.first->text(), kept);
+}
+
+void TestUi::amountBoxReadsThousandsAndStopsAtThePoint_data() {
+    QTest::addColumn<QString>("how"); // typed, or pasted after a 7
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("noted"); // the note beside the box speaks of the point
+    QTest::newRow("typed grouped decimal") << "typed"
+                                           << "1,250.50"
+                                           << "1250" << true;
+    QTest::newRow("typed grouped") << "typed"
+                                   << "1,000"
+                                   << "1000" << false;
+    QTest::newRow("typed decimal") << "typed"
+                                   << "12.5"
+                                   << "12" << true;
+    QTest::newRow("pasted grouped decimal") << "pasted"
+                                            << "1,250.50"
+                                            << "71250" << true;
+    QTest::newRow("pasted grouped") << "pasted"
+                                    << "1,000"
+                                    << "71000" << false;
+    QTest::newRow("pasted point alone") << "pasted"
+                                        << ".5"
+                                        << "7" << true;
+    QTest::newRow("pasted negative") << "pasted"
+                                     << "-3"
+                                     << "7" << false;
+    QTest::newRow("pasted letters after the point") << "pasted"
+                                                    << "1.5a"
+                                                    << "7" << false;
+}
+
+// In an amount "1,250.50" is 1250 with a note, never 125050; a code box still takes digits alone.
+void TestUi::amountBoxReadsThousandsAndStopsAtThePoint() {
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QFETCH(bool, noted);
+    Form f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    digitsOnly(f.first, NumberKind::Amount);
+    digitsOnly(f.second);
+    QToolTip::hideText();
+    f.first->setFocus();
+    if (how == QLatin1String("typed")) {
+        type(f.first, text);
+    } else {
+        type(f.first, QStringLiteral("7"));
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(f.first, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(f.first->text(), kept);
+    if (noted) {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Whole numbers only: the digits after \".\" are not taken."));
+    }
+    // Digits typed after Backspace count again.
+    if (how == QLatin1String("typed") && noted) {
+        QTest::keyClick(f.first, Qt::Key_Backspace);
+        type(f.first, QStringLiteral("9"));
+        QCOMPARE(f.first->text(), kept.chopped(1) + u'9');
+    }
+    f.second->setFocus();
+    type(f.second, QStringLiteral("1,2.3"));
+    QCOMPARE(f.second->text(), QStringLiteral("123"));
+    // A value the program puts in is shown as it is, not cut.
+    f.first->setText(QStringLiteral("99.5"));
+    QCOMPARE(f.first->text(), QStringLiteral("99.5"));
 }
 
 void TestUi::pickListIgnoresTyping() {
