@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "documents/counter_parties.h"
 #include "documents/demo_shop.h"
 #include "data/logging.h"
 #include "data/schema.h"
@@ -66,9 +67,12 @@ void openShopDatabase(Database& db, const ConnectionTarget& target, bool create)
             ensureShopFileWritable(target.path);
         db.open(target);
         ensureShopFileIntact(db);
-        if (!hasShopSchema(db) && !create && target.engine == Engine::SQLite)
+        const bool newShop = !hasShopSchema(db);
+        if (newShop && !create && target.engine == Engine::SQLite)
             throw DbError("it holds no shop data");
         upgradeSchema(db);
+        if (newShop)
+            addCounterParties(db);
     } catch (const DbError& e) {
         db.close();
         throw DbError(QStringLiteral("The shop database %1 cannot be opened: %2").arg(where, e.text()).toStdString());

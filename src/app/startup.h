@@ -21,6 +21,7 @@ ConnectionTarget resolveDatabase(const StartupOptions& options);
 bool databaseMissing(const ConnectionTarget& target);
 
 // Opens (creating a missing SQLite file and its folder) and brings the schema up to date.
+// A new shop gets its walk-in customer and supplier.
 // Throws DbError with a message that names the database.
 void openShopDatabase(Database& db, const ConnectionTarget& target, bool create);
 

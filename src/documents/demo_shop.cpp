@@ -1,4 +1,5 @@
 #include "documents/demo_shop.h"
+#include "documents/counter_parties.h"
 #include "data/database.h"
 #include "documents/pending_lines.h"
 #include "documents/posting.h"
@@ -111,11 +112,7 @@ void createDemoShop(Database& db) {
     for (int row = 1; row <= 3; ++row)
         db.exec(QStringLiteral("UPDATE Info SET Vallu = ? WHERE nbr = ? AND (Vallu IS NULL OR Vallu = '')"),
                 {header[row - 1], row});
-    // Counter parties stand for walk-in trade and never carry a balance.
-    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Address, CNIC, Contact, Balance, Typ) "
-                           "VALUES (1, 'Counter Sale', '', '', '', 0, 1)"));
-    db.exec(QStringLiteral("INSERT INTO Supplier (SID, SName, Address, CNIC, Contact, Balance, Typ) "
-                           "VALUES (1, 'Counter Purchase', '', '', '', 0, 1)"));
+    addCounterParties(db);
     db.exec(
         QStringLiteral("INSERT INTO Supplier (SID, SName, Address, CNIC, Contact, Balance, Typ) VALUES "
                        "(2, 'Hafeez Mobile Traders', 'Hall Road, Lahore', '35202-1234567-1', '0300-4567890', 0, 0)"));

@@ -83,7 +83,8 @@ void DocumentEditor::partyLookup() {
         hideList(DocList::lookup);
         return;
     }
-    if (rows.size() == 1) {
+    // An empty box names nobody: even a lone party is offered in the list, never taken.
+    if (rows.size() == 1 && !search.isEmpty()) {
         const QSqlRecord& r = rows.first();
         fillParty({cellText(r.value(0)), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(),
                    r.value(4).toString(), r.value(5).isNull() ? QString() : cellText(r.value(5))});

@@ -58,10 +58,14 @@ DeviceSearchWindow::DeviceSearchWindow(AppContext& ctx, QWidget* parent) : QWidg
     connect(reportButton_, &QPushButton::clicked, this, &DeviceSearchWindow::report);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 
-    guarded(ctx_, this, [&] { clearWindow(); });
-    const QDate today = QDate::currentDate();
-    from_->setDate(today.addDays(-90));
-    to_->setDate(today);
+    // A handset is looked up over every date: its purchase may be years old.
+    QDate first = QDate::currentDate();
+    guarded(ctx_, this, [&] {
+        clearWindow();
+        first = firstDocumentDate(ctx_.db);
+    });
+    from_->setDate(first);
+    to_->setDate(QDate::currentDate());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -158,16 +162,24 @@ void DeviceSearchWindow::search() {
         return;
     }
     guarded(ctx_, this, [&] {
-        const QVariantList binds = deviceSearchBinds(imei, from_->date(), to_->date());
         for (int i = 0; i < kDeviceSearchTabs; ++i) {
             Grid* g = grids_[size_t(i)];
-            g->fill(ctx_.db, deviceSearchStatement(deviceSearchTab(i)), binds, datesAt({0}));
-            const int widths[] = {0, kDateTwips, 600, 375, 1290, 1380};
-            for (int c = 0; c < 6 && c < g->cols(); ++c)
+            g->fill(deviceSearchRows(ctx_.db, deviceSearchTab(i), imei, from_->date(), to_->date()));
+            const int widths[] = {0, kDateTwips, 600, 375, 1290};
+            for (int c = 0; c < 5 && c < g->cols(); ++c)
                 g->setColWidth(c, widths[c]);
-            for (int c = 11; c <= 14 && c < g->cols(); ++c) // IME1 to IME4
-                g->setColWidth(c, kImeiTwips);
-            g->setColAlignment(15, Qt::AlignRight); // cost
+            // The rest by name: the first tab has the state after the party.
+            for (int c = 5; c < g->cols(); ++c) {
+                const QString name = g->textMatrix(0, c);
+                if (name == QLatin1String("State"))
+                    g->setColWidth(c, 5400);
+                else if (name.compare(QLatin1String("CNIC"), Qt::CaseInsensitive) == 0)
+                    g->setColWidth(c, 1380);
+                else if (name.startsWith(QLatin1String("IME"), Qt::CaseInsensitive))
+                    g->setColWidth(c, kImeiTwips);
+                else if (name.compare(QLatin1String("Cost"), Qt::CaseInsensitive) == 0)
+                    g->setColAlignment(c, Qt::AlignRight);
+            }
         }
         searched_ = true;
     });

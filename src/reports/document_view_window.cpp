@@ -7,6 +7,7 @@
 #include "documents/document_kind.h"
 #include "reports/document_print.h"
 #include "reports/report_preview.h"
+#include "reports/roll_receipt_preview.h"
 #include "ui/app_context.h"
 #include "ui/grid.h"
 #include "ui/keys.h"
@@ -254,6 +255,9 @@ bool DocumentView::eventFilter(QObject* watched, QEvent* event) {
 
 void DocumentView::print() {
     if (lines_->rows() <= 1)
+        return;
+    // A reprint comes out on the paper the sales print on.
+    if (showRollReceipt(ctx_, this, kind_.type, current_))
         return;
     DocumentPrintHeader header;
     header.partyName = partyName_->text();

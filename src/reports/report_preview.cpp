@@ -296,23 +296,31 @@ void ReportPreview::print() {
 }
 
 bool ReportPreview::saveAsPdf() {
-    if (!choosePdfPath)
+    return savePdfAs(this, prompter_, suggestedFileName(QDate::currentDate()),
+                     [this](const QString& path, QString* error) {
+                         readAll();
+                         return writeBookPdf(stream_->book(), path, documentTitle(), error);
+                     });
+}
+
+bool savePdfAs(QWidget* parent, Prompter& prompter, const QString& suggestedName,
+               const std::function<bool(const QString& path, QString* error)>& write) {
+    if (!ReportPreview::choosePdfPath)
         return false;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path = choosePdfPath(this, QDir(documents).filePath(suggestedFileName(QDate::currentDate())));
+    QString path = ReportPreview::choosePdfPath(parent, QDir(documents).filePath(suggestedName));
     if (path.isEmpty())
         return false;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    readAll();
     QString error;
-    if (!writeBookPdf(stream_->book(), path, documentTitle(), &error)) {
-        prompter_.inform(this, QStringLiteral("The PDF file could not be written:\n%1\n%2").arg(path, error),
-                         QStringLiteral("Save as PDF"), Icon::Critical);
+    if (!write(path, &error)) {
+        prompter.inform(parent, QStringLiteral("The PDF file could not be written:\n%1\n%2").arg(path, error),
+                        QStringLiteral("Save as PDF"), Icon::Critical);
         return false;
     }
-    prompter_.inform(this, QStringLiteral("The PDF file was saved as\n%1").arg(QDir::toNativeSeparators(path)),
-                     QStringLiteral("Save as PDF"), Icon::Information);
+    prompter.inform(parent, QStringLiteral("The PDF file was saved as\n%1").arg(QDir::toNativeSeparators(path)),
+                    QStringLiteral("Save as PDF"), Icon::Information);
     return true;
 }
 

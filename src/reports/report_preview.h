@@ -81,6 +81,12 @@ private:
     bool fitWidth_ = true;
 };
 
+// Asks through ReportPreview::choosePdfPath where a PDF goes (suggested: that name in the
+// Documents folder), writes it and tells the user where it went or why not. False when the user
+// cancelled or the file could not be written.
+bool savePdfAs(QWidget* parent, Prompter& prompter, const QString& suggestedName,
+               const std::function<bool(const QString& path, QString* error)>& write);
+
 // PrepareReport: fills the layout and shows it in a non-modal preview window
 // (objectName "ReportPreview") beside the other windows. A statement the engine
 // refuses, or one with fewer columns than the layout prints, is shown as a message

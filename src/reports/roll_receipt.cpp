@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -12,6 +13,8 @@
 #include <QPdfWriter>
 #include <QSqlQuery>
 #include <QTextDocument>
+
+#include <cmath>
 
 namespace velkor {
 
@@ -46,6 +49,24 @@ Names namesOf(DocumentType type) {
     if (type == DocumentType::SaleReturn)
         return {"InvR", "QInvoiceR", "Sale Return"};
     return {"InvM", "QInvoice", "Sale Invoice"};
+}
+
+// A handset is told by its company and model; anything else by its name.
+QString itemName(const QSqlQuery& line) {
+    const QString name = line.value(0).toString();
+    if (line.value(4).toInt() != 0)
+        return name;
+    const QString model =
+        QStringList{line.value(5).toString().trimmed(), line.value(6).toString().trimmed()}.join(u' ').trimmed();
+    return model.isEmpty() ? name : model;
+}
+
+QString headingLines(const QStringList& lines) {
+    QString html;
+    for (const QString& line : lines)
+        if (!line.trimmed().isEmpty())
+            html += QStringLiteral("<br>") + esc(line.trimmed());
+    return html;
 }
 
 void setInfo(Database& db, int nbr, const QString& value) {
@@ -89,6 +110,7 @@ RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const Re
     const Names n = namesOf(type);
     const ReceiptPaper paper = settings.paper == ReceiptPaper::A4 ? ReceiptPaper::Roll80 : settings.paper;
     const QString business = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 1")).toString();
+    const QString address = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 2")).toString().trimmed();
     const QString contact = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 3")).toString();
 
     QString party, when;
@@ -105,18 +127,25 @@ RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const Re
 
     QString rows;
     double total = 0;
-    QSqlQuery lines = db.exec(QStringLiteral("SELECT PName, IME1, Qty, Sale, Net FROM %1 WHERE InvNo = ? ORDER BY SNO")
-                                  .arg(QLatin1String(n.lines)),
-                              {number});
+    QSqlQuery lines =
+        db.exec(QStringLiteral("SELECT PName, Qty, Sale, Net, ITM, CmpName, MdName, IME1, IME2 FROM %1 WHERE InvNo = ? "
+                               "ORDER BY SNO")
+                    .arg(QLatin1String(n.lines)),
+                {number});
     while (lines.next()) {
-        const double qty = lines.value(2).toDouble(), net = lines.value(4).toDouble();
+        const double qty = lines.value(1).toDouble(), net = lines.value(3).toDouble();
         total += net;
-        QString name = esc(lines.value(0).toString());
+        QString name = esc(itemName(lines));
         if (qty != 1)
-            name += QStringLiteral(" &times; %1 @ %2").arg(plain(qty), plain(lines.value(3).toDouble()));
+            name += QStringLiteral(" &times; %1 @ %2").arg(plain(qty), plain(lines.value(2).toDouble()));
         rows += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(name, plain(net));
-        const QString imei = lines.value(1).toString().trimmed();
-        if (!imei.isEmpty())
+        QStringList imeis;
+        for (int column : {7, 8}) {
+            const QString imei = lines.value(column).toString().trimmed();
+            if (!imei.isEmpty() && !imeis.contains(imei))
+                imeis << imei;
+        }
+        for (const QString& imei : imeis)
             rows += QStringLiteral("<tr><td colspan=\"2\"><small>IMEI %1</small></td></tr>").arg(esc(imei));
     }
     lines.finish();
@@ -129,14 +158,14 @@ RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const Re
     bal.finish();
 
     const QString html =
-        QStringLiteral("<div align=\"center\"><b><big>%1</big></b><br>%2</div><hr>"
+        QStringLiteral("<div align=\"center\"><b><big>%1</big></b>%2</div><hr>"
                        "<div>%3 No. %4<br>%5<br>%6</div><hr>"
                        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">%7</table><hr>"
                        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">"
                        "<tr><td><b>Total</b></td><td align=\"right\"><b>%8</b></td></tr>%9</table>"
                        "%10")
-            .arg(esc(business), esc(contact), QLatin1String(n.title), QString::number(number), esc(when), esc(party),
-                 rows, plain(total), balance,
+            .arg(esc(business), headingLines({address, contact}), QLatin1String(n.title), QString::number(number),
+                 esc(when), esc(party), rows, plain(total), balance,
                  settings.footer.trimmed().isEmpty()
                      ? QString()
                      : QStringLiteral("<hr><div align=\"center\">%1</div>").arg(esc(settings.footer.trimmed())));
@@ -152,8 +181,11 @@ RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const Re
     r.document->setHtml(html);
     const double widthMm = rollWidthMm(paper);
     r.document->setTextWidth(mmToLayout(widthMm - 2 * kMarginMm));
-    const double heightMm = layoutToMm(r.document->documentLayout()->documentSize().height()) + 2 * kMarginMm;
-    r.pageMm = QSizeF(widthMm, heightMm);
+    // Room under the last line for a printer's own bottom margin and the tear-off bar, rounded up
+    // to whole millimetres: the page never ends inside the text.
+    const double textMm = layoutToMm(r.document->documentLayout()->documentSize().height());
+    const double footMm = layoutToMm(2 * QFontMetricsF(font).lineSpacing());
+    r.pageMm = QSizeF(widthMm, std::ceil(textMm + footMm + 2 * kMarginMm));
     return r;
 }
 

@@ -30,9 +30,10 @@ void saveReceiptSettings(Database& db, const ReceiptSettings& settings);
 // The paper's width in millimetres (0 for A4).
 double rollWidthMm(ReceiptPaper paper);
 
-// A stored sale invoice or sale return laid out for the roll: business name and contact,
-// kind and number, date and time, party, each line with name, IMEI and amount, the total, a
-// regular customer's balance and the footer. The page is as long as the receipt.
+// A stored sale invoice or sale return laid out for the roll: business name, address and
+// contact, kind and number, date and time, party, each line (a handset by company and model,
+// with its IMEIs) and amount, the total, a regular customer's balance and the footer. The page
+// is as long as the receipt and a little more, so that no printer cuts its last line.
 struct RollReceipt {
     std::unique_ptr<QTextDocument> document;
     QSizeF pageMm; // the one page, margins included

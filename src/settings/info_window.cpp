@@ -13,6 +13,7 @@
 #include "users/session.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -80,9 +81,10 @@ InfoWindow::InfoWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
     logoColumn->addWidget(browse_);
     logoColumn->addStretch();
 
-    save_ = button(basic, "Command111", QStringLiteral("Save"));
-    auto* clear = button(basic, "Command444", QStringLiteral("Clear"));
-    auto* close = button(basic, "Command555", QStringLiteral("Close"));
+    // Under the tabs: one Save for every tab.
+    save_ = button(this, "Command111", QStringLiteral("Save"));
+    auto* clear = button(this, "Command444", QStringLiteral("Clear"));
+    auto* close = button(this, "Command555", QStringLiteral("Close"));
     auto* commands = new QHBoxLayout;
     commands->addStretch();
     commands->addWidget(save_);
@@ -95,7 +97,6 @@ InfoWindow::InfoWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
     auto* basicLayout = new QVBoxLayout(basic);
     basicLayout->addLayout(top);
     basicLayout->addStretch();
-    basicLayout->addLayout(commands);
     tabs->addTab(basic, QStringLiteral("Basic"));
 
     auto* headingsTab = new QWidget(tabs);
@@ -124,23 +125,18 @@ InfoWindow::InfoWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
     paper_->addItem(QStringLiteral("80 mm roll"), int(ReceiptPaper::Roll80));
     paper_->addItem(QStringLiteral("58 mm roll"), int(ReceiptPaper::Roll58));
     footer_ = textBox(receiptTab, "TxtFooter");
-    saveReceipt_ = button(receiptTab, "CmdSaveReceipt", QStringLiteral("Save"));
     auto* receiptForm = new QFormLayout;
     receiptForm->addRow(QStringLiteral("Sale paper:"), paper_);
     receiptForm->addRow(QStringLiteral("Receipt footer:"), footer_);
-    auto* receiptCommands = new QHBoxLayout;
-    receiptCommands->addStretch();
-    receiptCommands->addWidget(saveReceipt_);
     auto* receiptLayout = new QVBoxLayout(receiptTab);
     receiptLayout->addLayout(receiptForm);
     receiptLayout->addStretch();
-    receiptLayout->addLayout(receiptCommands);
     tabs->addTab(receiptTab, QStringLiteral("Receipts"));
-    connect(saveReceipt_, &QPushButton::clicked, this, &InfoWindow::saveReceipt);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(tabs, 1);
+    layout->addLayout(commands);
 
     connect(save_, &QPushButton::clicked, this, &InfoWindow::save);
     connect(clear, &QPushButton::clicked, this, &InfoWindow::clearTexts);
@@ -163,10 +159,10 @@ void InfoWindow::load() {
         paper_->setCurrentIndex(paper_->findData(int(receipt.paper)));
         footer_->setText(receipt.footer);
     });
+    saved_ = shown();
     showLogo();
     const bool canSave = ctx_.session.can(MasterTables, Right::Save);
     save_->setEnabled(canSave);
-    saveReceipt_->setEnabled(canSave);
     browse_->setEnabled(canSave);
     for (QCheckBox* box : headings_)
         box->setEnabled(canSave);
@@ -180,10 +176,33 @@ void InfoWindow::showLogo() {
         logo_->clear();
 }
 
-void InfoWindow::saveReceipt() {
-    const ReceiptSettings settings{ReceiptPaper(paper_->currentData().toInt()), footer_->text()};
-    if (guarded(ctx_, this, [&] { saveReceiptSettings(ctx_.db, settings); }))
-        ctx_.prompter.inform(this, QStringLiteral("Record Saved"), QStringLiteral("Saved"), Icon::Information);
+QStringList InfoWindow::shown() const {
+    return {name_->text(), address_->text(), contacts_->text(), paper_->currentData().toString(), footer_->text()};
+}
+
+bool InfoWindow::hasUnsavedChanges() const {
+    return save_->isEnabled() && shown() != saved_;
+}
+
+bool InfoWindow::mayDiscardUnsavedWork() {
+    if (!hasUnsavedChanges())
+        return true;
+    if (auto* sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
+        sub->raise();
+    raise();
+    discardConfirmed_ =
+        ctx_.prompter.ask(this, QStringLiteral("The business information is not saved. Do you want to close it?"),
+                          QStringLiteral("Close"), Icon::Question, Answer::No);
+    return discardConfirmed_;
+}
+
+void InfoWindow::closeEvent(QCloseEvent* event) {
+    if (!discardConfirmed_ && !mayDiscardUnsavedWork()) {
+        event->ignore();
+        save_->setFocus();
+        return;
+    }
+    event->accept();
 }
 
 void InfoWindow::storeFlag(int row, bool on) {
@@ -207,10 +226,17 @@ void InfoWindow::save() {
             return;
         }
     }
-    const bool saved =
-        guarded(ctx_, this, [&] { saveBusinessTexts(ctx_.db, name_->text(), address_->text(), contacts_->text()); });
+    // Every tab's settings as one change.
+    const ReceiptSettings receipt{ReceiptPaper(paper_->currentData().toInt()), footer_->text()};
+    const bool saved = guarded(ctx_, this, [&] {
+        Transaction tx(ctx_.db);
+        saveBusinessTexts(ctx_.db, name_->text(), address_->text(), contacts_->text());
+        saveReceiptSettings(ctx_.db, receipt);
+        tx.commit();
+    });
     if (!saved)
         return;
+    saved_ = shown();
     ctx_.host.notifyBusinessHeaderChanged();
     ctx_.prompter.inform(this, QStringLiteral("Record Saved"), QStringLiteral("Saved"), Icon::Information);
 }

@@ -186,10 +186,7 @@ QString lastUserFilePath() {
 
 QString readLastUser() {
     QDir().mkpath(settingsFolder());
-    const QString path = lastUserFilePath();
-    if (!QFile::exists(path))
-        writeLastUser(QStringLiteral("Quill"));
-    QFile file(path);
+    QFile file(lastUserFilePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
     QTextStream in(&file);

@@ -59,8 +59,8 @@ bool changeOwnPassword(Database& db, qint64 userId, const QString& previous, con
 QString settingsFolder();
 void setSettingsFolder(const QString& folder); // empty restores the default
 QString lastUserFilePath();
-// Creates the folder and the file (holding "Quill") on a first start; returns the file's
-// first line, or empty text when it has none.
+// Creates the folder on a first start; returns the file's first line, or empty text when
+// there is no file or it has no line.
 QString readLastUser();
 void writeLastUser(const QString& login);
 

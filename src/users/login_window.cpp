@@ -13,12 +13,35 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace velkor {
+
+namespace {
+
+// A key: the administrator's way in, the same on every platform and theme.
+QIcon administratorIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x8a, 0x6d, 0x0b), 2));
+    p.setBrush(QColor(0xe8, 0xb9, 0x2e));
+    p.drawEllipse(QRectF(3, 3, 13, 13));
+    p.drawRect(QRectF(13, 13.5, 16, 4));
+    p.drawRect(QRectF(21, 17.5, 3, 5));
+    p.drawRect(QRectF(26, 17.5, 3, 7));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(7, 7, 5, 5));
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 LoginWindow::LoginWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frmLogin"));
@@ -51,11 +74,10 @@ LoginWindow::LoginWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     loginButton_ = new QPushButton(QStringLiteral("&Login"), panel);
     loginButton_->setObjectName(QStringLiteral("Command1"));
 
-    auto* admin = new ClickableLabel(panel);
+    // A button in the Tab order after "Login", with Alt+A, for those who work by keyboard.
+    auto* admin = new QPushButton(administratorIcon(), QStringLiteral("&Administrator"), panel);
     admin->setObjectName(QStringLiteral("Image4"));
-    admin->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
-    admin->setToolTip(QStringLiteral("Administrator"));
-    admin->setCursor(Qt::PointingHandCursor);
+    admin->setToolTip(QStringLiteral("Administrator: users, rights and the administrator password"));
 
     auto* version = new QLabel(panel);
     version->setObjectName(QStringLiteral("Label10"));
@@ -73,8 +95,8 @@ LoginWindow::LoginWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(version);
     buttons->addStretch();
-    buttons->addWidget(admin);
     buttons->addWidget(loginButton_);
+    buttons->addWidget(admin);
     auto* inner = new QVBoxLayout(panel);
     inner->addLayout(top);
     inner->addLayout(fields);
@@ -93,7 +115,10 @@ LoginWindow::LoginWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     connect(passwordBox_, &QLineEdit::returnPressed, this, &LoginWindow::logIn);
     connect(loginButton_, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(close, &ClickableLabel::clicked, this, [this] { ctx_.host.endProgram(); });
-    connect(admin, &ClickableLabel::clicked, this, [this] { ctx_.host.open(QStringLiteral("frmAdmin")); });
+    connect(admin, &QPushButton::clicked, this, [this] { ctx_.host.open(QStringLiteral("frmAdmin")); });
+    setTabOrder(nameBox_, passwordBox_);
+    setTabOrder(passwordBox_, loginButton_);
+    setTabOrder(loginButton_, admin);
 
     load();
 }
@@ -101,7 +126,13 @@ LoginWindow::LoginWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
 void LoginWindow::load() {
     guarded(ctx_, this, [&] { ensureAdminPassword(ctx_.db); });
     ctx_.session.computerTag = Session::defaultComputerTag();
-    nameBox_->setText(readLastUser());
+    // The name of the last user, never a password: a file from a first start may hold the
+    // administrator's.
+    const QString last = readLastUser();
+    bool secret = false;
+    if (!last.isEmpty())
+        guarded(ctx_, this, [&] { secret = adminPasswordMatches(ctx_.db, last); });
+    nameBox_->setText(secret ? QString() : last);
     ctx_.host.switchMenus(false);
     passwordBox_->setFocus();
 }

@@ -247,6 +247,9 @@ void TestApp::missingDatabaseIsOfferedForCreation() {
     QVERIFY(QFile::exists(target.path));
     QVERIFY(db.isOpen());
     QCOMPARE(rowCount(db, QStringLiteral("Info"), QStringLiteral("nbr = 9")), 1);
+    // Ready for the first cash sale and cash purchase.
+    QCOMPARE(rowCount(db, QStringLiteral("Customer"), QStringLiteral("CID = 1 AND Typ = 1")), 1);
+    QCOMPARE(rowCount(db, QStringLiteral("Supplier"), QStringLiteral("SID = 1 AND Typ = 1")), 1);
     db.close();
 
     // Present now: opened without a question.

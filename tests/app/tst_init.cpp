@@ -22,6 +22,22 @@ struct LogCapture {
         lines << QString::fromLatin1(context.category ? context.category : "default") + QStringLiteral(": ") + text;
     }
 };
+// Where a new shop may be made beside the test's own: a new file, or an empty schema on the server.
+ConnectionTarget newShopTarget(TestDatabase& t) {
+    ConnectionTarget target = t.target();
+    if (target.engine == Engine::SQLite) {
+        target.path = QDir(t.dir()).filePath(QStringLiteral("new/Shop.db"));
+    } else {
+        target.schema += QStringLiteral("_new");
+        t.db().exec(QStringLiteral("CREATE SCHEMA %1").arg(target.schema));
+    }
+    return target;
+}
+
+void dropNewShop(TestDatabase& t, const ConnectionTarget& target) {
+    if (target.engine == Engine::PostgreSQL)
+        t.db().exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(target.schema));
+}
 } // namespace
 
 class InitTest : public QObject {
@@ -31,6 +47,7 @@ private slots:
     void makesAShopWhereNoneIs();
     void demoGoesOnlyIntoANewOrDemoShop_data();
     void demoGoesOnlyIntoANewOrDemoShop();
+    void newShopHasWalkInPartiesAndAnOldOneGetsNone();
     void missingCitextNamesTheStatementToAskFor();
     void problemsReachTheLog();
 };
@@ -52,14 +69,7 @@ void InitTest::refusesADatabaseHoldingAShop() {
 
 void InitTest::makesAShopWhereNoneIs() {
     TestDatabase t;
-    ConnectionTarget target = t.target();
-    if (target.engine == Engine::SQLite) {
-        target.path = QDir(t.dir()).filePath(QStringLiteral("new/Shop.db"));
-    } else {
-        // An empty schema of its own on the same server.
-        target.schema += QStringLiteral("_new");
-        t.db().exec(QStringLiteral("CREATE SCHEMA %1").arg(target.schema));
-    }
+    const ConnectionTarget target = newShopTarget(t);
     Database db;
     initShopDatabase(db, target, true);
     QVERIFY(hasShopSchema(db));
@@ -68,8 +78,33 @@ void InitTest::makesAShopWhereNoneIs() {
     for (int row = 1; row <= 3; ++row)
         QVERIFY(!db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = ?"), {row}).toString().isEmpty());
     db.close();
-    if (target.engine == Engine::PostgreSQL)
-        t.db().exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(target.schema));
+    dropNewShop(t, target);
+}
+
+// The first cash sale and cash purchase need no party set up; a shop that trades keeps its own.
+void InitTest::newShopHasWalkInPartiesAndAnOldOneGetsNone() {
+    TestDatabase t;
+    const ConnectionTarget target = newShopTarget(t);
+    {
+        Database db;
+        initShopDatabase(db, target, false);
+        QCOMPARE(rowCount(db, QStringLiteral("Customer"), QStringLiteral("1 = 1")), 1);
+        QCOMPARE(rowCount(db, QStringLiteral("Customer"), QStringLiteral("CID = 1 AND Typ = 1")), 1);
+        QCOMPARE(rowCount(db, QStringLiteral("Supplier"), QStringLiteral("1 = 1")), 1);
+        QCOMPARE(rowCount(db, QStringLiteral("Supplier"), QStringLiteral("SID = 1 AND Typ = 1")), 1);
+        // Opened again as an existing shop after its walk-in customer was given up.
+        db.exec(QStringLiteral("DELETE FROM Customer"));
+        db.close();
+        openShopDatabase(db, target, true);
+        QCOMPARE(rowCount(db, QStringLiteral("Customer"), QStringLiteral("1 = 1")), 0);
+        db.close();
+    }
+    dropNewShop(t, target);
+    // A shop of its own (the test's): opening it adds nobody.
+    Database db;
+    openShopDatabase(db, t.target(), true);
+    QCOMPARE(rowCount(db, QStringLiteral("Customer"), QStringLiteral("1 = 1")), 0);
+    QCOMPARE(rowCount(db, QStringLiteral("Supplier"), QStringLiteral("1 = 1")), 0);
 }
 
 void InitTest::demoGoesOnlyIntoANewOrDemoShop_data() {

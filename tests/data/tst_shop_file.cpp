@@ -31,7 +31,7 @@ QString makeShopFile(const QString& folder) {
     Database db;
     openShopDatabase(db, ConnectionTarget::parse(path), true);
     Transaction tx(db);
-    for (int i = 1; i <= 3000; ++i)
+    for (int i = 2; i <= 3000; ++i) // 1 is the new shop's walk-in customer
         db.exec(
             QStringLiteral("INSERT INTO Customer (CID, CName, Address) VALUES (?, ?, ?)"),
             {i, QStringLiteral("Customer %1").arg(i), QStringLiteral("Street %1, the long address of a shop").arg(i)});

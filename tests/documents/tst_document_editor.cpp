@@ -2,11 +2,13 @@
 #include "support/test_support.h"
 
 #include "data/query_ops.h"
+#include "documents/counter_parties.h"
 #include "documents/document_editor.h"
 #include "documents/imei_check.h"
 #include "documents/pending_sessions.h"
 #include "documents/posting.h"
 
+#include <QSignalSpy>
 #include <QSqlRecord>
 
 using namespace velkor;
@@ -78,15 +80,20 @@ void stock(Database& db) {
     post(db, T::SaleInvoice, 12, {sold});
 }
 
+// A shop that trades: the parties and stock above.
+void tradingShop(Database& db) {
+    seed(db);
+    stock(db);
+}
+
 // One workstation's editor, with the focus it last asked for.
 struct Desk {
     TestDatabase tdb;
     std::unique_ptr<Workstation> ws;
     std::unique_ptr<DocumentEditor> ed;
     std::optional<DocField> focus;
-    explicit Desk(T type) {
-        seed(tdb.db());
-        stock(tdb.db());
+    explicit Desk(T type, void (*shop)(Database&) = &tradingShop) {
+        shop(tdb.db());
         ws = std::make_unique<Workstation>(tdb.db());
         open(type);
     }
@@ -165,6 +172,9 @@ private slots:
     void checkDigitQuestion_data();
     void checkDigitQuestion();
     void sameModelSwitchedOff();
+    void newShopSellsToAWalkInBuyer();
+    void emptyPartyBoxTakesNobody_data();
+    void emptyPartyBoxTakesNobody();
 };
 
 void DocumentEditorTest::partyHeader() {
@@ -791,6 +801,81 @@ void DocumentEditorTest::sameModelSwitchedOff() {
     QVERIFY(d.ed->isScanning());
     QCOMPARE(d.focus, F::imei1);
     QCOMPARE(d.pending(), 4);
+}
+
+// A new shop, as made: its walk-in parties, and one company and model entered in the particulars.
+void newShop(Database& db) {
+    addCounterParties(db);
+    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'Nokia')"));
+    db.exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (1, 'Lumia', 1)"));
+}
+
+// Names the one-off buyer or seller of a walk-in document.
+void nameWalkIn(Desk& d, const char* name) {
+    d.enter(F::partyCode, QStringLiteral("1"));
+    QCOMPARE(d.focus, F::partyName);
+    d.ed->input(F::partyName, QString::fromLatin1(name));
+    d.ed->input(F::address, QStringLiteral("Mall Road"));
+    d.ed->input(F::cnic, QStringLiteral("35202-1"));
+    d.ed->input(F::contact, QStringLiteral("0300"));
+}
+
+void DocumentEditorTest::newShopSellsToAWalkInBuyer() {
+    const QString imei = imeiOf(QStringLiteral("35693803000001"));
+    Desk d(T::Purchase, &newShop);
+    nameWalkIn(d, "Imran");
+    d.enter(F::company, QStringLiteral("1"));
+    d.enter(F::model, QStringLiteral("1"));
+    d.enter(F::costPrice, QStringLiteral("100"));
+    d.enter(F::salePrice, QStringLiteral("120"));
+    d.ed->input(F::imei1, imei);
+    d.ed->plus(F::imei1);
+    d.prompter().answerYes();
+    d.ed->save();
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+
+    d.open(T::SaleInvoice);
+    nameWalkIn(d, "Sana");
+    d.enter(F::itemName, imei);
+    d.enter(F::salePrice, QStringLiteral("150"));
+    QCOMPARE(d.pending(), 1);
+    d.prompter().answerYes();
+    d.ed->save();
+    QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
+    QCOMPARE(d.stored(QStringLiteral("SELECT CID FROM InvM")), 1);
+    QCOMPARE(d.stored(QStringLiteral("SELECT COUNT(*) FROM Customer")), 1);
+    QCOMPARE(d.stored(QStringLiteral("SELECT SUM(Qty) FROM Devices")), 0);
+    // A walk-in buyer pays at the counter: nothing stays on the account.
+    QCOMPARE(d.stored(QStringLiteral("SELECT Balance FROM Customer WHERE CID = 1")), 0);
+}
+
+void DocumentEditorTest::emptyPartyBoxTakesNobody_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks") << QStringLiteral("   ");
+}
+
+// With one customer only, Enter in an empty code box offers her in the list; she is taken only
+// when picked.
+void DocumentEditorTest::emptyPartyBoxTakesNobody() {
+    QFETCH(QString, typed);
+    Desk d(T::SaleInvoice);
+    d.db().exec(QStringLiteral("DELETE FROM Customer WHERE CID <> 12"));
+    QSignalSpy shown(d.ed.get(), &DocumentEditor::listShown);
+    d.enter(F::partyCode, typed);
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(d.ed->list(DocList::lookup).values.size(), size_t(1));
+    QCOMPARE(d.ed->value(F::partyCode), typed);
+    QCOMPARE(d.ed->value(F::partyName), QString());
+    QCOMPARE(d.ed->balance(), QStringLiteral("0"));
+    d.ed->listKey(DocList::lookup, 27, 1);
+    QCOMPARE(d.focus, F::partyCode);
+    QCOMPARE(d.ed->value(F::partyName), QString());
+    // Picked from the list, she is taken.
+    d.enter(F::partyCode, typed);
+    d.ed->listKey(DocList::lookup, 13, 1);
+    QCOMPARE(d.ed->value(F::partyCode), QStringLiteral("12"));
+    QCOMPARE(d.ed->value(F::partyName), QStringLiteral("Ali Khan"));
 }
 
 VELKOR_TEST_MAIN(DocumentEditorTest)

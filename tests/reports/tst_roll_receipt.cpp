@@ -21,10 +21,14 @@ QString run(const QString& program, const QStringList& args) {
 // A stored sale to regular customer 4: one handset and three chargers.
 void storeSale(Database& db) {
     db.exec(QStringLiteral("UPDATE Info SET Vallu = ? WHERE nbr = 1"), {QStringLiteral("Zaman Mobiles")});
+    db.exec(QStringLiteral("UPDATE Info SET Vallu = ? WHERE nbr = 2"), {QStringLiteral("Shop 14, Hall Road")});
     db.exec(QStringLiteral("UPDATE Info SET Vallu = ? WHERE nbr = 3"), {QStringLiteral("0300-1234567")});
     db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Balance, Typ) VALUES (4, 'Bilal', 18350, 0)"));
-    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, IME1, ITM, Qty) VALUES "
-                           "('H1', 'Infinix Hot 40', '490154203237518', 0, 0), ('C1', 'Charger', '', 1, 2)"));
+    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (3, 'Infinix'), (9, 'Accessories')"));
+    db.exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (4, 'Hot 40', 3), (5, 'Universal', 9)"));
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, IME1, IME2, ITM, Qty) VALUES "
+                           "('H1', 'Mobile Device', 3, 4, '490154203237518', '490154203237526', 0, 0), "
+                           "('C1', 'Charger', 9, 5, '', '', 1, 2)"));
     db.exec(QStringLiteral("INSERT INTO InvM (InvNo, Dat, CID, CName, STime) VALUES (12, ?, 4, 'Bilal', ?)"),
             {QDate(2026, 12, 12), QTime(14, 5)});
     db.exec(QStringLiteral("INSERT INTO Invoice (InvNo, SNO, Rndt, Qty, Sale, Net) VALUES "
@@ -80,10 +84,33 @@ void RollReceiptTest::receiptPdfReadsBack() {
     const QString text =
         run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).simplified();
     for (const char* expected :
-         {"Zaman Mobiles", "0300-1234567", "Sale Invoice No. 12", "12-Dec-2026 14:05", "Bilal", "Infinix Hot 40",
-          "IMEI 490154203237518", "34500", "Charger", "1350", "Total 35850", "Balance 18350", "Thank you for shopping"})
+         {"Zaman Mobiles", "Shop 14, Hall Road", "0300-1234567", "Sale Invoice No. 12", "12-Dec-2026 14:05", "Bilal",
+          "Infinix Hot 40", "IMEI 490154203237518", "IMEI 490154203237526", "34500", "Charger", "1350", "Total 35850",
+          "Balance 18350", "Thank you for shopping"})
         QVERIFY2(text.contains(QString::fromLatin1(expected)),
                  qPrintable(QString::fromLatin1(expected) + u'\n' + text));
+    QVERIFY2(!text.contains(QStringLiteral("Mobile Device")), qPrintable(text));
+
+    // The last line stands whole on the page, above the bottom margin.
+    const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const auto page = QRegularExpression(QStringLiteral("<page width=\"[0-9.]+\" height=\"([0-9.]+)\"")).match(boxes);
+    QVERIFY2(page.hasMatch(), qPrintable(boxes));
+    double lowest = 0;
+    QString lastWord;
+    auto words = QRegularExpression(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"[0-9.]+\" "
+                                                   "yMax=\"([0-9.]+)\">([^<]*)</word>"))
+                     .globalMatch(boxes);
+    while (words.hasNext()) {
+        const auto w = words.next();
+        if (w.captured(1).toDouble() >= lowest) {
+            lowest = w.captured(1).toDouble();
+            lastWord = w.captured(2);
+        }
+    }
+    QCOMPARE(lastWord, QStringLiteral("shopping"));
+    const double marginPt = 3 / 25.4 * 72;
+    QVERIFY2(lowest < page.captured(1).toDouble() - marginPt,
+             qPrintable(QStringLiteral("last line ends at %1 of %2 pt").arg(lowest).arg(page.captured(1))));
 }
 
 VELKOR_TEST_MAIN(RollReceiptTest)

@@ -46,6 +46,8 @@ private slots:
     void cardReport();
     void rightsOfBothTradeSections_data();
     void rightsOfBothTradeSections();
+    void firstGridTellsWhereTheHandsetIs_data();
+    void firstGridTellsWhereTheHandsetIs();
 
 private:
     QWidget* openSearch() { return ws_->host.open("frmSearch"); }
@@ -106,7 +108,7 @@ void SearchTest::searchListsEachTabNewestFirst_data() {
     QTest::addColumn<QStringList>("saleReturns");
     QTest::newRow("bought, sold, returned, sold again") << TradeHistory::h1Imei << 365 << QStringList{"1"}
                                                         << QStringList{"2", "1"} << QStringList{} << QStringList{"1"};
-    QTest::newRow("last 90 days") << TradeHistory::h1Imei << -1 << QStringList{} << QStringList{"2"} << QStringList{}
+    QTest::newRow("last 90 days") << TradeHistory::h1Imei << 90 << QStringList{} << QStringList{"2"} << QStringList{}
                                   << QStringList{};
     QTest::newRow("third IMEI") << TradeHistory::h2Imei3 << 365 << QStringList{"2"} << QStringList{} << QStringList{"1"}
                                 << QStringList{};
@@ -122,7 +124,8 @@ void SearchTest::searchListsEachTabNewestFirst() {
     QFETCH(QStringList, purchaseReturns);
     QFETCH(QStringList, saleReturns);
     QWidget* w = openSearch();
-    QCOMPARE(find<QDateEdit>(w, "DTP1")->date(), history_->today.addDays(-90));
+    // Open over every date: from the oldest document, the purchase 200 days ago.
+    QCOMPARE(find<QDateEdit>(w, "DTP1")->date(), history_->today.addDays(-200));
     QCOMPARE(find<QDateEdit>(w, "DTP2")->date(), history_->today);
     search(w, imei, fromDaysAgo);
     QVERIFY(ws_->prompter.messages.isEmpty());
@@ -182,7 +185,7 @@ void SearchTest::cardReport_data() {
     QTest::addColumn<QStringList>("printed");
     QTest::addColumn<QStringList>("notPrinted");
     // Only invoice 2 is listed; the card of invoice 1, outside the dates, prints too.
-    QTest::newRow("sale, no row picked") << TradeHistory::h1Imei << -1 << 1 << 0 << true << 2
+    QTest::newRow("sale, no row picked") << TradeHistory::h1Imei << 90 << 1 << 0 << true << 2
                                          << QStringList{"O'Brien",          "Kamran",
                                                         "Customet Details", "Mobile Sold to Customer",
                                                         "Nokia N95",        TradeHistory::h1Imei}
@@ -246,8 +249,43 @@ void SearchTest::rightsOfBothTradeSections() {
     // Enter after the IMEI, as a scanner sends it, searches only where the button may.
     type(find<QLineEdit>(w, "Text1"), TradeHistory::h1Imei);
     pressEnter(find<QLineEdit>(w, "Text1"));
-    QCOMPARE(numbersIn(find<Grid>(w, "MSF2")), purchaseReports && saleReports ? QStringList{"2"} : QStringList{});
+    QCOMPARE(numbersIn(find<Grid>(w, "MSF2")),
+             purchaseReports && saleReports ? (QStringList{"2", "1"}) : QStringList{});
     QVERIFY(ws_->prompter.messages.isEmpty());
+}
+
+void SearchTest::firstGridTellsWhereTheHandsetIs_data() {
+    const QDate today = QDate::currentDate();
+    auto day = [&](int ago) { return today.addDays(-ago).toString("dd-MMM-yyyy"); };
+    QTest::addColumn<QString>("imei");
+    QTest::addColumn<QString>("change"); // made to the history first
+    QTest::addColumn<QString>("state");
+    QTest::newRow("sold, returned, sold again")
+        << TradeHistory::h1Imei << QString() << "Sold on invoice 2 to O'Brien on " + day(30);
+    QTest::newRow("returned to the supplier")
+        << TradeHistory::h2Imei3 << QString() << "Returned to Bilal Mobiles on " + day(5) + " (P. Return 1)";
+    QTest::newRow("back from a customer")
+        << TradeHistory::h1Imei << "DELETE FROM Invoice WHERE InvNo = 2 AND Rndt = 'H1'"
+        << "In stock, returned by Kamran on " + day(120) + " (S. Return 1)";
+    QTest::newRow("in stock") << TradeHistory::h2Imei3 << "DELETE FROM PReturn"
+                              << "In stock";
+}
+
+void SearchTest::firstGridTellsWhereTheHandsetIs() {
+    QFETCH(QString, imei);
+    QFETCH(QString, change);
+    QFETCH(QString, state);
+    if (!change.isEmpty()) {
+        tdb_->db().exec(change);
+        tdb_->db().exec("UPDATE Devices SET Qty = 1 WHERE RNDT IN ('H1', 'H2')");
+    }
+    QWidget* w = openSearch();
+    search(w, imei, -1); // the dates it opens with
+    auto* purchases = find<Grid>(w, "MSF1");
+    QCOMPARE(purchases->rows(), 2);
+    QCOMPARE(purchases->textMatrix(0, 5), QString("State"));
+    QCOMPARE(purchases->textMatrix(1, 5), state);
+    QCOMPARE(purchases->textMatrix(0, 6), QString("CNIC"));
 }
 
 VELKOR_TEST_MAIN(SearchTest)

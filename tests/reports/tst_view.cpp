@@ -6,12 +6,18 @@
 #include "reports/document_view_window.h"
 #include "reports/inquiry_windows.h"
 #include "reports/report_preview.h"
+#include "reports/roll_receipt.h"
 #include "ui/document_reopener.h"
 #include "ui/grid.h"
 
+#include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace velkor;
 using namespace velkor::test;
@@ -46,6 +52,9 @@ private slots:
     void editAndShowOpenTheEntryWindow_data();
     void editAndShowOpenTheEntryWindow();
     void editReopensInTheInvoiceWindow();
+    void reprintFollowsThePaper_data();
+    void reprintFollowsThePaper();
+    void receiptPreviewShowsPrintAndPdf();
 
 private:
     QWidget* open(DocumentType type) { return ws_->host.open(viewName(type)); }
@@ -360,6 +369,62 @@ void ViewTest::editReopensInTheInvoiceWindow() {
     QCOMPARE(rowCount(tdb_->db(), "TempInv", "CompN = ?", {ws.session.computerTag}), 2);
     ws.host.closeAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ViewTest::reprintFollowsThePaper_data() {
+    QTest::addColumn<DocumentType>("type");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("preview");
+    QTest::newRow("invoice on a roll") << DocumentType::SaleInvoice << int(ReceiptPaper::Roll80)
+                                       << "RollReceiptPreview";
+    QTest::newRow("return on a roll") << DocumentType::SaleReturn << int(ReceiptPaper::Roll58) << "RollReceiptPreview";
+    QTest::newRow("invoice on A4") << DocumentType::SaleInvoice << int(ReceiptPaper::A4) << "ReportPreview";
+}
+
+void ViewTest::reprintFollowsThePaper() {
+    QFETCH(DocumentType, type);
+    QFETCH(int, paper);
+    QFETCH(QString, preview);
+    saveReceiptSettings(tdb_->db(), {ReceiptPaper(paper), QString()});
+    QWidget* view = open(type);
+    find<QPushButton>(view, "Command333")->click();
+    QVERIFY(topLevel(preview));
+    const QString other = preview == QLatin1String("ReportPreview") ? QStringLiteral("RollReceiptPreview")
+                                                                    : QStringLiteral("ReportPreview");
+    QVERIFY(!topLevel(other));
+}
+
+// At the size it opens with, the receipt's preview shows Print and Save as PDF, not an overflow
+// button; Save as PDF writes the receipt.
+void ViewTest::receiptPreviewShowsPrintAndPdf() {
+    saveReceiptSettings(tdb_->db(), {ReceiptPaper::Roll80, QString()});
+    QWidget* view = open(DocumentType::SaleInvoice);
+    find<QPushButton>(view, "Command333")->click();
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(topLevel(QStringLiteral("RollReceiptPreview")));
+    QVERIFY(preview);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    auto* bar = preview->findChild<QToolBar*>();
+    QVERIFY(bar);
+    QAction* print = nullptr;
+    QAction* pdf = bar->findChild<QAction*>(QStringLiteral("cmdPdf"));
+    for (QAction* a : bar->actions())
+        if (a->text().remove(u'&') == QLatin1String("Print"))
+            print = a;
+    QVERIFY(print && pdf);
+    QTRY_VERIFY(bar->widgetForAction(print) && bar->widgetForAction(print)->isVisible());
+    QVERIFY(bar->widgetForAction(pdf) && bar->widgetForAction(pdf)->isVisible());
+    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbarext_button"));
+    QVERIFY(!more || !more->isVisible());
+
+    const QString path = tdb_->dir() + QStringLiteral("/receipt.pdf");
+    const auto keep = ReportPreview::choosePdfPath;
+    ReportPreview::choosePdfPath = [&](QWidget*, const QString& suggested) {
+        return suggested.contains(QStringLiteral("Sale Invoice 3")) ? path : QString();
+    };
+    pdf->trigger();
+    ReportPreview::choosePdfPath = keep;
+    QVERIFY(QFile(path).size() > 0);
+    QCOMPARE(ws_->prompter.lastText(), QStringLiteral("The PDF file was saved as\n") + QDir::toNativeSeparators(path));
 }
 
 VELKOR_TEST_MAIN(ViewTest)

@@ -2,6 +2,7 @@
 
 #include "data/query_ops.h"
 #include "reports/report.h"
+#include "reports/roll_receipt.h"
 #include "settings/data_clear_window.h"
 #include "settings/data_copy.h"
 #include "settings/data_setting_window.h"
@@ -12,6 +13,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -101,6 +103,9 @@ private slots:
     void infoLogoIsStoredAndBecomesTheLogoFile_data();
     void infoLogoIsStoredAndBecomesTheLogoFile();
     void infoLogoCancelChangesNothing();
+    void infoSaveStoresEveryTabTogether();
+    void infoCloseAsksOverUnsavedChanges_data();
+    void infoCloseAsksOverUnsavedChanges();
 
     void copiesDated7To60DaysBackArePurged();
     void secondCopyOfTheDayReplacesTheFirst();
@@ -332,6 +337,72 @@ void SettingsWindowsTest::infoLogoCancelChangesNothing() {
 }
 
 // ---- Database copies and the statement box ----
+
+// One Save stores the texts of "Basic" and the paper and footer of "Receipts"; a refused Save
+// stores neither.
+void SettingsWindowsTest::infoSaveStoresEveryTabTogether() {
+    TestDatabase t;
+    Database& db = t.db();
+    Workstation ws(db);
+    InfoWindow w(ws.ctx);
+    w.show();
+    auto* paper = find<QComboBox>(&w, "CboPaper");
+    paper->setCurrentIndex(paper->findData(int(ReceiptPaper::Roll58)));
+    find<QLineEdit>(&w, "TxtFooter")->setText("No refund");
+    find<QLineEdit>(&w, "Text1")->setText(" ");
+    find<QPushButton>(&w, "Command111")->click();
+    QCOMPARE(ws.prompter.texts(), QStringList{"Enter Business name."});
+    QCOMPARE(loadReceiptSettings(db).paper, ReceiptPaper::A4);
+
+    find<QLineEdit>(&w, "Text1")->setText("Zaman Mobiles");
+    find<QPushButton>(&w, "Command111")->click();
+    QCOMPARE(ws.prompter.lastText(), QString("Record Saved"));
+    QCOMPARE(infoText(db, 1), QString("Zaman Mobiles"));
+    const ReceiptSettings stored = loadReceiptSettings(db);
+    QCOMPARE(stored.paper, ReceiptPaper::Roll58);
+    QCOMPARE(stored.footer, QString("No refund"));
+    QVERIFY(!w.hasUnsavedChanges());
+}
+
+void SettingsWindowsTest::infoCloseAsksOverUnsavedChanges_data() {
+    QTest::addColumn<QString>("changed"); // the box changed, or "" for the paper
+    QTest::addColumn<bool>("letGo");
+    QTest::newRow("address, kept open") << "Text2" << false;
+    QTest::newRow("footer, let go") << "TxtFooter" << true;
+    QTest::newRow("paper, kept open") << "" << false;
+}
+
+void SettingsWindowsTest::infoCloseAsksOverUnsavedChanges() {
+    QFETCH(QString, changed);
+    QFETCH(bool, letGo);
+    TestDatabase t;
+    Database& db = t.db();
+    Workstation ws(db);
+    InfoWindow w(ws.ctx);
+    w.show();
+    auto* close = find<QPushButton>(&w, "Command555");
+    close->click(); // nothing changed: closes without a question
+    QVERIFY(ws.prompter.messages.isEmpty());
+    QVERIFY(!w.isVisible());
+    w.show();
+
+    if (changed.isEmpty()) {
+        auto* paper = find<QComboBox>(&w, "CboPaper");
+        paper->setCurrentIndex(paper->findData(int(ReceiptPaper::Roll80)));
+    } else {
+        find<QLineEdit>(&w, changed)->setText("changed");
+    }
+    ws.prompter.answer(letGo ? Answer::Yes : Answer::No);
+    close->click();
+    QCOMPARE(ws.prompter.texts(), QStringList{"The business information is not saved. Do you want to close it?"});
+    QCOMPARE(ws.prompter.messages.last().caption, QString("Close"));
+    QCOMPARE(ws.prompter.messages.last().defaultButton, Answer::No);
+    QCOMPARE(w.isVisible(), !letGo);
+    // Closing without saving stores nothing.
+    QCOMPARE(infoText(db, 2), QString("<null>"));
+    QCOMPARE(loadReceiptSettings(db).paper, ReceiptPaper::A4);
+    QCOMPARE(infoText(db, 20), QString("<null>"));
+}
 
 void SettingsWindowsTest::copiesDated7To60DaysBackArePurged() {
     TestDatabase t;

@@ -230,8 +230,8 @@ void GridWindowsTest::imeiDateAndAmountShowWhole() {
         {"frmInvoice", "MSS", 8, kDearImei},   {"frmInvoice", "MSS", 14, "1399999"},
         {"frmStockInVw", "MSM", 5, kDearImei}, {"frmStockInVw", "MSM", 9, "1250000"},
         {"frmPurchRep", "MSF", 1, today},      {"frmPurchRep", "MSF", 8, "1250000"},
-        {"frmSearch", "MSF1", 1, today},       {"frmSearch", "MSF1", 11, kDearImei},
-        {"frmSearch", "MSF1", 15, "1250000"},  {"frmSuppAcc", "MSCD", 2, today},
+        {"frmSearch", "MSF1", 1, today},       {"frmSearch", "MSF1", 12, kDearImei}, // after the state
+        {"frmSearch", "MSF1", 16, "1250000"},  {"frmSuppAcc", "MSCD", 2, today},
         {"frmSuppAcc", "MSCD", 6, "1326000"},
     };
     QString opened;

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -94,6 +95,10 @@ private slots:
     void computerTagFitsItsColumn();
     void tagInUseByAnotherProgramIsRefused_data();
     void tagInUseByAnotherProgramIsRefused();
+    void lastUserFileHoldingAPasswordShowsNoName_data();
+    void lastUserFileHoldingAPasswordShowsNoName();
+    void administratorButtonTakesTheKeyboard_data();
+    void administratorButtonTakesTheKeyboard();
 
     void adminWindowNeedsTheAdministratorPassword_data();
     void adminWindowNeedsTheAdministratorPassword();
@@ -222,7 +227,7 @@ void TestUsers::loginRefusals() {
     QCOMPARE(nameBox->text(), name);
     QTRY_VERIFY(passwordBox->hasFocus());
     QVERIFY(ws_->host.find(QStringLiteral("frmLogin")));
-    QCOMPARE(fileText(lastUserFilePath()), QStringLiteral("Quill\n"));
+    QCOMPARE(fileText(lastUserFilePath()), QStringLiteral("<missing>"));
 }
 
 void TestUsers::missingRightsRowsMeanNoRights() {
@@ -248,8 +253,10 @@ void TestUsers::missingRightsRowsMeanNoRights() {
 void TestUsers::lastUserFileIsCreatedReadAndReplaced() {
     QVERIFY(!QFile::exists(lastUserFilePath()));
     QWidget* login = openWindow(QStringLiteral("frmLogin"));
-    QCOMPARE(find<QLineEdit>(login, QStringLiteral("Text2"))->text(), QStringLiteral("Quill"));
-    QCOMPARE(fileText(lastUserFilePath()), QStringLiteral("Quill\n"));
+    // A first start shows no name, and least of all the administrator password.
+    QCOMPARE(find<QLineEdit>(login, QStringLiteral("Text2"))->text(), QString());
+    QVERIFY(QFileInfo(settingsFolder()).isDir());
+    QCOMPARE(fileText(lastUserFilePath()), QStringLiteral("<missing>"));
     ws_->host.closeAll();
     QTRY_VERIFY(!ws_->host.find(QStringLiteral("frmLogin")));
 
@@ -285,6 +292,57 @@ void TestUsers::loginWindowPreparesAdminPasswordAndComputerTag() {
     openWindow(QStringLiteral("frmLogin"));
     QCOMPARE(db().scalar(QStringLiteral("SELECT Vallu2 FROM Info WHERE nbr = 9")).toString(), stored);
     qunsetenv("VELKOR_ADMIN_PASSWORD");
+}
+
+void TestUsers::lastUserFileHoldingAPasswordShowsNoName_data() {
+    QTest::addColumn<QString>("setting"); // VELKOR_ADMIN_PASSWORD when the shop was made
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the default password") << QString() << QByteArray("Quill\n") << QString();
+    QTest::newRow("the shop's own password") << QStringLiteral("Kite9") << QByteArray("Kite9\n") << QString();
+    QTest::newRow("a user's name") << QString() << QByteArray("Sana\n") << QStringLiteral("Sana");
+}
+
+// A last-user file written by a first start of an earlier version holds the administrator
+// password; the login window leaves the name box empty rather than show it.
+void TestUsers::lastUserFileHoldingAPasswordShowsNoName() {
+    QFETCH(QString, setting);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    ensureAdminPassword(db(), setting.isEmpty() ? defaultAdminPassword() : setting);
+    QDir().mkpath(settingsFolder());
+    writeFile(lastUserFilePath(), file);
+    QWidget* login = openWindow(QStringLiteral("frmLogin"));
+    QCOMPARE(find<QLineEdit>(login, QStringLiteral("Text2"))->text(), shown);
+}
+
+// The administrator's way in is a button: Tab reaches it after "Login", Space or Alt+A opens
+// the administrator window, and it shows an icon beside its caption.
+void TestUsers::administratorButtonTakesTheKeyboard_data() {
+    QTest::addColumn<bool>("mnemonic");
+    QTest::newRow("Tab and Space") << false;
+    QTest::newRow("Alt+A") << true;
+}
+
+void TestUsers::administratorButtonTakesTheKeyboard() {
+    QFETCH(bool, mnemonic);
+    QWidget* login = openWindow(QStringLiteral("frmLogin"));
+    auto* admin = find<QPushButton>(login, QStringLiteral("Image4"));
+    QCOMPARE(admin->text(), QStringLiteral("&Administrator"));
+    QVERIFY(!admin->icon().isNull());
+    auto* password = find<QLineEdit>(login, QStringLiteral("Text3"));
+    QTRY_VERIFY(password->hasFocus());
+    if (mnemonic) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), find<QPushButton>(login, QStringLiteral("Command1")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), admin);
+        QTest::keyClick(admin, Qt::Key_Space);
+    }
+    QTRY_VERIFY(ws_->host.find(QStringLiteral("frmAdmin")));
+    QCOMPARE(ws_->session.userId, qint64(0));
 }
 
 void TestUsers::loginWindowCloseAndAdministratorPicture() {
