@@ -122,6 +122,18 @@ QString copyLocation(Database& db) {
     return v.isNull() ? QString() : v.toString();
 }
 
+QString defaultCopyLocation(const Database& db) {
+    const QString base = db.engine() == Engine::SQLite
+                             ? QFileInfo(db.target().path).absolutePath()
+                             : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir::toNativeSeparators(QDir(base).filePath(QStringLiteral("Copies"))) + QDir::separator();
+}
+
+QString copyLocationOrDefault(Database& db) {
+    const QString stored = copyLocation(db);
+    return stored.trimmed().isEmpty() ? defaultCopyLocation(db) : stored;
+}
+
 void setCopyLocation(Database& db, const QString& folder) {
     QString location = QDir::toNativeSeparators(QDir::cleanPath(folder));
     if (!location.endsWith(QDir::separator()))
@@ -163,7 +175,7 @@ QString copyDatabase(Database& db, const QString& folder, const QDate& today) {
     const QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
     if (path.isEmpty())
         fail(folder, QStringLiteral("No copy location is set."));
-    if (!QDir().mkpath(path))
+    if (!makePrivateFolder(path))
         fail(folder, QStringLiteral("The folder cannot be created."));
     const QDir dir(path);
     const QString staged = dir.filePath(QStringLiteral(".velkor-copy-") + QUuid::createUuid().toString(QUuid::Id128) +
