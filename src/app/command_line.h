@@ -10,6 +10,7 @@ enum ExitCode : int {
     ExitOk = 0,
     ExitDatabaseProblem = 1, // the shop database could not be opened or made, or creating it was declined
     ExitBadCommandLine = 2,
+    ExitNoDisplay = 3, // a desktop run with no display to show its windows on
 };
 
 struct StartupOptions {
