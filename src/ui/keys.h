@@ -22,6 +22,10 @@ void enterMovesOn(QWidget* field);
 void selectAllOnFocus(QLineEdit* box);
 // Only digits reach the box, whether typed, pasted or dropped (Backspace and Enter work as usual).
 void digitsOnly(QLineEdit* box);
+// No control character (NUL, escape, …) reaches a text box, whether pasted or dropped; a
+// refused text is told beside the box. A box of several lines keeps line breaks and tabs.
+// Boxes with a rule of their own (digitsOnly) keep it.
+void plainTextOnly(QWidget* box);
 // A list that is only chosen from: typed characters neither search nor change it (Tab,
 // Enter and the arrows work as usual).
 void ignoreTyping(QWidget* list);

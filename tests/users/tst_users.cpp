@@ -1,4 +1,5 @@
 #include "support/test_support.h"
+#include "users/password_throttle.h"
 #include "users/accounts_store.h"
 #include "users/password.h"
 #include "users/users_windows.h"
@@ -539,6 +540,11 @@ void TestUsers::savedUserIsListedForRightsAtOnce() {
 }
 
 void TestUsers::administratorPasswordChangeLasts() {
+    qint64 now = 0;
+    PasswordThrottle& throttle = PasswordThrottle::administrator();
+    const auto realClock = throttle.clock;
+    auto restore = qScopeGuard([&] { throttle.clock = realClock; });
+    throttle.clock = [&] { return now; };
     ensureAdminPassword(db());
     QWidget* admin = unlockedAdmin();
     auto* old = find<QLineEdit>(admin, QStringLiteral("Text7"));
@@ -553,6 +559,8 @@ void TestUsers::administratorPasswordChangeLasts() {
     QCOMPARE(ws_->prompter.lastText(), QStringLiteral("Previous Admin Password is incorrect. Plz Try Again."));
     QCOMPARE(ws_->prompter.messages.last().caption, QStringLiteral("Password"));
 
+    // Tried again once the wait after that refusal is over.
+    now += PasswordThrottle::waitAfter(1);
     old->setText(QStringLiteral("Quill"));
     confirm->setText(QStringLiteral("Hawk 8"));
     click(save);
