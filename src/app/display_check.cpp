@@ -15,7 +15,7 @@ bool isSet(const char* name) {
 // Whether one platform of the list can start. Platforms that draw on their own (a frame
 // buffer, a VNC server) are left for the toolkit to judge.
 bool platformCanStart(const QByteArray& platform, bool displayNamed) {
-    const QByteArray name = platform.section(':', 0, 0).trimmed();
+    const QByteArray name = platform.left(platform.indexOf(':')).trimmed(); // "xcb:option=value"
     if (name.isEmpty())
         return displayNamed || isSet("WAYLAND_DISPLAY");
     if (name == "xcb")

@@ -143,7 +143,10 @@ public:
 // arrives is taken out again at once.
 class PlainLinesGuard final : public QObject {
 public:
-    explicit PlainLinesGuard(QPlainTextEdit* box) : QObject(box) {
+    explicit PlainLinesGuard(QObject* target) : QObject(target) {
+        auto* box = qobject_cast<QPlainTextEdit*>(target);
+        if (!box)
+            return;
         connect(box->document(), &QTextDocument::contentsChange, this, [box](int from, int, int added) {
             if (added <= 0)
                 return;

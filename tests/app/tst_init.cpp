@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -151,7 +152,7 @@ void InitTest::problemsReachTheLog() {
 }
 
 void InitTest::fullDiskIsNamed() {
-    if (TestDatabase().engine() != Engine::SQLite)
+    if (wantsPostgres())
         QSKIP("a shop file's disk");
     if (::geteuid() != 0)
         QSKIP("a small disk of its own needs root to mount");
