@@ -15,7 +15,8 @@ bool isSet(const char* name) {
 // Whether one platform of the list can start. Platforms that draw on their own (a frame
 // buffer, a VNC server) are left for the toolkit to judge.
 bool platformCanStart(const QByteArray& platform, bool displayNamed) {
-    const QByteArray name = platform.left(platform.indexOf(':')).trimmed(); // "xcb:option=value"
+    const qsizetype options = platform.indexOf(':'); // "xcb:option=value"
+    const QByteArray name = (options < 0 ? platform : platform.first(options)).trimmed();
     if (name.isEmpty())
         return displayNamed || isSet("WAYLAND_DISPLAY");
     if (name == "xcb")

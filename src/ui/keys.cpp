@@ -18,8 +18,6 @@
 #include <QToolTip>
 #include <QValidator>
 
-#include <algorithm>
-
 namespace velkor {
 
 namespace {
@@ -147,26 +145,22 @@ public:
         auto* box = qobject_cast<QPlainTextEdit*>(target);
         if (!box)
             return;
-        connect(box->document(), &QTextDocument::contentsChange, this, [box](int from, int, int added) {
-            if (added <= 0)
+        connect(box, &QPlainTextEdit::textChanged, this, [box] {
+            if (!holdsControlCharacter(box->toPlainText(), true))
                 return;
-            QTextCursor span(box->document());
-            span.setPosition(from);
-            span.setPosition(from + added, QTextCursor::KeepAnchor);
-            const QString text = span.selectedText();
-            if (!holdsControlCharacter(text, true))
-                return;
-            QString kept;
-            for (const QChar c : text)
-                if (!holdsControlCharacter(QStringView(&c, 1), true))
-                    kept += c;
             // Later, outside the change being made.
-            QTimer::singleShot(0, box, [box, from, added, kept] {
-                QTextCursor again(box->document());
-                again.setPosition(from);
-                again.setPosition(std::min(from + added, box->document()->characterCount() - 1),
-                                  QTextCursor::KeepAnchor);
-                again.insertText(kept);
+            QTimer::singleShot(0, box, [box] {
+                const QString text = box->toPlainText();
+                QTextCursor cursor(box->document());
+                cursor.beginEditBlock();
+                for (qsizetype i = text.size() - 1; i >= 0; --i) {
+                    if (!holdsControlCharacter(QStringView(text).sliced(i, 1), true))
+                        continue;
+                    cursor.setPosition(int(i));
+                    cursor.setPosition(int(i) + 1, QTextCursor::KeepAnchor);
+                    cursor.removeSelectedText();
+                }
+                cursor.endEditBlock();
                 tellControlRefused(box);
             });
         });

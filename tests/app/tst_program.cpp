@@ -159,7 +159,7 @@ void ProgramTest::helpAndVersion() {
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     for (const QString& text : shown)
-        QVERIFY2(r.out.contains(text), qPrintable(r.out));
+        QVERIFY2(r.out.simplified().contains(text), qPrintable(r.out));
 }
 
 void ProgramTest::badCommandLine_data() {
@@ -268,7 +268,7 @@ void ProgramTest::shopLivesInTheUserDataFolder() {
         const QStringList args = demo ? QStringList{QStringLiteral("--init"), QStringLiteral("--demo")}
                                       : QStringList{QStringLiteral("--init")};
         const Run r = run(QStringLiteral("sh"),
-                          {QStringLiteral("-c"), QStringLiteral("umask 000; exec \"$0\" \"$@\""), velkor} + args, env);
+                          QStringList{QStringLiteral("-c"), QStringLiteral("umask 000; exec \"$0\" \"$@\""), velkor} + args, env);
         const QString shop =
             data + (demo ? QStringLiteral("/Velkor/DataBase/Demo.db") : QStringLiteral("/Velkor/DataBase/Velkor.db"));
         QVERIFY2(r.code == 0, qPrintable(r.err));
