@@ -123,12 +123,12 @@ void createDemoShop(Database& db) {
                        "(2, 'Hafeez Mobile Traders', 'Hall Road, Lahore', '35202-1234567-1', '0300-4567890', 0, 0)"));
 
     std::vector<PendingLine> bought{
-        handset(db, 1, kModels[0], QStringLiteral("356789104512344"), QStringLiteral("356789104512353"), 38000, 42500),
-        handset(db, 2, kModels[0], QStringLiteral("356789104512362"), QStringLiteral("356789104512371"), 38000, 42500),
-        handset(db, 3, kModels[1], QStringLiteral("352114209876541"), QStringLiteral("352114209876550"), 185000,
+        handset(db, 1, kModels[0], QStringLiteral("356789104512346"), QStringLiteral("356789104512353"), 38000, 42500),
+        handset(db, 2, kModels[0], QStringLiteral("356789104512361"), QStringLiteral("356789104512379"), 38000, 42500),
+        handset(db, 3, kModels[1], QStringLiteral("352114209876542"), QStringLiteral("352114209876559"), 185000,
                 199999),
-        handset(db, 4, kModels[2], QStringLiteral("867530012345670"), QStringLiteral("867530012345689"), 5200, 6500),
-        handset(db, 5, kModels[3], QStringLiteral("861234567890120"), QStringLiteral("861234567890139"), 31000, 34500),
+        handset(db, 4, kModels[2], QStringLiteral("867530012345672"), QStringLiteral("867530012345680"), 5200, 6500),
+        handset(db, 5, kModels[3], QStringLiteral("861234567890127"), QStringLiteral("861234567890135"), 31000, 34500),
         item(6, QStringLiteral("CHG20W"), QStringLiteral("Charger 20W"), 10, 900, 1400),
         item(7, QStringLiteral("HF-BUDS"), QStringLiteral("Hands Free Earbuds"), 15, 350, 650),
     };
@@ -136,7 +136,7 @@ void createDemoShop(Database& db) {
          bought);
     post(
         db, DocumentType::Purchase, 1, "Walk-in seller Imran", "Township, Lahore", "35201-7654321-3", "0321-1112223",
-        {handset(db, 1, kModels[2], QStringLiteral("867530012399906"), QStringLiteral("867530012399915"), 4000, 6000)});
+        {handset(db, 1, kModels[2], QStringLiteral("867530012399901"), QStringLiteral("867530012399919"), 4000, 6000)});
 
     // A regular customer is created by the sale itself.
     post(db, DocumentType::SaleInvoice, 2, "Ali Raza", "Model Town, Lahore", "35202-5556667-9", "0333-9876543",

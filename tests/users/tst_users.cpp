@@ -584,6 +584,7 @@ void TestUsers::administratorPasswordChangeLasts() {
     type(box, QStringLiteral("Quill"));
     pressEnter(box);
     QVERIFY(find<QTabWidget>(admin, QStringLiteral("SST"))->isHidden());
+    now += PasswordThrottle::waitAfter(1);
     box->setText(QStringLiteral("Hawk 7"));
     pressEnter(box);
     QVERIFY(!find<QTabWidget>(admin, QStringLiteral("SST"))->isHidden());
