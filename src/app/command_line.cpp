@@ -14,9 +14,9 @@ struct Parser {
     QCommandLineOption database{QStringLiteral("database"),
                                 QStringLiteral("The shop database: a SQLite file, or "
                                                "postgresql://user@host:port/dbname. "
-                                               "Default: VELKOR_DATABASE, else DataBase/Velkor.db beside the "
-                                               "program, or in the user's data folder when that folder cannot "
-                                               "be written."),
+                                               "Default: VELKOR_DATABASE, else DataBase/Velkor.db in the user's "
+                                               "data folder (~/.local/share/Velkor), or beside the program when "
+                                               "a shop is already kept there."),
                                 QStringLiteral("path")};
     QCommandLineOption init{QStringLiteral("init"),
                             QStringLiteral("Create a new empty shop database and exit; an existing shop is "
@@ -41,7 +41,8 @@ struct Parser {
             QStringLiteral("Velkor: sales, stock and accounts for a shop of mobile handsets and accessories.\n\n"
                            "Exit codes: 0 done; 1 the shop database could not be opened or made (or, for --demo, "
                            "holds a shop that is not a demo); "
-                           "2 a bad command line; 3 --check found differences."));
+                           "2 a bad command line; 3 --check found differences; 4 no display to show the windows "
+                           "on."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOption(database);
         parser.addOption(init);

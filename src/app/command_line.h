@@ -11,6 +11,7 @@ enum ExitCode : int {
     ExitDatabaseProblem = 1, // the shop database could not be opened or made, or creating it was declined
     ExitBadCommandLine = 2,
     ExitBooksDiffer = 3, // --check found figures or links that the raw rows do not support
+    ExitNoDisplay = 4,   // a desktop run with no display to show its windows on
 };
 
 struct StartupOptions {

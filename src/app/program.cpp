@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/display_check.h"
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/splash_window.h"
@@ -102,6 +103,12 @@ int runWithoutWindows(const QStringList& arguments) {
         printTo(stdout, versionText());
         return ExitOk;
     }
+    if (!options.init) {
+        printTo(stderr, QStringLiteral("Velkor shows its windows on a desktop, and no display was found (DISPLAY "
+                                       "and WAYLAND_DISPLAY are not set).\n") +
+                            tryHelp());
+        return ExitNoDisplay;
+    }
     const ConnectionTarget target = resolveDatabase(options);
     if (options.check)
         return runBooksCheck(target, options.repair);
@@ -121,8 +128,9 @@ int runDesktop(QApplication& app) {
     const StartupOptions options = parseArguments(QCoreApplication::arguments());
     MessageBoxPrompter prompter;
     if (!options.error.isEmpty()) {
-        // From a terminal the person reads it there; from the desktop menu only a box is seen.
-        if (errorsReachATerminal()) {
+        // From a terminal the person reads it there; from the desktop menu only a box is
+        // seen; where no window is seen a box would wait for ever.
+        if (errorsReachATerminal() || !windowsAreSeen()) {
             printTo(stderr, options.error + u'\n' + tryHelp());
         } else {
             qCWarning(lcStartup).noquote() << options.error;

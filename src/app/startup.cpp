@@ -15,14 +15,12 @@ namespace velkor {
 
 QString defaultDatabasePath(bool demo) {
     const QString file = demo ? QStringLiteral("DataBase/Demo.db") : QStringLiteral("DataBase/Velkor.db");
-    const QDir programDir(QCoreApplication::applicationDirPath());
-    const QFileInfo beside(programDir.filePath(file));
-    const QFileInfo folder(beside.absolutePath());
-    const bool besideWorks =
-        beside.exists() || (folder.exists() ? folder.isWritable() : QFileInfo(programDir.path()).isWritable());
-    if (besideWorks)
+    // A shop already kept beside the program stays where it is.
+    const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()).filePath(file));
+    if (beside.exists())
         return beside.absoluteFilePath();
-    // An installed program: its folder belongs to the system, the shop to the user.
+    // Otherwise the shop belongs to the user who runs the program, wherever the program
+    // lies: a build folder is wiped by a clean build, a system folder is not the user's.
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(file);
 }
 
@@ -34,32 +32,42 @@ ConnectionTarget resolveDatabase(const StartupOptions& options) {
     if (where.isEmpty())
         where = defaultDatabasePath(options.demo);
     ConnectionTarget t = ConnectionTarget::parse(where);
-    if (t.engine == Engine::SQLite)
+    if (t.engine == Engine::SQLite && t.fault.isEmpty())
         t.path = QFileInfo(t.path).absoluteFilePath();
     return t;
 }
 
 bool databaseMissing(const ConnectionTarget& target) {
-    return target.engine == Engine::SQLite && !QFileInfo::exists(target.path);
+    return target.engine == Engine::SQLite && target.fault.isEmpty() && !QFileInfo::exists(target.path);
 }
 
 void openShopDatabase(Database& db, const ConnectionTarget& target, bool create) {
     const QString where = target.displayName();
+    if (!target.fault.isEmpty())
+        throw DbError(
+            QStringLiteral("The shop database %1 cannot be opened: %2").arg(where, target.fault).toStdString());
     if (target.engine == Engine::SQLite) {
         const QFileInfo file(target.path);
         if (!file.exists()) {
             if (!create)
                 throw DbError(QStringLiteral("The shop database %1 does not exist.").arg(where).toStdString());
-            if (!QDir().mkpath(file.absolutePath()))
-                throw DbError(QStringLiteral("The folder of the shop database %1 cannot be made. Start the program "
-                                             "with --database PATH to keep the shop elsewhere.")
-                                  .arg(where)
+            const QString full = fullDiskReason(target.path);
+            if (!makePrivateFolder(file.absolutePath()))
+                throw DbError(QStringLiteral("The folder of the shop database %1 cannot be made%2")
+                                  .arg(where, full.isEmpty() ? QStringLiteral(". Start the program with --database "
+                                                                              "PATH to keep the shop elsewhere.")
+                                                             : QStringLiteral(": ") + full)
                                   .toStdString());
             // Customers' data and password hashes: for the owner's eyes only.
             if (!createPrivateFile(target.path))
-                throw DbError(QStringLiteral("The shop database %1 cannot be made.").arg(where).toStdString());
+                throw DbError(QStringLiteral("The shop database %1 cannot be made%2")
+                                  .arg(where, full.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + full)
+                                  .toStdString());
         } else if (file.isDir()) {
             throw DbError(QStringLiteral("The shop database %1 is a folder, not a file.").arg(where).toStdString());
+        } else if (!file.isFile()) {
+            throw DbError(
+                QStringLiteral("The shop database %1 is not a file that can keep a shop.").arg(where).toStdString());
         }
     }
     try {
@@ -75,12 +83,18 @@ void openShopDatabase(Database& db, const ConnectionTarget& target, bool create)
             addCounterParties(db);
     } catch (const DbError& e) {
         db.close();
-        throw DbError(QStringLiteral("The shop database %1 cannot be opened: %2").arg(where, e.text()).toStdString());
+        QString why = e.text();
+        if (target.engine == Engine::SQLite)
+            if (const QString full = fullDiskReason(target.path); !full.isEmpty())
+                why = full;
+        throw DbError(QStringLiteral("The shop database %1 cannot be opened: %2").arg(where, why).toStdString());
     }
 }
 
 void initShopDatabase(Database& db, const ConnectionTarget& target, bool demo) {
     const QString where = target.displayName();
+    if (!target.fault.isEmpty())
+        throw DbError(QStringLiteral("The shop database %1 cannot be made: %2").arg(where, target.fault).toStdString());
     if (target.engine == Engine::SQLite && !databaseMissing(target))
         throw DbError(QStringLiteral("The shop database %1 already exists.").arg(where).toStdString());
     if (target.engine == Engine::PostgreSQL) {

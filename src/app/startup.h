@@ -10,8 +10,8 @@ class QWidget;
 
 namespace velkor {
 
-// DataBase/Velkor.db (Demo.db for the demo) beside the program when that folder can be
-// written or the file is already there; else the same in the user's data folder.
+// DataBase/Velkor.db (Demo.db for the demo) in the user's data folder; a shop file already
+// beside the program is kept there.
 QString defaultDatabasePath(bool demo);
 
 // --database, else VELKOR_DATABASE (not for the demo), else defaultDatabasePath().

@@ -23,10 +23,13 @@ struct Span {
     qsizetype length = 0;
 };
 
+// A scheme is read without regard to case, as the engine reads it: POSTGRESQL:// is a server.
 qsizetype schemeLength(QByteArrayView text) {
-    for (const char* scheme : kSchemes)
-        if (text.startsWith(scheme))
-            return qsizetype(std::strlen(scheme));
+    for (const char* scheme : kSchemes) {
+        const qsizetype length = qsizetype(std::strlen(scheme));
+        if (text.size() >= length && qstrnicmp(text.data(), scheme, size_t(length)) == 0)
+            return length;
+    }
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -277,7 +278,25 @@ ConnectionTarget ConnectionTarget::parse(const QString& pathOrUrl) {
         return parseServerUrl(pathOrUrl);
     ConnectionTarget t;
     t.path = pathOrUrl;
+    t.fault = unfitShopFileName(pathOrUrl);
     return t;
+}
+
+QString unfitShopFileName(const QString& name) {
+    // ":memory:" keeps nothing past the run; any name beginning with ':' is one of the
+    // toolkit's built-in resources, never a file on disk.
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("no file name is given.");
+    if (name.startsWith(u':'))
+        return QStringLiteral("it names no file on disk that could keep the shop (write ./%1 for a file of that "
+                              "name).")
+            .arg(name);
+    static const QRegularExpression otherScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (otherScheme.match(name).hasMatch())
+        return QStringLiteral("it is neither a file path nor a postgresql:// address.");
+    if (name.endsWith(u'/') || name.endsWith(QDir::separator()))
+        return QStringLiteral("it names a folder, not a file.");
+    return {};
 }
 
 QString ConnectionTarget::displayName() const {
@@ -401,8 +420,39 @@ bool Database::connectionLost() const {
     return conn == nullptr || PQstatus(conn) == CONNECTION_BAD;
 }
 
-void Database::reconnect() const {
+namespace {
+
+QtMessageHandler g_outerHandler = nullptr;
+
+// Each statement kept on a lost connection tries to free itself on the server as it goes,
+// and warns that it cannot: a hundred lines that say nothing the one about the lost
+// connection does not.
+void withoutFreeingWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("Unable to free statement")))
+        return;
+    if (g_outerHandler)
+        g_outerHandler(type, context, text);
+}
+
+} // namespace
+
+void Database::dropPrepared() const {
+    if (prepared_.empty())
+        return;
+    if (!connectionLost()) {
+        prepared_.clear();
+        return;
+    }
+    g_outerHandler = qInstallMessageHandler(withoutFreeingWarnings);
     prepared_.clear();
+    qInstallMessageHandler(g_outerHandler);
+    g_outerHandler = nullptr;
+}
+
+void Database::reconnect() const {
+    qWarning("velkor.db: the connection to the database server %s was lost; opening it again",
+             qUtf8Printable(target_.displayName()));
+    dropPrepared();
     QSqlDatabase db = handle();
     db.close();
     sessionEnded_ = false;
@@ -415,7 +465,7 @@ void Database::reconnect() const {
 }
 
 void Database::close() {
-    prepared_.clear();
+    dropPrepared();
     if (!QSqlDatabase::contains(connectionName_))
         return;
     {

@@ -47,6 +47,10 @@ struct ConnectionTarget {
     QString displayName() const;
 };
 
+// Why a name given for a SQLite shop file cannot keep a shop (":memory:", a folder, an
+// address of another kind), in words that follow "cannot be opened: "; empty when it can.
+QString unfitShopFileName(const QString& name);
+
 class Dialect;
 
 class Database {
@@ -104,6 +108,8 @@ private:
     QSqlDatabase connect(const ConnectionTarget& target);
     void applySessionSettings() const;
     void reconnect() const;
+    // Forgets the prepared statements, quietly when the server is gone.
+    void dropPrepared() const;
     [[noreturn]] void fail(const QSqlError& error) const;
     // What follows a failed statement: an exception, or the statement run again on a
     // connection opened anew when that is safe.

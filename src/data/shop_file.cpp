@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QUuid>
 
 #ifdef Q_OS_WIN
@@ -14,7 +15,9 @@
 #include <io.h>
 #include <sys/stat.h>
 #else
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -67,6 +70,38 @@ bool createPrivateFile(const QString& path) {
         return false;
     ::close(fd);
     return true;
+#endif
+}
+
+QString fullDiskReason(const QString& path) {
+    // Less than this and the engine cannot write its log beside the file.
+    constexpr qint64 kRoomNeeded = 1024 * 1024;
+    QFileInfo place(path);
+    while (!place.exists() && !place.isRoot() && place.absolutePath() != place.absoluteFilePath())
+        place = QFileInfo(place.absolutePath());
+    const QStorageInfo disk(place.absoluteFilePath());
+    if (!disk.isValid() || disk.bytesAvailable() < 0 || disk.bytesAvailable() >= kRoomNeeded)
+        return {};
+    return QStringLiteral("the disk that holds it (%1) is full: %2 KB free. Make room on it and start again.")
+        .arg(QDir::toNativeSeparators(disk.rootPath()))
+        .arg(disk.bytesAvailable() / 1024);
+}
+
+bool makePrivateFolder(const QString& path) {
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(folder).isDir())
+        return true;
+#ifdef Q_OS_WIN
+    return QDir().mkpath(folder);
+#else
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent != folder && !makePrivateFolder(parent))
+        return false;
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0)
+        return errno == EEXIST && QFileInfo(folder).isDir();
+    // mkdir takes the umask off the mode; a umask such as 0277 would leave the owner out.
+    return ::chmod(name.constData(), 0700) == 0;
 #endif
 }
 

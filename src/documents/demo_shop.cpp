@@ -24,7 +24,10 @@ const Model kModels[] = {
     {3, "Infinix", 4, "Hot 40"},     {4, "Accessories", 5, "Universal"},
 };
 
-PendingLine handset(Database& db, qint64 sno, const Model& m, const QString& imei, double cost, double sale) {
+// Both IMEIs carry their true check digits: the demo teaches staff that a code failing
+// it is a typing error, never an answer of Yes to the question.
+PendingLine handset(Database& db, qint64 sno, const Model& m, const QString& imei, const QString& secondImei,
+                    double cost, double sale) {
     PendingLine l;
     l.sno = sno;
     l.rndt = randomDeviceCode(db);
@@ -37,7 +40,7 @@ PendingLine handset(Database& db, qint64 sno, const Model& m, const QString& ime
     l.cost = cost;
     l.sale = sale;
     l.ime1 = imei;
-    l.ime2 = imei.left(14) + QStringLiteral("9");
+    l.ime2 = secondImei;
     l.ime3 = l.ime4 = QStringLiteral("");
     l.net = cost;
     l.itm = 0;
@@ -118,18 +121,20 @@ void createDemoShop(Database& db) {
                        "(2, 'Hafeez Mobile Traders', 'Hall Road, Lahore', '35202-1234567-1', '0300-4567890', 0, 0)"));
 
     std::vector<PendingLine> bought{
-        handset(db, 1, kModels[0], QStringLiteral("356789104512340"), 38000, 42500),
-        handset(db, 2, kModels[0], QStringLiteral("356789104512350"), 38000, 42500),
-        handset(db, 3, kModels[1], QStringLiteral("352114209876540"), 185000, 199999),
-        handset(db, 4, kModels[2], QStringLiteral("867530012345670"), 5200, 6500),
-        handset(db, 5, kModels[3], QStringLiteral("861234567890120"), 31000, 34500),
+        handset(db, 1, kModels[0], QStringLiteral("356789104512346"), QStringLiteral("356789104512353"), 38000, 42500),
+        handset(db, 2, kModels[0], QStringLiteral("356789104512361"), QStringLiteral("356789104512379"), 38000, 42500),
+        handset(db, 3, kModels[1], QStringLiteral("352114209876542"), QStringLiteral("352114209876559"), 185000,
+                199999),
+        handset(db, 4, kModels[2], QStringLiteral("867530012345672"), QStringLiteral("867530012345680"), 5200, 6500),
+        handset(db, 5, kModels[3], QStringLiteral("861234567890127"), QStringLiteral("861234567890135"), 31000, 34500),
         item(6, QStringLiteral("CHG20W"), QStringLiteral("Charger 20W"), 10, 900, 1400),
         item(7, QStringLiteral("HF-BUDS"), QStringLiteral("Hands Free Earbuds"), 15, 350, 650),
     };
     post(db, DocumentType::Purchase, 2, "Hafeez Mobile Traders", "Hall Road, Lahore", "35202-1234567-1", "0300-4567890",
          bought);
-    post(db, DocumentType::Purchase, 1, "Walk-in seller Imran", "Township, Lahore", "35201-7654321-3", "0321-1112223",
-         {handset(db, 1, kModels[2], QStringLiteral("867530012399990"), 4000, 6000)});
+    post(
+        db, DocumentType::Purchase, 1, "Walk-in seller Imran", "Township, Lahore", "35201-7654321-3", "0321-1112223",
+        {handset(db, 1, kModels[2], QStringLiteral("867530012399901"), QStringLiteral("867530012399919"), 4000, 6000)});
 
     // A regular customer is created by the sale itself.
     post(db, DocumentType::SaleInvoice, 2, "Ali Raza", "Model Town, Lahore", "35202-5556667-9", "0333-9876543",

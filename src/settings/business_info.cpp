@@ -1,5 +1,6 @@
 #include "settings/business_info.h"
 
+#include "data/shop_file.h"
 #include "data/database.h"
 #include "data/query_ops.h"
 #include "reports/report.h"
@@ -71,7 +72,7 @@ bool takeLogo(Database& db, const QString& pictureFile) {
 
     const QString folder = QFileInfo(logoFilePath()).absolutePath();
     const QString folderShown = QDir::toNativeSeparators(folder);
-    if (!QDir().mkpath(folder))
+    if (!makePrivateFolder(folder))
         throw LogoError(QStringLiteral("Cannot create the logo folder %1.").arg(folderShown).toStdString());
 
     // The new logo is written under a name of its own first: the old logo stays until the

@@ -3,6 +3,7 @@
 #include "settings/emptying.h"
 
 #include "data/database.h"
+#include "users/password_throttle.h"
 #include "ui/app_context.h"
 #include "ui/keys.h"
 #include "ui/prompter.h"
@@ -103,15 +104,18 @@ void DataClearWindow::lock() {
 }
 
 void DataClearWindow::checkPassword() {
-    bool ok = false;
-    guarded(ctx_, this, [&] { ok = isAdminPassword(ctx_.db, password_->text()); });
-    if (ok) {
+    PasswordTry outcome = PasswordTry::Refused;
+    guarded(ctx_, this,
+            [&] { outcome = tryAdministratorPassword([&] { return isAdminPassword(ctx_.db, password_->text()); }); });
+    if (outcome == PasswordTry::Accepted) {
         options_->setVisible(true);
         proceed_->setEnabled(true);
         return;
     }
-    ctx_.prompter.inform(this, QStringLiteral("Admin password is invalid. Cannot proceed."), QStringLiteral("Invalid"),
-                         Icon::Critical);
+    ctx_.prompter.inform(this,
+                         outcome == PasswordTry::TooSoon ? tooSoonMessage()
+                                                         : QStringLiteral("Admin password is invalid. Cannot proceed."),
+                         QStringLiteral("Invalid"), Icon::Critical);
     password_->setFocus();
     lock();
 }
@@ -155,7 +159,7 @@ bool DataClearWindow::emptyingConfirmed(const EmptyingChoice& c, const QStringLi
     bool copyable = false;
     if (!guarded(ctx_, this, [&] {
             refusal = emptyingRefusal(ctx_.db, c);
-            folder = copyLocation(ctx_.db).trimmed();
+            folder = copyLocationOrDefault(ctx_.db).trimmed();
             copyable = canCopyDatabase(ctx_.db);
         }))
         return false;
@@ -165,13 +169,9 @@ bool DataClearWindow::emptyingConfirmed(const EmptyingChoice& c, const QStringLi
         return false;
     }
     // What is emptied can only come back from the copy made just before.
-    if (folder.isEmpty() || !copyable) {
+    if (!copyable) {
         ctx_.prompter.inform(this,
-                             folder.isEmpty()
-                                 ? QStringLiteral("The database is copied before it is emptied, and no copy location "
-                                                  "is set. Set it in Data Settings first.")
-                                 : QStringLiteral("The database cannot be copied on this computer, so it is not "
-                                                  "emptied."),
+                             QStringLiteral("The database cannot be copied on this computer, so it is not emptied."),
                              QStringLiteral("Copy"), Icon::Critical);
         return false;
     }

@@ -127,6 +127,18 @@ QString copyLocation(Database& db) {
     return v.isNull() ? QString() : v.toString();
 }
 
+QString defaultCopyLocation(const Database& db) {
+    const QString base = db.engine() == Engine::SQLite
+                             ? QFileInfo(db.target().path).absolutePath()
+                             : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir::toNativeSeparators(QDir(base).filePath(QStringLiteral("Copies"))) + QDir::separator();
+}
+
+QString copyLocationOrDefault(Database& db) {
+    const QString stored = copyLocation(db);
+    return stored.trimmed().isEmpty() ? defaultCopyLocation(db) : stored;
+}
+
 void setCopyLocation(Database& db, const QString& folder) {
     QString location = QDir::toNativeSeparators(QDir::cleanPath(folder));
     if (!location.endsWith(QDir::separator()))
@@ -172,7 +184,7 @@ QString stageCopy(Database& db, const QString& folder) {
     const QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
     if (path.isEmpty())
         fail(folder, QStringLiteral("No copy location is set."));
-    if (!QDir().mkpath(path))
+    if (!makePrivateFolder(path))
         fail(folder, QStringLiteral("The folder cannot be created."));
     const QString staged = QDir(path).filePath(QStringLiteral(".velkor-copy-") +
                                                QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp"));

@@ -19,6 +19,11 @@ public:
 
 // The folder the dated copies go to (Info row 18), as stored; empty when none is set.
 QString copyLocation(Database& db);
+// Where copies go while none is set: the folder Copies beside the shop file, or in the
+// user's data folder for a shop kept on a server; with its final separator.
+QString defaultCopyLocation(const Database& db);
+// The stored location, or the default one when none is set.
+QString copyLocationOrDefault(Database& db);
 // Stores a folder as the copy location, with its final separator.
 void setCopyLocation(Database& db, const QString& folder);
 

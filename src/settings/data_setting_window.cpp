@@ -8,6 +8,7 @@
 #include "ui/keys.h"
 #include "ui/prompter.h"
 #include "ui/file_dialogs.h"
+#include "users/password_throttle.h"
 #include "users/accounts_store.h"
 #include "users/session.h"
 
@@ -98,7 +99,7 @@ DataSettingWindow::DataSettingWindow(AppContext& ctx, QWidget* parent) : QWidget
 
 void DataSettingWindow::load() {
     QString location;
-    guarded(ctx_, this, [&] { location = copyLocation(ctx_.db); });
+    guarded(ctx_, this, [&] { location = copyLocationOrDefault(ctx_.db); });
     location_->setText(location.isEmpty() ? QStringLiteral(" ") : location);
     // Copies of today and the six days before stay; older ones up to 60 days go.
     purgeOldCopies(location, QDate::currentDate());
@@ -115,7 +116,7 @@ void DataSettingWindow::load() {
 
 void DataSettingWindow::changeLocation() {
     QString current;
-    if (!guarded(ctx_, this, [&] { current = copyLocation(ctx_.db); }))
+    if (!guarded(ctx_, this, [&] { current = copyLocationOrDefault(ctx_.db); }))
         return;
     const QString start = current.trimmed().isEmpty() ? QDir::homePath() : current;
     const QString folder = chooseFolder ? chooseFolder(this, start) : QString();
@@ -140,7 +141,7 @@ void DataSettingWindow::copyNow() {
                            Icon::Question, Answer::Yes))
         return;
     QString folder;
-    if (!guarded(ctx_, this, [&] { folder = copyLocation(ctx_.db); }))
+    if (!guarded(ctx_, this, [&] { folder = copyLocationOrDefault(ctx_.db); }))
         return;
     // The window waits for the copy; nothing in it may start a second one meanwhile.
     setEnabled(false);
@@ -164,11 +165,17 @@ void DataSettingWindow::execute() {
     // the administrator's password is asked each time.
     const QString typed = adminPassword_->text();
     adminPassword_->clear();
-    bool accepted = false;
-    if (!guarded(ctx_, this, [&] { accepted = !typed.isEmpty() && adminPasswordMatches(ctx_.db, typed); }))
+    PasswordTry outcome = PasswordTry::Refused;
+    if (!guarded(ctx_, this, [&] {
+            outcome =
+                tryAdministratorPassword([&] { return !typed.isEmpty() && adminPasswordMatches(ctx_.db, typed); });
+        }))
         return;
-    if (!accepted) {
-        ctx_.prompter.inform(this, QStringLiteral("The administrator password is not correct. Nothing was run."),
+    if (outcome != PasswordTry::Accepted) {
+        ctx_.prompter.inform(this,
+                             outcome == PasswordTry::TooSoon
+                                 ? tooSoonMessage()
+                                 : QStringLiteral("The administrator password is not correct. Nothing was run."),
                              caption, Icon::Critical);
         adminPassword_->setFocus();
         return;

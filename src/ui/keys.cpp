@@ -11,6 +11,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QValidator>
@@ -156,6 +159,69 @@ private:
     bool grouped_;
 };
 
+// A control character (a NUL above all) has no place in a shop's text: one engine cuts the
+// stored text short at a NUL, the other refuses the statement. Typed ones never reach a
+// box; pasted or dropped ones are refused whole and told beside the box, as a letter in a
+// number box is.
+bool holdsControlCharacter(QStringView text, bool linesAllowed) {
+    for (const QChar c : text) {
+        if (linesAllowed && (c == u'\n' || c == u'\t' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator))
+            continue;
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+void tellControlRefused(QWidget* box) {
+    if (!box || !box->hasFocus())
+        return;
+    QApplication::beep();
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
+                       QStringLiteral("Control characters cannot be kept in a text: the text was not taken."), box);
+}
+
+class PlainTextValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        if (!holdsControlCharacter(input, false))
+            return Acceptable;
+        tellControlRefused(qobject_cast<QWidget*>(parent()));
+        return Invalid;
+    }
+};
+
+// A box of several lines keeps its line breaks and tabs; anything else of the kind that
+// arrives is taken out again at once.
+class PlainLinesGuard final : public QObject {
+public:
+    explicit PlainLinesGuard(QObject* target) : QObject(target) {
+        auto* box = qobject_cast<QPlainTextEdit*>(target);
+        if (!box)
+            return;
+        connect(box, &QPlainTextEdit::textChanged, this, [box] {
+            if (!holdsControlCharacter(box->toPlainText(), true))
+                return;
+            // Later, outside the change being made.
+            QTimer::singleShot(0, box, [box] {
+                const QString text = box->toPlainText();
+                QTextCursor cursor(box->document());
+                cursor.beginEditBlock();
+                for (qsizetype i = text.size() - 1; i >= 0; --i) {
+                    if (!holdsControlCharacter(QStringView(text).sliced(i, 1), true))
+                        continue;
+                    cursor.setPosition(int(i));
+                    cursor.setPosition(int(i) + 1, QTextCursor::KeepAnchor);
+                    cursor.removeSelectedText();
+                }
+                cursor.endEditBlock();
+                tellControlRefused(box);
+            });
+        });
+    }
+};
+
 class ActOnEnter final : public QObject {
 public:
     using QObject::QObject;
@@ -212,6 +278,15 @@ void digitsOnly(QLineEdit* box, NumberKind kind) {
     // Paste, drag-and-drop and the context menu bypass key events but not the validator.
     box->setValidator(new DigitsValidator(box, grouped));
 }
+void plainTextOnly(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        // A box with a rule of its own (digits only) refuses these already.
+        if (!line->validator())
+            line->setValidator(new PlainTextValidator(line));
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(box)) {
+        install<PlainLinesGuard>(lines);
+    }
+}
 void actOnEnter(QAbstractButton* button) {
     install<ActOnEnter>(button);
 }
@@ -219,9 +294,13 @@ void actOnEnter(QAbstractButton* button) {
 void applyKeyConventions(QWidget* window, const QStringList& noSelectAll) {
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
         actOnEnter(b);
-    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+    for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
         if (!noSelectAll.contains(e->objectName()))
             selectAllOnFocus(e);
+        plainTextOnly(e);
+    }
+    for (QPlainTextEdit* e : window->findChildren<QPlainTextEdit*>())
+        plainTextOnly(e);
 }
 
 void setListItems(QComboBox* combo, const QStringList& items) {

@@ -25,6 +25,10 @@ void selectAllOnFocus(QLineEdit* box);
 // whole number: the digits after it are not taken, and a note beside the box says so. A code
 // takes digits alone.
 void digitsOnly(QLineEdit* box, NumberKind kind = NumberKind::Code);
+// No control character (NUL, escape, …) reaches a text box, whether pasted or dropped; a
+// refused text is told beside the box. A box of several lines keeps line breaks and tabs.
+// Boxes with a rule of their own (digitsOnly) keep it.
+void plainTextOnly(QWidget* box);
 // A list that is only chosen from: typed characters neither search nor change it (Tab,
 // Enter and the arrows work as usual).
 void ignoreTyping(QWidget* list);

@@ -1,6 +1,7 @@
 #include "users/accounts_store.h"
 #include "users/password.h"
 #include "users/session.h"
+#include "data/shop_file.h"
 #include "data/database.h"
 
 #include <QDir>
@@ -185,7 +186,7 @@ QString lastUserFilePath() {
 }
 
 QString readLastUser() {
-    QDir().mkpath(settingsFolder());
+    makePrivateFolder(settingsFolder());
     QFile file(lastUserFilePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
@@ -194,7 +195,7 @@ QString readLastUser() {
 }
 
 void writeLastUser(const QString& login) {
-    QDir().mkpath(settingsFolder());
+    makePrivateFolder(settingsFolder());
     QSaveFile file(lastUserFilePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;

@@ -1,3 +1,4 @@
+#include "users/password_throttle.h"
 #include "users/admin_window.h"
 #include "users/accounts_store.h"
 #include "users/session.h"
@@ -224,12 +225,16 @@ AdminWindow::AdminWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
 }
 
 void AdminWindow::unlock() {
-    bool ok = false;
-    if (!guarded(ctx_, this, [&] { ok = adminPasswordAccepts(ctx_.db, adminBox_->text()); }))
+    PasswordTry outcome = PasswordTry::Refused;
+    if (!guarded(ctx_, this, [&] {
+            outcome = tryAdministratorPassword([&] { return adminPasswordAccepts(ctx_.db, adminBox_->text()); });
+        }))
         return;
-    if (!ok) {
-        ctx_.prompter.inform(this, QStringLiteral("Password Invalid. Can not login"), QStringLiteral("Login"),
-                             Icon::Critical);
+    if (outcome != PasswordTry::Accepted) {
+        ctx_.prompter.inform(this,
+                             outcome == PasswordTry::TooSoon ? tooSoonMessage()
+                                                             : QStringLiteral("Password Invalid. Can not login"),
+                             QStringLiteral("Login"), Icon::Critical);
         adminBox_->setFocus();
         return;
     }
@@ -356,8 +361,13 @@ void AdminWindow::saveRights() {
 
 void AdminWindow::changeAdminPassword() {
     guarded(ctx_, this, [&] {
-        if (!adminPasswordMatches(ctx_.db, oldAdmin_->text())) {
-            ctx_.prompter.inform(this, QStringLiteral("Previous Admin Password is incorrect. Plz Try Again."),
+        const PasswordTry outcome =
+            tryAdministratorPassword([&] { return adminPasswordMatches(ctx_.db, oldAdmin_->text()); });
+        if (outcome != PasswordTry::Accepted) {
+            ctx_.prompter.inform(this,
+                                 outcome == PasswordTry::TooSoon
+                                     ? tooSoonMessage()
+                                     : QStringLiteral("Previous Admin Password is incorrect. Plz Try Again."),
                                  QStringLiteral("Password"), Icon::Critical);
             oldAdmin_->setFocus();
             return;

@@ -7,6 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace velkor;
 using namespace velkor::test;
@@ -50,6 +57,7 @@ private slots:
     void newShopHasWalkInPartiesAndAnOldOneGetsNone();
     void missingCitextNamesTheStatementToAskFor();
     void problemsReachTheLog();
+    void fullDiskIsNamed();
 };
 
 void InitTest::refusesADatabaseHoldingAShop() {
@@ -218,6 +226,43 @@ void InitTest::problemsReachTheLog() {
     QVERIFY(!guarded(ws.ctx, nullptr, [&] { t.db().exec(QStringLiteral("SELECT * FROM NoSuchTable")); }));
     QCOMPARE(ws.prompter.messages.size(), 1);
     QCOMPARE(log.lines.filter(QStringLiteral("velkor.db: ")), QStringList{"velkor.db: " + ws.prompter.lastText()});
+}
+
+void InitTest::fullDiskIsNamed() {
+    if (wantsPostgres())
+        QSKIP("a shop file's disk");
+    if (::geteuid() != 0)
+        QSKIP("a small disk of its own needs root to mount");
+    QTemporaryDir dir;
+    const QByteArray where = QFile::encodeName(dir.path());
+    if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=4m,mode=0700") != 0)
+        QSKIP(
+            qPrintable(QStringLiteral("cannot mount a file system: ") + QString::fromLocal8Bit(std::strerror(errno))));
+    auto unmount = qScopeGuard([&] { ::umount2(where.constData(), MNT_DETACH); });
+    ConnectionTarget target;
+    target.path = dir.filePath(QStringLiteral("DataBase/Velkor.db"));
+    {
+        Database db;
+        initShopDatabase(db, target, false);
+    }
+    // Then the disk fills up with something else.
+    QFile filler(dir.filePath(QStringLiteral("filler")));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+
+    Database db;
+    try {
+        openShopDatabase(db, target, false);
+        QFAIL("the shop opened on a full disk");
+    } catch (const DbError& e) {
+        QVERIFY2(e.text().startsWith(
+                     QStringLiteral("The shop database %1 cannot be opened: the disk that holds it").arg(target.path)),
+                 qPrintable(e.text()));
+        QVERIFY2(e.text().contains(QStringLiteral("is full")), qPrintable(e.text()));
+    }
 }
 
 VELKOR_TEST_MAIN(InitTest)

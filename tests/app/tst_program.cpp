@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,9 +34,12 @@ QProcessEnvironment personAt(const QString& home) {
     return env;
 }
 
-Run run(const QString& program, const QStringList& args, const QProcessEnvironment& env, int timeoutMs = 120000) {
+Run run(const QString& program, const QStringList& args, const QProcessEnvironment& env, int timeoutMs = 120000,
+        const QString& workingDir = {}) {
     QProcess p;
     p.setProcessEnvironment(env);
+    if (!workingDir.isEmpty())
+        p.setWorkingDirectory(workingDir);
     p.start(program, args);
     Run r;
     if (!p.waitForStarted(10000)) {
@@ -129,8 +133,13 @@ private slots:
     void badCommandLine_data();
     void badCommandLine();
     void badCommandLineFromATerminal();
+    void desktopRunWithoutADisplay();
+    void shopLivesInTheUserDataFolder();
+    void shopBesideTheProgramStaysThere();
     void initMakesAShopAndRefusesOne();
     void demoNeverFillsARealShop();
+    void namesThatCannotHoldAShop_data();
+    void namesThatCannotHoldAShop();
     void firstStartAnswersYesAndShowsTheLogin();
     void installedProgramKeepsTheShopInTheUserDataFolder();
     void debianPackageRuns();
@@ -154,26 +163,55 @@ void ProgramTest::helpAndVersion() {
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     for (const QString& text : shown)
-        QVERIFY2(r.out.contains(text), qPrintable(r.out));
+        QVERIFY2(r.out.simplified().contains(text), qPrintable(r.out));
 }
 
 void ProgramTest::badCommandLine_data() {
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("said");
-    QTest::newRow("unknown option") << QStringList{"--init", "--bogus"} << "Unknown option 'bogus'";
-    QTest::newRow("path missing") << QStringList{"--init", "--database"} << "Missing value after '--database'";
-    QTest::newRow("stray word") << QStringList{"--init", "stray"} << "Unexpected argument 'stray'";
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* said;
+    } cases[] = {
+        {"unknown option", {"--bogus"}, "Unknown option 'bogus'"},
+        {"path missing", {"--database"}, "Missing value after '--database'"},
+        {"stray word", {"stray"}, "Unexpected argument 'stray'"},
+        {"unknown option with --init", {"--init", "--bogus"}, "Unknown option 'bogus'"},
+        {"path missing with --init", {"--init", "--database"}, "Missing value after '--database'"},
+        {"stray word with --init", {"--init", "stray"}, "Unexpected argument 'stray'"},
+    };
+    // No display at all, and the invisible screen of a server, whose message box nobody could answer.
+    for (const char* platform : {"", "offscreen"})
+        for (const auto& c : cases)
+            QTest::addRow("%s, platform '%s'", c.name, platform)
+                << c.args << QString::fromLatin1(platform) << QString::fromLatin1(c.said);
 }
 
 void ProgramTest::badCommandLine() {
     QFETCH(QStringList, args);
+    QFETCH(QString, platform);
     QFETCH(QString, said);
     QTemporaryDir home;
-    const Run r = run(program(), args, personAt(home.path()));
+    QProcessEnvironment env = personAt(home.path());
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    const Run r = run(program(), args, env, 20000);
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(said), qPrintable(r.err));
     QVERIFY2(r.err.contains(QStringLiteral("velkor --help")), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+    QVERIFY(!QFile::exists(home.filePath(QStringLiteral(".local/share/Velkor"))));
+}
+
+void ProgramTest::desktopRunWithoutADisplay() {
+    // The toolkit would abort; the person is told why instead.
+    QTemporaryDir home;
+    const Run r = run(program(), {}, personAt(home.path()), 20000);
+    QCOMPARE(r.code, 4);
+    QVERIFY2(r.err.contains(QStringLiteral("no display was found")), qPrintable(r.err));
+    QVERIFY(!QFile::exists(home.filePath(QStringLiteral(".local/share/Velkor"))));
 }
 
 void ProgramTest::badCommandLineFromATerminal() {
@@ -244,6 +282,18 @@ QString logUntil(const QString& program, const QStringList& args, QProcessEnviro
     return log + QString::fromUtf8(p.readAllStandardError());
 }
 
+// A copy of the program in a folder of its own, which this user can write.
+QString programCopyIn(const QTemporaryDir& dir) {
+    const QString copy = dir.filePath(QStringLiteral("bin/velkor"));
+    QDir().mkpath(dir.filePath(QStringLiteral("bin")));
+    return QFile::copy(program(), copy) ? copy : QString();
+}
+
+QFileDevice::Permissions ownerOnly() {
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+           QFileDevice::WriteUser | QFileDevice::ExeUser;
+}
+
 } // namespace
 
 void ProgramTest::demoNeverFillsARealShop() {
@@ -286,6 +336,79 @@ void ProgramTest::demoNeverFillsARealShop() {
     QCOMPARE(countIn(shop, demoUser), 0);
     QCOMPARE(countIn(shop, QStringLiteral("SELECT COUNT(*) FROM PurchM")), 0);
     QCOMPARE(countIn(shop, QStringLiteral("SELECT COUNT(*) FROM Customer")), 1);
+}
+
+void ProgramTest::shopLivesInTheUserDataFolder() {
+    // A program in a folder its user can write (a build, an unpacked archive) keeps no shop
+    // there; the data folder follows XDG_DATA_HOME, and what it makes is the owner's alone.
+    QTemporaryDir scratch;
+    const QString velkor = programCopyIn(scratch);
+    QVERIFY(!velkor.isEmpty());
+    const QString home = scratch.filePath(QStringLiteral("home"));
+    QProcessEnvironment env = personAt(home);
+    const QString data = scratch.filePath(QStringLiteral("data"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    for (const bool demo : {false, true}) {
+        const QStringList args = demo ? QStringList{QStringLiteral("--init"), QStringLiteral("--demo")}
+                                      : QStringList{QStringLiteral("--init")};
+        const Run r = run(QStringLiteral("sh"),
+                          QStringList{QStringLiteral("-c"), QStringLiteral("umask 000; exec \"$0\" \"$@\""), velkor} + args, env);
+        const QString shop =
+            data + (demo ? QStringLiteral("/Velkor/DataBase/Demo.db") : QStringLiteral("/Velkor/DataBase/Velkor.db"));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(shop), qPrintable(r.out));
+        QVERIFY(QFileInfo(shop).size() > 0);
+    }
+    QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("bin/DataBase"))));
+    QVERIFY(!QFile::exists(home));
+    for (const QString& folder : {data, data + QStringLiteral("/Velkor"), data + QStringLiteral("/Velkor/DataBase")})
+        QCOMPARE(QFileInfo(folder).permissions(), ownerOnly());
+}
+
+void ProgramTest::shopBesideTheProgramStaysThere() {
+    QTemporaryDir scratch;
+    const QString velkor = programCopyIn(scratch);
+    QVERIFY(!velkor.isEmpty());
+    const QString beside = scratch.filePath(QStringLiteral("bin/DataBase/Velkor.db"));
+    QProcessEnvironment env = personAt(scratch.filePath(QStringLiteral("home")));
+    Run r = run(velkor, {QStringLiteral("--init"), QStringLiteral("--database"), beside}, env);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    // The default is that shop: --init refuses to make it again, and nothing is made elsewhere.
+    r = run(velkor, {QStringLiteral("--init")}, env);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(beside) && r.err.contains(QStringLiteral("already exists")), qPrintable(r.err));
+    QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("home/.local/share/Velkor"))));
+}
+
+void ProgramTest::namesThatCannotHoldAShop_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("said");
+    QTest::newRow(":memory:") << ":memory:"
+                              << "The shop database :memory: cannot be made";
+    QTest::newRow("a resource name") << ":shop.db"
+                                     << "The shop database :shop.db cannot be made";
+    QTest::newRow("another scheme") << "sqlite:///shop.db"
+                                    << "neither a file path nor a postgresql:// address";
+    QTest::newRow("a folder") << "shops/"
+                              << "names a folder, not a file";
+    QTest::newRow("a device") << "/dev/null"
+                              << "already exists";
+    // The scheme in capitals is still a server: here one that is not listening.
+    QTest::newRow("server in capitals") << "POSTGRESQL://clerk@127.0.0.1:1/shop"
+                                        << "postgresql://clerk@127.0.0.1:1/shop cannot be opened";
+}
+
+void ProgramTest::namesThatCannotHoldAShop() {
+    QFETCH(QString, name);
+    QFETCH(QString, said);
+    QTemporaryDir home;
+    const Run r = run(program(), {QStringLiteral("--init"), QStringLiteral("--database"), name}, personAt(home.path()),
+                      60000, home.path());
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    // Nothing was made under any name: no file, no folder named after the address.
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
 }
 
 void ProgramTest::firstStartAnswersYesAndShowsTheLogin() {
@@ -338,6 +461,16 @@ void ProgramTest::firstStartAnswersYesAndShowsTheLogin() {
                            QStringLiteral("^Velkor software")},
                           env, 30000);
     QVERIFY2(frame.code == 0 && !frame.out.trimmed().isEmpty(), qPrintable(frame.err));
+    // The desktop entry's StartupWMClass names the window's class, so the menu's launcher
+    // and the running window are one item of the task bar.
+    const Run byClass = run(QStringLiteral("xdotool"),
+                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                             QStringLiteral("^Velkor$")},
+                            env, 30000);
+    QVERIFY2(byClass.code == 0 && byClass.out.contains(frame.out.split(u'\n').value(0)), qPrintable(byClass.out));
+    QFile entry(QStringLiteral(VELKOR_SOURCE_DIR "/dist/org.velkor.velkor.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(entry.readAll()).contains(QStringLiteral("\nStartupWMClass=Velkor\n")));
     QVERIFY(!velkor.waitForFinished(300));
 }
 
@@ -352,12 +485,12 @@ void ProgramTest::installedProgramKeepsTheShopInTheUserDataFolder() {
 
     const QString installed = prefix + QStringLiteral("/bin/velkor");
     const QString share = prefix + QStringLiteral("/share");
-    const QString desktop = share + QStringLiteral("/applications/org.velkor.Velkor.desktop");
-    const QString metainfo = share + QStringLiteral("/metainfo/org.velkor.Velkor.metainfo.xml");
+    const QString desktop = share + QStringLiteral("/applications/org.velkor.velkor.desktop");
+    const QString metainfo = share + QStringLiteral("/metainfo/org.velkor.velkor.metainfo.xml");
     QVERIFY(QFileInfo(installed).isExecutable());
-    QVERIFY(QFile::exists(share + QStringLiteral("/icons/hicolor/scalable/apps/org.velkor.Velkor.svg")));
+    QVERIFY(QFile::exists(share + QStringLiteral("/icons/hicolor/scalable/apps/org.velkor.velkor.svg")));
     for (const int size : {48, 64, 128, 256}) {
-        QImageReader icon(share + QStringLiteral("/icons/hicolor/%1x%1/apps/org.velkor.Velkor.png").arg(size));
+        QImageReader icon(share + QStringLiteral("/icons/hicolor/%1x%1/apps/org.velkor.velkor.png").arg(size));
         QCOMPARE(icon.size(), QSize(size, size));
     }
     const Run desktopCheck =
@@ -367,7 +500,7 @@ void ProgramTest::installedProgramKeepsTheShopInTheUserDataFolder() {
     QVERIFY(entry.open(QIODevice::ReadOnly));
     const QString entryText = QString::fromUtf8(entry.readAll());
     QVERIFY(entryText.contains(QStringLiteral("\nExec=velkor\n")));
-    QVERIFY(entryText.contains(QStringLiteral("\nIcon=org.velkor.Velkor\n")));
+    QVERIFY(entryText.contains(QStringLiteral("\nIcon=org.velkor.velkor\n")));
     const Run metaCheck =
         run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo},
             QProcessEnvironment::systemEnvironment());
@@ -413,13 +546,44 @@ void ProgramTest::debianPackageRuns() {
     for (const char* needed : {"libqt6sql6-sqlite", "libqt6sql6-psql", "libqt6widgets6", "libsodium", "libxlsxwriter"})
         QVERIFY2(info.out.contains(QString::fromLatin1(needed)), qPrintable(info.out));
 
+    // What a distribution asks of a package: no error and no warning.
+    const Run lint = run(QStringLiteral("lintian"), {QStringLiteral("--info"), deb},
+                         QProcessEnvironment::systemEnvironment(), 300000);
+    QVERIFY2(lint.code != -1, qPrintable(lint.err));
+    const QStringList faults = (lint.out + lint.err).split(u'\n').filter(QRegularExpression(QStringLiteral("^[EW]: ")));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QVERIFY2(lint.code == 0, qPrintable(lint.out + lint.err));
+
     const QString root = scratch.filePath(QStringLiteral("root"));
     const Run unpack =
         run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root}, QProcessEnvironment::systemEnvironment());
     QVERIFY2(unpack.code == 0, qPrintable(unpack.err));
-    QVERIFY(QFile::exists(root + QStringLiteral("/usr/share/applications/org.velkor.Velkor.desktop")));
-    QVERIFY(QFile::exists(root + QStringLiteral("/usr/share/metainfo/org.velkor.Velkor.metainfo.xml")));
+    QVERIFY(QFile::exists(root + QStringLiteral("/usr/share/doc/velkor/copyright")));
+    QVERIFY(QFile::exists(root + QStringLiteral("/usr/share/doc/velkor/changelog.gz")));
+    // The manual page names every option the program lists, and every exit code.
+    const Run manual =
+        run(QStringLiteral("gzip"), {QStringLiteral("-dc"), root + QStringLiteral("/usr/share/man/man1/velkor.1.gz")},
+            QProcessEnvironment::systemEnvironment());
+    QVERIFY2(manual.code == 0, qPrintable(manual.err));
+    const QString page = QString(manual.out).remove(QStringLiteral("\\"));
     QTemporaryDir home;
+    const Run help = run(root + QStringLiteral("/usr/bin/velkor"), {QStringLiteral("--help")}, personAt(home.path()));
+    const QRegularExpression option(QStringLiteral("(?:^|\\s)(--[a-z-]+)"));
+    int options = 0;
+    for (const QString& line : help.out.split(u'\n')) {
+        if (!line.startsWith(QStringLiteral("  -")))
+            continue;
+        const QString name = option.match(line).captured(1);
+        QVERIFY2(page.contains(name), qPrintable(name));
+        ++options;
+    }
+    QVERIFY(options >= 5);
+    for (const char* section : {".SH OPTIONS", ".SH ENVIRONMENT", ".SH FILES", ".SH EXIT STATUS", "VELKOR_DATABASE"})
+        QVERIFY2(page.contains(QLatin1String(section)), section);
+    for (int code = 0; code <= 3; ++code)
+        QVERIFY(page.contains(QStringLiteral(".B %1\n").arg(code)));
+    QVERIFY(QFile::exists(root + QStringLiteral("/usr/share/applications/org.velkor.velkor.desktop")));
+    QVERIFY(QFile::exists(root + QStringLiteral("/usr/share/metainfo/org.velkor.velkor.metainfo.xml")));
     const Run r = run(root + QStringLiteral("/usr/bin/velkor"), {QStringLiteral("--version")}, personAt(home.path()));
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out.trimmed(), QStringLiteral("Velkor 1.0"));

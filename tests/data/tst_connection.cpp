@@ -241,8 +241,20 @@ void ConnectionTest::terminatedSessionSavesAgain() {
     std::unique_ptr<Database> admin = t.connectAgain();
     const qint64 pid = t.db().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
     save(t.db(), 1); // its statement was prepared in the session that ends
+    // A day's work keeps many statements prepared.
+    for (int i = 0; i < 40; ++i)
+        t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Company WHERE CMP > ? + %1").arg(i), {i});
     QVERIFY(admin->scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}).toBool());
+    static QStringList said;
+    said.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { said << text; });
     save(t.db(), 2);
+    qInstallMessageHandler(previous);
+    // The loss is told once, not once for every statement that was kept.
+    QVERIFY2(said.filter(QStringLiteral("Unable to free statement")).isEmpty(), qPrintable(said.join(u'\n')));
+    QCOMPARE(said.filter(QStringLiteral("was lost")).size(), 1);
+    QVERIFY2(said.size() <= 2, qPrintable(said.join(u'\n')));
     QVERIFY(t.db().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() != pid);
     // The session is the same as before: the test's own schema, the same lock wait.
     QCOMPARE(companies(*admin), 2);

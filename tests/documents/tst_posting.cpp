@@ -3,6 +3,7 @@
 #include "data/query_ops.h"
 #include "documents/demo_shop.h"
 #include "documents/document_kind.h"
+#include "documents/imei_check.h"
 #include "documents/pending_lines.h"
 #include "documents/posting.h"
 #include "documents/reopen.h"
@@ -555,6 +556,16 @@ void PostingTest::demoShopIsPostedData() {
              0);
     QVERIFY(value(db, QStringLiteral("SELECT COUNT(*) FROM Devices WHERE Qty = 0")).toInt() >= 1);
     QVERIFY(value(db, QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 2")).toLongLong() > 0);
+    // Every handset's IMEIs pass their check digit, second ones too.
+    int imeis = 0;
+    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT IME1, IME2 FROM Devices WHERE ITM = 0")))
+        for (const char* column : {"IME1", "IME2"}) {
+            const QString code = r.value(QLatin1String(column)).toString();
+            QCOMPARE(code.size(), 15);
+            QVERIFY2(!failsImeiCheckDigit(code), qPrintable(code));
+            ++imeis;
+        }
+    QCOMPARE(imeis, 12);
     QCOMPARE(count(db, QStringLiteral("TempPurch")) + count(db, QStringLiteral("TempInv")), 0);
     const QString hash = value(db, QStringLiteral("SELECT PW FROM usr WHERE Login = 'demo'")).toString();
     QVERIFY(hash != QStringLiteral("demo"));

@@ -10,6 +10,7 @@
 #include "settings/settings_windows.h"
 #include "users/accounts_store.h"
 #include "users/password.h"
+#include "users/password_throttle.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace velkor;
 using velkor::test::find;
@@ -113,6 +116,7 @@ private slots:
     void copyIsASnapshotWhileAnotherWorkstationWrites();
     void copyFailureNamesTheFolder();
     void changeLocationStoresTheFolder();
+    void copiesGoBesideTheShopUntilAFolderIsChosen();
     void copyAndStatementRights_data();
     void copyAndStatementRights();
     void statementBox_data();
@@ -128,6 +132,7 @@ private slots:
     void proceedWithNothingTicked();
     void emptyingDeletesNothingWithoutItsCopy_data();
     void emptyingDeletesNothingWithoutItsCopy();
+    void refusedAdministratorPasswordsWaitLonger();
 };
 
 void SettingsWindowsTest::initTestCase() {
@@ -522,12 +527,18 @@ void SettingsWindowsTest::changeLocationStoresTheFolder() {
     Workstation ws(t.db());
     DataSettingWindow w(ws.ctx);
     auto* copy = find<QPushButton>(&w, "cmdBackup");
-    QCOMPARE(find<QLabel>(&w, "Label2")->text(), QString(" "));
-    QVERIFY(!copy->isEnabled());
+    const QString byDefault = defaultCopyLocation(t.db());
+    QCOMPARE(find<QLabel>(&w, "Label2")->text(), byDefault);
 
-    w.chooseFolder = [](QWidget*, const QString&) { return QString(); };
+    QString offered;
+    w.chooseFolder = [&](QWidget*, const QString& start) {
+        offered = start;
+        return QString();
+    };
     find<QPushButton>(&w, "Command8")->click();
+    QCOMPARE(offered, byDefault);
     QCOMPARE(infoText(t.db(), 18), QString("<null>"));
+    QCOMPARE(find<QLabel>(&w, "Label2")->text(), byDefault);
 
     const QString chosen = copies.filePath("Back up");
     w.chooseFolder = [&](QWidget*, const QString&) { return chosen; };
@@ -539,6 +550,36 @@ void SettingsWindowsTest::changeLocationStoresTheFolder() {
     ws.prompter.answerYes();
     copy->click();
     QCOMPARE(dayFiles(chosen), QStringList{copyFileName(QDate::currentDate(), Engine::SQLite)});
+}
+
+void SettingsWindowsTest::copiesGoBesideTheShopUntilAFolderIsChosen() {
+    TestDatabase t;
+    Workstation ws(t.db());
+    if (t.engine() == Engine::PostgreSQL) {
+        // No shop file to stand beside: the user's data folder holds them.
+        QCOMPARE(defaultCopyLocation(t.db()),
+                 QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                          QStringLiteral("/Copies")) +
+                     QDir::separator());
+        return;
+    }
+    const QString folder = QDir(t.dir()).filePath("Copies");
+    QCOMPARE(QFileInfo(t.target().path).absolutePath(), QFileInfo(t.dir()).absoluteFilePath());
+    DataSettingWindow w(ws.ctx);
+    QCOMPARE(find<QLabel>(&w, "Label2")->text(), QDir::toNativeSeparators(folder) + QDir::separator());
+    auto* copy = find<QPushButton>(&w, "cmdBackup");
+    QVERIFY(copy->isEnabled());
+    ws.prompter.answerYes();
+    const mode_t before = ::umask(0);
+    copy->click();
+    ::umask(before);
+    QCOMPARE(ws.prompter.lastText(), QString("Data copy completed successfully."));
+    QCOMPARE(dayFiles(folder), QStringList{copyFileName(QDate::currentDate(), Engine::SQLite)});
+    // Made with no umask at all, the folder is still the owner's alone.
+    QCOMPARE(QFileInfo(folder).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                                           QFileDevice::WriteUser | QFileDevice::ExeUser);
+    QCOMPARE(infoText(t.db(), 18), QString("<null>"));
 }
 
 void SettingsWindowsTest::copyAndStatementRights_data() {
@@ -668,12 +709,11 @@ struct Emptying {
     QTemporaryDir copies;
     std::unique_ptr<DataClearWindow> w;
 
-    explicit Emptying(bool withLocation = true) {
+    Emptying() {
         t.db().exec("UPDATE Info SET Vallu2 = ? WHERE nbr = 9", {hashPassword("Quill")});
         for (const QString& table : kGroupTables)
             t.db().exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
-        if (withLocation)
-            setCopyLocation(t.db(), copies.filePath("Backup"));
+        setCopyLocation(t.db(), copies.filePath("Backup"));
         w = std::make_unique<DataClearWindow>(ws.ctx);
         w->show();
         QApplication::setActiveWindow(w.get());
@@ -823,14 +863,13 @@ void SettingsWindowsTest::proceedWithNothingTicked() {
 void SettingsWindowsTest::emptyingDeletesNothingWithoutItsCopy_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("answer no") << "no";
-    QTest::newRow("no copy location") << "no location";
     QTest::newRow("copy fails") << "copy fails";
     QTest::newRow("refused") << "refused";
 }
 
 void SettingsWindowsTest::emptyingDeletesNothingWithoutItsCopy() {
     QFETCH(QString, how);
-    Emptying e(how != "no location");
+    Emptying e;
     if (how == "copy fails")
         writeFile(e.copies.filePath("Backup"), "a file where the folder should be");
     if (how == "refused") {
@@ -844,14 +883,75 @@ void SettingsWindowsTest::emptyingDeletesNothingWithoutItsCopy() {
     QCOMPARE(e.emptied(), QStringList{});
     QVERIFY(!e.ws.prompter.texts().contains("Database Emptified."));
     const QString last = e.ws.prompter.lastText();
-    if (how == "no location")
-        QVERIFY2(last.contains("no copy location is set"), qPrintable(last));
     if (how == "copy fails")
         QVERIFY2(last.startsWith("Nothing was deleted: the database copy failed."), qPrintable(last));
     if (how == "refused")
         QVERIFY2(last.startsWith("Companies cannot be emptied"), qPrintable(last));
     if (how != "copy fails")
         QVERIFY(e.copyFiles().isEmpty());
+}
+
+void SettingsWindowsTest::refusedAdministratorPasswordsWaitLonger() {
+    // A clock of the test's own: the waits are read, not slept through.
+    qint64 now = 0;
+    PasswordThrottle& throttle = PasswordThrottle::administrator();
+    const auto realClock = throttle.clock;
+    throttle.clock = [&] { return now; };
+    auto restore = qScopeGuard([&] {
+        throttle.clock = realClock;
+        throttle.accepted();
+    });
+    Emptying e; // the emptying window, behind the same password
+    DataSettingWindow w(e.ws.ctx);
+    w.show();
+    auto* box = find<QPlainTextEdit>(&w, "Text2");
+    box->setPlainText(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (7, 'Nokia')"));
+    auto* password = find<QLineEdit>(&w, "AdminPassword");
+    const auto execute = [&](const QString& typed) {
+        e.ws.prompter.messages.clear();
+        password->setText(typed);
+        find<QPushButton>(&w, "Command4")->click();
+        return e.ws.prompter.lastText();
+    };
+    const QString refused = QStringLiteral("The administrator password is not correct. Nothing was run.");
+    const QString tooSoon =
+        QStringLiteral("The administrator password was refused a moment ago. Try again in %1 second(s).");
+    const int companies = count(e.t.db(), "Company");
+
+    QCOMPARE(execute("Quil"), refused);
+    // One second after the first refusal; the right password is not even heard before.
+    now = 999;
+    QCOMPARE(execute("Quill"), tooSoon.arg(1));
+    now = 1000;
+    QCOMPARE(execute("quill"), refused);
+    // Two seconds after the second, whichever window asks.
+    now = 2999;
+    e.enterPassword("Quill");
+    QCOMPARE(e.ws.prompter.lastText(), tooSoon.arg(1));
+    QVERIFY(!e.check(9)->isVisible());
+    now = 2500;
+    QCOMPARE(execute("Quill"), tooSoon.arg(1));
+    now = 3000;
+    QCOMPARE(execute("x"), refused);
+    now = 3001;
+    QCOMPARE(execute("Quill"), tooSoon.arg(4));
+    // Doubling up to a minute, and no further.
+    for (int refusal = 4; refusal <= 9; ++refusal) {
+        now += PasswordThrottle::waitAfter(refusal - 1);
+        QCOMPARE(execute("x"), refused);
+    }
+    QCOMPARE(PasswordThrottle::waitAfter(6), qint64(32000));
+    QCOMPARE(PasswordThrottle::waitAfter(7), qint64(60000));
+    QCOMPARE(PasswordThrottle::waitAfter(40), qint64(60000));
+    QCOMPARE(throttle.waitLeftMs(), qint64(60000));
+    QCOMPARE(count(e.t.db(), "Company"), companies);
+    // The right password, once heard, ends the waiting.
+    now += 60000;
+    QCOMPARE(execute("Quill"), QStringLiteral("Updated\n1 row(s) changed."));
+    QCOMPARE(count(e.t.db(), "Company"), companies + 1);
+    QCOMPARE(execute("x"), refused);
+    now += 1000;
+    QCOMPARE(execute("x"), refused);
 }
 
 VELKOR_TEST_MAIN(SettingsWindowsTest)

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 #include "data/schema.h"
 #include "ui/grid.h"
+#include "users/password_throttle.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -92,6 +93,8 @@ Workstation::Workstation(Database& db, const QString& computerTag) : ctx{db, ses
     session.login = QStringLiteral("tester");
     session.grantAll();
     host.setContext(&ctx);
+    // A run of its own: no earlier test's refused password makes this one wait.
+    PasswordThrottle::administrator().accepted();
 }
 
 QFont testFont() {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolTip>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,6 +28,9 @@ private slots:
     void digitsOnlyBoxRefusesPastedAndDroppedText();
     void amountBoxReadsThousandsAndStopsAtThePoint_data();
     void amountBoxReadsThousandsAndStopsAtThePoint();
+    void textBoxRefusesControlCharacters_data();
+    void textBoxRefusesControlCharacters();
+    void boxOfLinesKeepsOnlyLinesAndTabs();
     void pickListIgnoresTyping();
     void numberOutsideTheRuleIsRefusedWithItsField_data();
     void numberOutsideTheRuleIsRefusedWithItsField();
@@ -237,6 +241,60 @@ void TestUi::amountBoxReadsThousandsAndStopsAtThePoint() {
     // A value the program puts in is shown as it is, not cut.
     f.first->setText(QStringLiteral("99.5"));
     QCOMPARE(f.first->text(), QStringLiteral("99.5"));
+}
+
+void TestUi::textBoxRefusesControlCharacters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("plain text") << "Ali's shop, 50%"
+                                << "xAli's shop, 50%";
+    QTest::newRow("Urdu") << QStringLiteral("دکان") << QStringLiteral("xدکان");
+    QTest::newRow("NUL") << QString::fromUtf16(u"ab\u0000cd", 5) << "x";
+    QTest::newRow("escape") << "a\x1b[2J"
+                            << "x";
+    QTest::newRow("tab") << "a\tb"
+                         << "x";
+    QTest::newRow("line break") << "a\rb"
+                                << "x";
+    QTest::newRow("delete") << "a\x7f"
+                            << "x";
+}
+
+void TestUi::textBoxRefusesControlCharacters() {
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    Form f; // a window under the key conventions
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.first->setFocus();
+    type(f.first, QStringLiteral("x"));
+    QToolTip::hideText();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(f.first, Qt::Key_V, Qt::ControlModifier); // Ctrl+V
+    QCOMPARE(f.first->text(), kept);
+    if (kept == QLatin1String("x")) {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(),
+                 QStringLiteral("Control characters cannot be kept in a text: the text was not taken."));
+    }
+    // A drop inserts through the same path.
+    f.first->setText(QStringLiteral("x"));
+    f.first->setCursorPosition(1);
+    f.first->insert(text);
+    QCOMPARE(f.first->text(), kept);
+}
+
+void TestUi::boxOfLinesKeepsOnlyLinesAndTabs() {
+    QWidget window;
+    auto* box = new QPlainTextEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(box);
+    applyKeyConventions(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QGuiApplication::clipboard()->setText(QString::fromUtf16(u"one\u0000\ttwo\nthree\u001b", 15));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(box->toPlainText(), QStringLiteral("one\ttwo\nthree"));
+    QTRY_VERIFY(QToolTip::isVisible());
 }
 
 void TestUi::pickListIgnoresTyping() {

@@ -1,4 +1,5 @@
 #include "support/test_support.h"
+#include "users/password_throttle.h"
 #include "users/accounts_store.h"
 #include "users/computer_tag_lock.h"
 #include "data/dialect.h"
@@ -702,6 +703,11 @@ void TestUsers::savedUserIsListedForRightsAtOnce() {
 }
 
 void TestUsers::administratorPasswordChangeLasts() {
+    qint64 now = 0;
+    PasswordThrottle& throttle = PasswordThrottle::administrator();
+    const auto realClock = throttle.clock;
+    auto restore = qScopeGuard([&] { throttle.clock = realClock; });
+    throttle.clock = [&] { return now; };
     ensureAdminPassword(db());
     QWidget* admin = unlockedAdmin();
     auto* old = find<QLineEdit>(admin, QStringLiteral("Text7"));
@@ -716,6 +722,8 @@ void TestUsers::administratorPasswordChangeLasts() {
     QCOMPARE(ws_->prompter.lastText(), QStringLiteral("Previous Admin Password is incorrect. Plz Try Again."));
     QCOMPARE(ws_->prompter.messages.last().caption, QStringLiteral("Password"));
 
+    // Tried again once the wait after that refusal is over.
+    now += PasswordThrottle::waitAfter(1);
     old->setText(QStringLiteral("Quill"));
     confirm->setText(QStringLiteral("Hawk 8"));
     click(save);
@@ -739,6 +747,7 @@ void TestUsers::administratorPasswordChangeLasts() {
     type(box, QStringLiteral("Quill"));
     pressEnter(box);
     QVERIFY(find<QTabWidget>(admin, QStringLiteral("SST"))->isHidden());
+    now += PasswordThrottle::waitAfter(1);
     box->setText(QStringLiteral("Hawk 7"));
     pressEnter(box);
     QVERIFY(!find<QTabWidget>(admin, QStringLiteral("SST"))->isHidden());
