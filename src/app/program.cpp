@@ -103,6 +103,8 @@ int runWithoutWindows(const QStringList& arguments) {
         printTo(stdout, versionText());
         return ExitOk;
     }
+    if (options.check)
+        return runBooksCheck(resolveDatabase(options), options.repair);
     if (!options.init) {
         printTo(stderr, QStringLiteral("Velkor shows its windows on a desktop, and no display was found (DISPLAY "
                                        "and WAYLAND_DISPLAY are not set).\n") +
@@ -110,8 +112,6 @@ int runWithoutWindows(const QStringList& arguments) {
         return ExitNoDisplay;
     }
     const ConnectionTarget target = resolveDatabase(options);
-    if (options.check)
-        return runBooksCheck(target, options.repair);
     try {
         Database db;
         initShopDatabase(db, target, options.demo);
