@@ -161,9 +161,15 @@ bool isDemoShop(Database& db) {
 }
 
 bool holdsShopData(Database& db) {
-    for (const char* table : {"usr", "Customer", "Supplier", "Company", "DevModels", "Devices", "PurchM", "PRetM",
-                              "InvM", "InvR", "CustAcc", "SuppAcc", "Bank", "BStat", "ExpHead", "Expenses"})
+    for (const char* table : {"usr", "Company", "DevModels", "Devices", "PurchM", "PRetM", "InvM", "InvR", "CustAcc",
+                              "SuppAcc", "Bank", "BStat", "ExpHead", "Expenses"})
         if (db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QString::fromLatin1(table))).isValid())
+            return true;
+    // Every new shop has its walk-in parties; a regular party is the shop's own.
+    for (const char* table : {"Customer", "Supplier"})
+        if (db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Typ IS NULL OR Typ <> 1 LIMIT 1")
+                          .arg(QString::fromLatin1(table)))
+                .isValid())
             return true;
     return db
         .scalar(QStringLiteral("SELECT 1 FROM Info WHERE nbr IN (1, 2, 3) AND Vallu IS NOT NULL AND Vallu <> '' "

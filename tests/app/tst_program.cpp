@@ -297,18 +297,18 @@ QFileDevice::Permissions ownerOnly() {
 } // namespace
 
 void ProgramTest::demoNeverFillsARealShop() {
-    // The program in a folder of its own, where its demo file goes.
+    // The program in a folder of its own; its demo file goes to the user's data folder.
     QTemporaryDir home;
     const QString bin = home.filePath(QStringLiteral("bin/velkor"));
     QVERIFY(QDir().mkpath(QFileInfo(bin).absolutePath()));
     QVERIFY(QFile::copy(program(), bin));
-    const QString demo = home.filePath(QStringLiteral("bin/DataBase/Demo.db"));
+    const QString demo = home.filePath(QStringLiteral(".local/share/Velkor/DataBase/Demo.db"));
 
     // A shop of real trade, named by the environment.
     const QString shop = home.filePath(QStringLiteral("shop/Velkor.db"));
     const Run init = run(bin, {QStringLiteral("--init"), QStringLiteral("--database"), shop}, personAt(home.path()));
     QVERIFY2(init.code == 0, qPrintable(init.err));
-    QCOMPARE(countIn(shop, QStringLiteral("SELECT COUNT(*) FROM Customer")), 0);
+    QCOMPARE(countIn(shop, QStringLiteral("SELECT COUNT(*) FROM Customer WHERE Typ = 0")), 0);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trade"));
         db.setDatabaseName(shop);
@@ -335,7 +335,7 @@ void ProgramTest::demoNeverFillsARealShop() {
     QVERIFY2(!log.contains(QStringLiteral("The login window is open.")), qPrintable(log));
     QCOMPARE(countIn(shop, demoUser), 0);
     QCOMPARE(countIn(shop, QStringLiteral("SELECT COUNT(*) FROM PurchM")), 0);
-    QCOMPARE(countIn(shop, QStringLiteral("SELECT COUNT(*) FROM Customer")), 1);
+    QCOMPARE(countIn(shop, QStringLiteral("SELECT COUNT(*) FROM Customer WHERE Typ = 0")), 1);
 }
 
 void ProgramTest::shopLivesInTheUserDataFolder() {
