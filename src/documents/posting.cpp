@@ -94,9 +94,10 @@ bool sameStored(const QVariantList& stored, const QVariantList& written) {
 // A device row holds what the newest document that moved the device says of it: its present
 // prices, names and codes. A new document is dated now, so it is the newest of each of its
 // devices. A re-posted one is not where a later document holds the device: one of its own kind
-// with a higher number, or one of another kind dated later (date, then time of day; a document
-// of another kind saved the same second does not count as later). Of the given codes, the ones
-// a later document holds, in lower case.
+// with a higher number, or one of another kind dated later (date, then time of day; one saved
+// the same second is not later). Within a kind numbers follow dates, so the later documents of
+// a kind are those numbered from the first one dated later: each test is an index seek, however
+// long the device's history. Of the given codes, the ones a later document holds, in lower case.
 QSet<QString> devicesOfLaterDocuments(Database& db, const DocumentKind& own, qint64 number, const QStringList& codes) {
     QSet<QString> later;
     if (codes.isEmpty())
@@ -112,15 +113,17 @@ QSet<QString> devicesOfLaterDocuments(Database& db, const DocumentKind& own, qin
         for (DocumentType type : {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice,
                                   DocumentType::SaleReturn}) {
             const DocumentKind& k = documentKind(type);
+            const QString lines = QStringLiteral("SELECT Rndt FROM %1 WHERE Rndt IN (%2) AND %3 ")
+                                      .arg(k.lineTable, bindMarks(count), k.numberColumn);
             if (&k == &own) {
-                selects << QStringLiteral("SELECT l.Rndt FROM %1 l WHERE l.Rndt IN (%2) AND l.%3 > ?")
-                               .arg(k.lineTable, bindMarks(count), k.numberColumn);
+                selects << lines + QStringLiteral("> ?");
                 binds << slice << number;
             } else {
-                selects << QStringLiteral("SELECT l.Rndt FROM %1 l JOIN %2 m ON m.%3 = l.%3 WHERE l.Rndt IN (%4) "
-                                          "AND (m.Dat > ? OR (m.Dat = ? AND m.STime > ?))")
-                               .arg(k.lineTable, k.masterTable, k.numberColumn, bindMarks(count));
-                binds << slice << dat << dat << time;
+                // The first of the kind dated later: later the same day, or on the next day it has.
+                selects << lines + QStringLiteral(">= (SELECT MIN(%2) FROM %1 WHERE Dat IN (?, (SELECT MIN(Dat) FROM "
+                                                  "%1 WHERE Dat > ?)) AND (Dat > ? OR STime > ?))")
+                                       .arg(k.masterTable, k.numberColumn);
+                binds << slice << dat << dat << dat << time;
             }
         }
         db.read(selects.join(QStringLiteral(" UNION ")), binds, [&](QSqlQuery& q) {
