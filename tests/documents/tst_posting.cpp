@@ -470,21 +470,30 @@ void PostingTest::laterDocumentKeepsTheDevicePrices_data() {
     QTest::addColumn<double>("cost");
     QTest::addColumn<double>("sale");
     QTest::addColumn<double>("stockAtCost");
-    QTest::newRow("bought back, nothing more") << "none" << 700.0 << 800.0 << 700.0;
-    QTest::newRow("old sale re-posted unchanged") << "old sale" << 700.0 << 800.0 << 700.0;
-    QTest::newRow("old sale re-posted at a new price") << "old sale at 1050" << 700.0 << 800.0 << 700.0;
-    QTest::newRow("first purchase re-posted unchanged") << "first purchase" << 700.0 << 800.0 << 700.0;
-    QTest::newRow("buy-back re-posted at corrected prices") << "buy-back at 750/850" << 750.0 << 850.0 << 750.0;
-    QTest::newRow("new sale") << "new sale at 950" << 700.0 << 950.0 << 0.0;
+    QTest::addColumn<bool>("sameDay"); // all three documents on one day, an hour apart
+    for (bool sameDay : {false, true}) {
+        const QString day = sameDay ? QStringLiteral(", one day") : QString();
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QString::fromLatin1(name) + day));
+        };
+        row("bought back, nothing more") << "none" << 700.0 << 800.0 << 700.0 << sameDay;
+        row("old sale re-posted unchanged") << "old sale" << 700.0 << 800.0 << 700.0 << sameDay;
+        row("old sale re-posted at a new price") << "old sale at 1050" << 700.0 << 800.0 << 700.0 << sameDay;
+        row("first purchase re-posted unchanged") << "first purchase" << 700.0 << 800.0 << 700.0 << sameDay;
+        row("buy-back re-posted at corrected prices") << "buy-back at 750/850" << 750.0 << 850.0 << 750.0 << sameDay;
+        row("new sale") << "new sale at 950" << 700.0 << 950.0 << 0.0 << sameDay;
+    }
 }
 
-// A handset bought at 900/1000 three days ago, sold two days ago and bought back at 700/800
-// yesterday. Its row keeps the prices of the newest document that holds it.
+// A handset bought at 900/1000 three days (or three hours) ago, sold two days (hours) ago and
+// bought back at 700/800 yesterday (an hour ago). Its row keeps the prices of the newest
+// document that holds it.
 void PostingTest::laterDocumentKeepsTheDevicePrices() {
     QFETCH(QString, change);
     QFETCH(double, cost);
     QFETCH(double, sale);
     QFETCH(double, stockAtCost);
+    QFETCH(bool, sameDay);
     TestDatabase tdb;
     Database& db = tdb.db();
     const QDate today = QDate::currentDate();
@@ -493,8 +502,8 @@ void PostingTest::laterDocumentKeepsTheDevicePrices() {
         const qint64 number =
             post(db, type, party, {line(1, QStringLiteral("H1"), 1, lineCost, lineSale, 0, imei)}).number;
         const DocumentKind& k = documentKind(type);
-        db.exec(QStringLiteral("UPDATE %1 SET Dat = ? WHERE %2 = ?").arg(k.masterTable, k.numberColumn),
-                {today.addDays(-daysBack), number});
+        db.exec(QStringLiteral("UPDATE %1 SET Dat = ?, STime = ? WHERE %2 = ?").arg(k.masterTable, k.numberColumn),
+                {today.addDays(sameDay ? -1 : -daysBack), QTime(15 - daysBack, 0), number});
         return number;
     };
     auto repost = [&](DocumentType type, qint64 number, qint64 party, std::optional<PendingLine> replacement) {
