@@ -44,12 +44,13 @@ void settleCounterParties(Database& db, const LedgerNames& n) {
 }
 
 // Renumbers and re-balances the entries the query yields, continuing from serial and balance.
-// With `consistent`, the walk ends at the first entry that already holds its serial and
-// balance: the entries after it were left right by the last rebuild and follow from it alone.
-// `entries` counts the entries read.
+// With `consistent`, the walk ends at the first entry other than `written` that already holds
+// its serial and balance: untouched by the change and in its old place with the balance it was
+// computed from, so the entries after it were left right by the last rebuild. `entries`
+// counts the entries read.
 qint64 walkEntries(Database& db, const LedgerNames& n, const QString& sql, const QVariantList& binds, qint64 serial,
-                   qint64 balance, qint64* nextSerial = nullptr, bool* consistent = nullptr,
-                   qint64* entries = nullptr) {
+                   qint64 balance, qint64* nextSerial = nullptr, bool* consistent = nullptr, qint64* entries = nullptr,
+                   std::optional<qint64> written = std::nullopt) {
     struct Change {
         qint64 id, serial, balance;
     };
@@ -60,8 +61,8 @@ qint64 walkEntries(Database& db, const LedgerNames& n, const QString& sql, const
         while (q.next()) {
             ++read;
             balance = roundHalfEven(double(balance) + q.value(3).toDouble() - q.value(4).toDouble());
-            if (consistent && !q.value(1).isNull() && q.value(1).toLongLong() == serial && !q.value(2).isNull() &&
-                q.value(2).toLongLong() == balance) {
+            if (consistent && (!written || q.value(0).toLongLong() != *written) && !q.value(1).isNull() &&
+                q.value(1).toLongLong() == serial && !q.value(2).isNull() && q.value(2).toLongLong() == balance) {
                 *consistent = true;
                 break;
             }
@@ -107,7 +108,8 @@ void rebuildLedger(Database& db, PartySide side, qint64 partyCode) {
     tx.commit();
 }
 
-void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const LedgerKey& from) {
+void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const LedgerKey& from,
+                       std::optional<qint64> written) {
     if (!from.dat.isValid()) {
         rebuildLedger(db, side, partyCode);
         return;
@@ -150,7 +152,8 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
     balance = walkEntries(db, n,
                           entryColumns(n) + QStringLiteral(" AND Dat = ? AND SNO >= ? AND (SNO > ? OR RefNo >= ?) "
                                                            "ORDER BY SNO, RefNo"),
-                          {partyCode, from.dat, from.sno, from.sno, from.refNo}, serial, balance, &serial, &consistent);
+                          {partyCode, from.dat, from.sno, from.sno, from.refNo}, serial, balance, &serial, &consistent,
+                          nullptr, written);
     // The later entries come in a short first slice, so an early end reads (and, on a
     // server, sends) only a few rows.
     constexpr qint64 kFirstSlice = 64;
@@ -158,10 +161,10 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
     qint64 firstSlice = kFirstSlice;
     if (!consistent)
         balance = walkEntries(db, n, later, {partyCode, from.dat, kFirstSlice, 0}, serial, balance, &serial,
-                              &consistent, &firstSlice);
+                              &consistent, &firstSlice, written);
     if (!consistent && firstSlice == kFirstSlice)
         balance = walkEntries(db, n, later, {partyCode, from.dat, std::numeric_limits<qint64>::max(), kFirstSlice},
-                              serial, balance, &serial, &consistent);
+                              serial, balance, &serial, &consistent, nullptr, written);
     if (consistent)
         balance = db.scalar(QStringLiteral("SELECT Balance FROM %1 WHERE %2 = ? ORDER BY Dat DESC, SNO DESC, "
                                            "RefNo DESC LIMIT 1")
@@ -175,15 +178,19 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
     tx.commit();
 }
 
-LedgerKey ledgerKeyOfDocument(Database& db, PartySide side, qint64 refNo, int loc) {
+std::optional<DocumentEntry> documentEntry(Database& db, PartySide side, qint64 refNo, int loc) {
     const LedgerNames& n = ledgerNames(side);
-    const QList<QSqlRecord> found = db.rows(
-        QStringLiteral("SELECT Dat, SNO, RefNo FROM %1 WHERE RefNo = ? AND LOC = ?").arg(n.ledger), {refNo, loc});
-    LedgerKey key;
-    if (!found.isEmpty())
-        key = {Dialect::readDate(found[0].value(0)), found[0].value(1).toLongLong(), found[0].value(2).toLongLong(),
-               true};
-    return key;
+    const QList<QSqlRecord> found =
+        db.rows(QStringLiteral(
+                    "SELECT Dat, SNO, RefNo, %2, EntryID FROM %1 WHERE RefNo = ? AND LOC = ? ORDER BY EntryID LIMIT 1")
+                    .arg(n.ledger, n.code),
+                {refNo, loc});
+    if (found.isEmpty())
+        return std::nullopt;
+    const QSqlRecord& r = found.first();
+    return DocumentEntry{{Dialect::readDate(r.value(0)), r.value(1).toLongLong(), r.value(2).toLongLong(), true},
+                         r.value(3).toLongLong(),
+                         r.value(4).toLongLong()};
 }
 
 } // namespace velkor

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace velkor {
 
@@ -36,14 +37,24 @@ struct LedgerKey {
     bool operator<(const LedgerKey& o) const;
 };
 
-// The same result as rebuildLedger on a ledger the last rebuild left consistent, but
-// starting at `from`: the entries before it keep their serials and balances and the
-// running balance continues from the stored balance of the last of them. Its cost
-// follows the entries from `from` on, not the party's whole history.
-void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const LedgerKey& from);
+// The same result as rebuildLedger on a ledger the last rebuild left consistent and that one
+// change has touched since, but starting at `from`: the entries before it keep their serials
+// and balances and the running balance continues from the stored balance of the last of them.
+// The walk ends early at an entry whose stored serial and balance are the ones it computes:
+// sound only for an entry the change left alone, so `written` (EntryID), the entry the change
+// wrote, is never taken as that end. Its cost follows the entries from `from` on, not the
+// party's whole history.
+void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const LedgerKey& from,
+                       std::optional<qint64> written = std::nullopt);
 
-// The key of one stored entry, looked up by its document (RefNo, LOC); invalid date when none.
-LedgerKey ledgerKeyOfDocument(Database& db, PartySide side, qint64 refNo, int loc);
+// A document's entry as stored: its ledger-order key, its party and its row.
+struct DocumentEntry {
+    LedgerKey key;
+    qint64 party = 0;
+    qint64 entryId = 0;
+};
+// Looked up by its document (RefNo, LOC); the key's date is invalid when the entry has none.
+std::optional<DocumentEntry> documentEntry(Database& db, PartySide side, qint64 refNo, int loc);
 
 inline void rebuildCustomerLedger(Database& db, qint64 cid) {
     rebuildLedger(db, PartySide::Customer, cid);

@@ -2,6 +2,7 @@
 #include "data/database.h"
 
 #include <QHash>
+#include <utility>
 
 namespace velkor {
 
@@ -355,6 +356,18 @@ void widenComputerTags(Database& db) {
                     .arg(QString::fromLatin1(table), db.dialect().columnType(ColumnType::ComputerTag)));
 }
 
+// A device's lines by document number: whether a document after a given one holds the device
+// is one seek. The quantity stays in the index, so stock is still summed by the index alone.
+void createLineDeviceIndexes(Database& db) {
+    for (const auto& [table, number] : {std::pair{"Purchase", "Crd"}, std::pair{"PReturn", "Crd"},
+                                        std::pair{"Invoice", "InvNo"}, std::pair{"InvoiceR", "InvNo"}}) {
+        const QString t = QString::fromLatin1(table), n = QString::fromLatin1(number);
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_rndt_%2_qty ON %3 (Rndt, %4, Qty)")
+                    .arg(t.toLower(), n.toLower(), t, n));
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_%1_rndt_qty").arg(t.toLower()));
+    }
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -371,6 +384,7 @@ const Migration kMigrations[] = {
     &createDeviceOrderIndexes,
     &createStockOpening,
     &widenComputerTags,
+    &createLineDeviceIndexes,
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "documents/posting.h"
 #include "accounts/ledger.h"
 #include "data/database.h"
+#include "data/dialect.h"
 #include "data/number_rule.h"
 #include "data/query_ops.h"
 #include "documents/document_kind.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -89,9 +91,54 @@ bool sameStored(const QVariantList& stored, const QVariantList& written) {
     return true;
 }
 
+// A device row holds what the newest document that moved the device says of it: its present
+// prices, names and codes. A new document is dated now, so it is the newest of each of its
+// devices. A re-posted one is not where a later document holds the device: one of its own kind
+// with a higher number, or one of another kind dated later (date, then time of day; one saved
+// the same second is not later). Within a kind numbers follow dates, so the later documents of
+// a kind are those numbered from the first one dated later: each test is an index seek, however
+// long the device's history. Of the given codes, the ones a later document holds, in lower case.
+QSet<QString> devicesOfLaterDocuments(Database& db, const DocumentKind& own, qint64 number, const QStringList& codes) {
+    QSet<QString> later;
+    if (codes.isEmpty())
+        return later;
+    const QList<QSqlRecord> moment = db.rows(
+        QStringLiteral("SELECT Dat, STime FROM %1 WHERE %2 = ?").arg(own.masterTable, own.numberColumn), {number});
+    const QDate dat = Dialect::readDate(moment.value(0).value(0));
+    const QTime time = Dialect::readTime(moment.value(0).value(1));
+    forEachSlice(codes.size(), [&](qsizetype first, qsizetype count) {
+        const QVariantList slice(codes.begin() + first, codes.begin() + first + count);
+        QStringList selects;
+        QVariantList binds;
+        for (DocumentType type : {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice,
+                                  DocumentType::SaleReturn}) {
+            const DocumentKind& k = documentKind(type);
+            const QString lines = QStringLiteral("SELECT Rndt FROM %1 WHERE Rndt IN (%2) AND %3 ")
+                                      .arg(k.lineTable, bindMarks(count), k.numberColumn);
+            if (&k == &own) {
+                selects << lines + QStringLiteral("> ?");
+                binds << slice << number;
+            } else {
+                // The first of the kind dated later: later the same day, or on the next day it has.
+                selects << lines + QStringLiteral(">= (SELECT MIN(%2) FROM %1 WHERE Dat IN (?, (SELECT MIN(Dat) FROM "
+                                                  "%1 WHERE Dat > ?)) AND (Dat > ? OR STime > ?))")
+                                       .arg(k.masterTable, k.numberColumn);
+                binds << slice << dat << dat << dat << time;
+            }
+        }
+        db.read(selects.join(QStringLiteral(" UNION ")), binds, [&](QSqlQuery& q) {
+            while (q.next())
+                later.insert(q.value(0).toString().toLower());
+        });
+    });
+    return later;
+}
+
 // The device rows of the lines. Known rows are read a slice at a time and written only where
-// a line changes them (a sale's lines mostly do not), unknown devices are added.
-void saveDevices(Database& db, const DocumentKind& k, const std::vector<PendingLine>& lines) {
+// a line changes them (a sale's lines mostly do not), unknown devices are added. A re-post
+// (`reposted`: the document's number) leaves the rows of devices a later document holds.
+void saveDevices(Database& db, const DocumentKind& k, const std::vector<PendingLine>& lines,
+                 std::optional<qint64> reposted) {
     QHash<QString, QVariantList> stored; // by lower-case code
     forEachSlice(qsizetype(lines.size()), [&](qsizetype first, qsizetype count) {
         QVariantList codes;
@@ -109,6 +156,16 @@ void saveDevices(Database& db, const DocumentKind& k, const std::vector<PendingL
                     }
                 });
     });
+    QSet<QString> keep;
+    if (reposted) {
+        QStringList changing;
+        for (const PendingLine& l : lines) {
+            const auto known = stored.constFind(l.rndt.toLower());
+            if (known != stored.cend() && !sameStored(*known, deviceValues(k, l)))
+                changing << l.rndt;
+        }
+        keep = devicesOfLaterDocuments(db, k, *reposted, changing);
+    }
     for (const PendingLine& l : lines) {
         const QVariantList written = deviceValues(k, l);
         const auto known = stored.find(l.rndt.toLower());
@@ -118,7 +175,7 @@ void saveDevices(Database& db, const DocumentKind& k, const std::vector<PendingL
                                   "ITM, Qty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
                    QVariantList{l.rndt} + written + QVariantList{itm});
             stored.insert(l.rndt.toLower(), written);
-        } else if (!sameStored(*known, written)) {
+        } else if (!sameStored(*known, written) && !keep.contains(l.rndt.toLower())) {
             db.run(QStringLiteral("UPDATE Devices SET PName = ?, CMP = ?, MDID = ?, IME1 = ?, IME2 = ?, IME3 = ?, "
                                   "IME4 = ?, Cost = ?, Sale = ? WHERE RNDT = ?"),
                    written + QVariantList{l.rndt});
@@ -147,9 +204,16 @@ void insertLineRows(Database& db, const DocumentKind& k, qint64 number, const st
     insertRows(db, QStringLiteral("INSERT INTO %1 (%2)").arg(k.lineTable, cols), rows);
 }
 
-// Writes the document's entry, stored before or not, and gives its ledger-order key.
-LedgerKey writeLedgerEntry(Database& db, const DocumentKind& k, const PostingInput& in, qint64 number, double net,
-                           const LedgerKey& stored) {
+// The document's entry as this save wrote it.
+struct WrittenEntry {
+    LedgerKey key;
+    qint64 entryId = 0;
+};
+
+// Writes the document's entry, stored before (`stored`) or not. An entry that moves to another
+// party joins that party's ledger as a new entry would, after its entries of the same day.
+WrittenEntry writeLedgerEntry(Database& db, const DocumentKind& k, const PostingInput& in, qint64 number, double net,
+                              const std::optional<DocumentEntry>& stored) {
     const LedgerNames& n = ledgerNames(k.side);
     const QDate date = in.ledgerDate.isValid() ? in.ledgerDate : QDate::currentDate();
     const QVariantList values{date,
@@ -159,20 +223,27 @@ LedgerKey writeLedgerEntry(Database& db, const DocumentKind& k, const PostingInp
                               k.netIsDue ? net : 0.0,
                               k.netIsDue ? 0.0 : net,
                               in.userId};
-    if (stored.found) {
-        db.run(QStringLiteral("UPDATE %1 SET Dat = ?, Details = ?, %2 = ?, BillTot = ?, AmtDue = ?, %3 = ?, "
-                              "Balance = 0, USRID = ? WHERE RefNo = ? AND LOC = ?")
+    auto nextSerial = [&] {
+        return nextNumberWhere(db, k.ledgerTable, QStringLiteral("SNO"), n.code + QStringLiteral(" = ?"),
+                               {in.partyCode});
+    };
+    if (stored) {
+        const qint64 serial = stored->party == in.partyCode ? stored->key.sno : nextSerial();
+        db.run(QStringLiteral("UPDATE %1 SET SNO = ?, Dat = ?, Details = ?, %2 = ?, BillTot = ?, AmtDue = ?, %3 = ?, "
+                              "Balance = 0, USRID = ? WHERE EntryID = ?")
                    .arg(k.ledgerTable, n.code, n.lowering),
-               values + QVariantList{number, int(k.ledgerLoc)});
-        return {date, stored.sno, number, true};
+               QVariantList{serial} + values + QVariantList{stored->entryId});
+        return {{date, serial, number, true}, stored->entryId};
     }
-    const qint64 serial =
-        nextNumberWhere(db, k.ledgerTable, QStringLiteral("SNO"), n.code + QStringLiteral(" = ?"), {in.partyCode});
-    db.run(QStringLiteral("INSERT INTO %1 (SNO, RefNo, LOC, Dat, Details, %2, BillTot, AmtDue, %3, Balance, USRID) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)")
-               .arg(k.ledgerTable, n.code, n.lowering),
-           QVariantList{serial, number, int(k.ledgerLoc)} + values);
-    return {date, serial, number, true};
+    const qint64 serial = nextSerial();
+    const QVariant id = db.scalar(
+        QStringLiteral("INSERT INTO %1 (SNO, RefNo, LOC, Dat, Details, %2, BillTot, AmtDue, %3, Balance, USRID) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?) RETURNING EntryID")
+            .arg(k.ledgerTable, n.code, n.lowering),
+        QVariantList{serial, number, int(k.ledgerLoc)} + values);
+    if (!id.isValid())
+        throw DbError("The document's ledger entry was not stored.");
+    return {{date, serial, number, true}, id.toLongLong()};
 }
 
 } // namespace
@@ -224,21 +295,18 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     const qint64 number = in.editing ? in.number : nextDocumentNumber(db, in.type);
     const QString byNumber = k.numberColumn + QStringLiteral(" = ?");
 
-    // Devices of the lines a re-post replaces change and are checked too, and a party
-    // the document moves away from gets its ledger rebuilt.
+    // Devices of the lines a re-post replaces change and are checked too.
     StockMoves moves;
-    QVariant previousParty;
-    // Where the document's ledger entry stood before this save: the rebuild starts there.
-    // A new document's number is one no entry holds.
-    const LedgerKey oldKey = in.editing ? ledgerKeyOfDocument(db, k.side, number, int(k.ledgerLoc)) : LedgerKey{};
+    // The document's entry before this save: where the rebuild starts, and the party whose
+    // ledger it leaves when the document moves. A new document's number is one no entry holds.
+    const std::optional<DocumentEntry> oldEntry =
+        in.editing ? documentEntry(db, k.side, number, int(k.ledgerLoc)) : std::nullopt;
     if (in.editing) {
         db.read(QStringLiteral("SELECT Rndt, SNO, Qty FROM %1 WHERE %2 ORDER BY SNO").arg(k.lineTable, byNumber),
                 {number}, [&](QSqlQuery& old) {
                     while (old.next())
                         moves.replaced(old.value(0).toString(), old.value(1).toLongLong(), old.value(2).toDouble());
                 });
-        previousParty =
-            db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(k.partyCode, k.masterTable, byNumber), {number});
     }
     for (const PendingLine& l : lines)
         moves.written(l.rndt, l.sno, l.qty);
@@ -270,24 +338,21 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     }
 
     double net = 0;
-    saveDevices(db, k, lines);
+    saveDevices(db, k, lines, in.editing ? std::optional<qint64>(number) : std::nullopt);
     for (const PendingLine& l : lines)
         net += l.net;
     insertLineRows(db, k, number, lines);
     moves.check(db, k, stock.apply(db));
 
-    LedgerKey stored = oldKey;
-    if (in.editing && k.repostDeletesLedgerEntry)
-        stored.found = false;
     // Only the entries from the first one this save moved are rebuilt, so a Save costs the
     // same however long the party's ledger has grown.
-    const LedgerKey newKey = writeLedgerEntry(db, k, in, number, net, stored);
-    const bool partyMoved =
-        previousParty.isValid() && !previousParty.isNull() && previousParty.toLongLong() != in.partyCode;
-    const bool sameParty = oldKey.dat.isValid() && !partyMoved;
-    rebuildLedgerFrom(db, k.side, in.partyCode, sameParty ? std::min(oldKey, newKey) : newKey);
-    if (partyMoved)
-        rebuildLedgerFrom(db, k.side, previousParty.toLongLong(), oldKey);
+    const bool replacedInPlace = oldEntry && !k.repostDeletesLedgerEntry;
+    const WrittenEntry written = writeLedgerEntry(db, k, in, number, net, replacedInPlace ? oldEntry : std::nullopt);
+    const bool moved = oldEntry && oldEntry->party != in.partyCode;
+    rebuildLedgerFrom(db, k.side, in.partyCode, oldEntry && !moved ? std::min(oldEntry->key, written.key) : written.key,
+                      written.entryId);
+    if (moved)
+        rebuildLedgerFrom(db, k.side, oldEntry->party, oldEntry->key);
 
     result.number = number;
     result.netTotal = net;

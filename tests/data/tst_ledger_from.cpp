@@ -65,16 +65,17 @@ qint64 insertEntry(Database& db, const Op& op) {
 
 // Applies one change, then rebuilds in full or from where the change begins.
 void apply(Database& db, const Op& op, bool fromChange) {
-    auto rebuild = [&](qint64 party, const LedgerKey& from) {
+    // `written`: the entry the change stored, as posting passes it.
+    auto rebuild = [&](qint64 party, const LedgerKey& from, std::optional<qint64> written = std::nullopt) {
         if (fromChange)
-            rebuildLedgerFrom(db, PartySide::Customer, party, from);
+            rebuildLedgerFrom(db, PartySide::Customer, party, from, written);
         else
             rebuildLedger(db, PartySide::Customer, party);
     };
     switch (op.kind) {
     case Op::Add: {
         const qint64 id = insertEntry(db, op);
-        rebuild(op.party, keyOfEntry(db, id));
+        rebuild(op.party, keyOfEntry(db, id), id);
         break;
     }
     case Op::EditAmounts: {
@@ -99,7 +100,7 @@ void apply(Database& db, const Op& op, bool fromChange) {
         again.party = party;
         again.dat = old.dat;
         const qint64 id = insertEntry(db, again);
-        rebuild(party, std::min(old, keyOfEntry(db, id)));
+        rebuild(party, std::min(old, keyOfEntry(db, id)), id);
         break;
     }
     case Op::SwitchType: db.exec(QStringLiteral("UPDATE Customer SET Typ = 1 - Typ WHERE CID = ?"), {op.party}); break;

@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include "accounts/party_account_store.h"
 #include "data/query_ops.h"
 #include "documents/demo_shop.h"
 #include "documents/document_kind.h"
@@ -87,7 +88,51 @@ QString quantities(Database& db) {
     return out.join(u' ');
 }
 
+// One step of a history: a new document, a reopened one posted again (to the same or
+// another party), or an amount received or paid by hand. Documents move chargers only.
+struct Step {
+    enum Op { Post, Repost, Hand } op = Post;
+    DocumentType type = DocumentType::SaleInvoice; // Hand: the side's sale or purchase kind
+    qint64 party = 0;
+    double qty = 0, price = 0; // Hand: the amount received (customer) or paid (supplier) in qty
+    int doc = 0;               // Repost: the index of the Post step that made the document
+    int daysBack = 0;          // Post, Hand: the entry's date before today
+};
+using History = QList<Step>;
+
+Step posted(DocumentType type, qint64 party, double qty, double price, int daysBack = 0) {
+    return {Step::Post, type, party, qty, price, 0, daysBack};
+}
+Step reposted(int doc, DocumentType type, qint64 party, double qty, double price) {
+    return {Step::Repost, type, party, qty, price, doc, 0};
+}
+Step byHand(DocumentType type, qint64 party, double amount, int daysBack = 0) {
+    return {Step::Hand, type, party, amount, 0, 0, daysBack};
+}
+
+// A party's ledger as "serial label balance" in serial order (s, sr, p, pr + the document
+// number; h by hand), then "= " and the party's stored balance.
+QString ledgerOf(Database& db, PartySide side, qint64 party) {
+    const LedgerNames& n = ledgerNames(side);
+    const QString trade = side == PartySide::Customer ? QStringLiteral("s") : QStringLiteral("p");
+    QStringList out;
+    for (const QSqlRecord& r :
+         db.rows(QStringLiteral("SELECT SNO, LOC, RefNo, Balance FROM %1 WHERE %2 = ? ORDER BY SNO, EntryID")
+                     .arg(n.ledger, n.code),
+                 {party})) {
+        const int loc = r.value(1).toInt();
+        const QString label = loc == 0 ? QStringLiteral("h")
+                                       : trade + (loc == 2 ? QStringLiteral("r") : QString()) + r.value(2).toString();
+        out << QStringLiteral("%1 %2 %3").arg(r.value(0).toLongLong()).arg(label).arg(r.value(3).toLongLong());
+    }
+    const qint64 balance =
+        db.scalar(QStringLiteral("SELECT Balance FROM %1 WHERE %2 = ?").arg(n.party, n.code), {party}).toLongLong();
+    return out.join(QStringLiteral(", ")) + QStringLiteral(" = ") + QString::number(balance);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(History)
 
 class PostingTest : public QObject {
     Q_OBJECT
@@ -102,6 +147,10 @@ private slots:
     void pricesAreWholeHalvesToEven_data();
     void pricesAreWholeHalvesToEven();
     void purchaseReturnPutsPricesBack();
+    void ledgerAfterEveryChange_data();
+    void ledgerAfterEveryChange();
+    void laterDocumentKeepsTheDevicePrices_data();
+    void laterDocumentKeepsTheDevicePrices();
     void repostKeepsNumberDateAndEntry_data();
     void repostKeepsNumberDateAndEntry();
     void quantityFollowsTheLinesWhateverItHeld_data();
@@ -292,6 +341,203 @@ void PostingTest::purchaseReturnPutsPricesBack() {
     QCOMPARE(qtyOf(db, QStringLiteral("D")), 0);
     QCOMPARE(value(db, QStringLiteral("SELECT AmtPaid FROM SuppAcc WHERE LOC = 2")).toDouble(), 100.0);
     QCOMPARE(value(db, QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 3")).toLongLong(), 0);
+}
+
+void PostingTest::ledgerAfterEveryChange_data() {
+    using T = DocumentType;
+    QTest::addColumn<History>("history");
+    QTest::addColumn<QStringList>("ledgers"); // "C12: ..." or "S5: ..." as ledgerOf shows them
+    // Customer 1 and supplier 1 are walk-in (counter) parties. Chargers come from supplier 90.
+    QTest::newRow("return corrected to a zero balance")
+        << History{posted(T::SaleInvoice, 12, 10, 100), posted(T::SaleReturn, 12, 4, 100),
+                   posted(T::SaleInvoice, 12, 5, 100), reposted(1, T::SaleReturn, 12, 10, 100)}
+        << QStringList{"C12: 1 s1 1000, 2 sr1 0, 3 s2 500 = 500"};
+    QTest::newRow("purchase return corrected to a zero balance")
+        << History{posted(T::Purchase, 5, 10, 100), posted(T::PurchaseReturn, 5, 4, 100),
+                   posted(T::Purchase, 5, 5, 100), reposted(1, T::PurchaseReturn, 5, 10, 100)}
+        << QStringList{"S5: 1 p2 1000, 2 pr1 0, 3 p3 500 = 500"};
+    QTest::newRow("sale corrected to a zero balance")
+        << History{posted(T::SaleReturn, 12, 3, 100), posted(T::SaleInvoice, 12, 1, 100),
+                   posted(T::SaleInvoice, 12, 2, 100), reposted(1, T::SaleInvoice, 12, 3, 100)}
+        << QStringList{"C12: 1 sr1 -300, 2 s2 -100, 3 s1 200 = 200"};
+    QTest::newRow("corrected after a back-dated hand entry")
+        << History{posted(T::SaleInvoice, 12, 10, 100), byHand(T::SaleInvoice, 12, 600, 3),
+                   posted(T::SaleReturn, 12, 3, 100), posted(T::SaleInvoice, 12, 2, 100),
+                   reposted(2, T::SaleReturn, 12, 4, 100)}
+        << QStringList{"C12: 1 h -600, 2 s1 400, 3 sr1 0, 4 s2 200 = 200"};
+    QTest::newRow("back-dated document corrected")
+        << History{posted(T::Purchase, 5, 3, 100, 5), posted(T::PurchaseReturn, 5, 1, 100, 4),
+                   posted(T::Purchase, 5, 2, 100, 2), byHand(T::Purchase, 5, 400, 1),
+                   reposted(1, T::PurchaseReturn, 5, 3, 100)}
+        << QStringList{"S5: 1 p2 300, 2 pr1 0, 3 p3 200, 4 h -200 = -200"};
+    QTest::newRow("purchase moved to another supplier")
+        << History{posted(T::Purchase, 5, 1, 10), posted(T::Purchase, 5, 3, 10), posted(T::PurchaseReturn, 6, 3, 10),
+                   posted(T::Purchase, 6, 10, 10), reposted(1, T::Purchase, 6, 3, 10)}
+        << QStringList{"S5: 1 p2 10 = 10", "S6: 1 pr1 -30, 2 p4 70, 3 p3 100 = 100"};
+    QTest::newRow("purchase moved away from a supplier")
+        << History{posted(T::Purchase, 5, 1, 100), posted(T::Purchase, 5, 2, 100), posted(T::Purchase, 5, 3, 100),
+                   posted(T::Purchase, 6, 1, 70), reposted(1, T::Purchase, 6, 2, 100)}
+        << QStringList{"S5: 1 p2 100, 2 p4 400 = 400", "S6: 1 p5 70, 2 p3 270 = 270"};
+    QTest::newRow("return moved to another customer, through zero")
+        << History{posted(T::SaleInvoice, 12, 4, 100), posted(T::SaleReturn, 13, 4, 100),
+                   posted(T::SaleInvoice, 12, 1, 100), posted(T::SaleInvoice, 13, 4, 100),
+                   reposted(1, T::SaleReturn, 12, 4, 100)}
+        << QStringList{"C12: 1 s1 400, 2 s2 500, 3 sr1 100 = 100", "C13: 1 s3 400 = 400"};
+    const History toWalkIn{posted(T::SaleInvoice, 12, 10, 100), posted(T::SaleReturn, 12, 4, 100),
+                           posted(T::SaleInvoice, 1, 2, 100), posted(T::SaleInvoice, 12, 5, 100),
+                           reposted(1, T::SaleReturn, 1, 4, 100)};
+    QTest::newRow("return moved to walk-in")
+        << toWalkIn << QStringList{"C12: 1 s1 1000, 2 s3 1500 = 1500", "C1: 1 s2 0, 2 sr1 0 = 0"};
+    QTest::newRow("return moved to walk-in and back")
+        << toWalkIn + History{reposted(1, T::SaleReturn, 12, 4, 100)}
+        << QStringList{"C12: 1 s1 1000, 2 s3 1500, 3 sr1 1100 = 1100", "C1: 1 s2 0 = 0"};
+    QTest::newRow("walk-in return moved to a customer")
+        << History{posted(T::SaleInvoice, 12, 10, 100), posted(T::SaleReturn, 1, 10, 100),
+                   posted(T::SaleInvoice, 12, 5, 100), reposted(1, T::SaleReturn, 12, 10, 100)}
+        << QStringList{"C12: 1 s1 1000, 2 s2 1500, 3 sr1 500 = 500", "C1:  = 0"};
+    QTest::newRow("walk-in purchase moved to a supplier, then corrected")
+        << History{posted(T::Purchase, 5, 5, 100), posted(T::Purchase, 1, 3, 100), posted(T::PurchaseReturn, 5, 2, 100),
+                   reposted(1, T::Purchase, 5, 3, 100), reposted(1, T::Purchase, 5, 2, 100)}
+        << QStringList{"S5: 1 p2 500, 2 pr1 300, 3 p3 500 = 500", "S1:  = 0"};
+    QTest::newRow("hand entry corrected to a zero balance, then a sale corrected")
+        << History{posted(T::SaleInvoice, 12, 10, 100), byHand(T::SaleInvoice, 12, 400),
+                   posted(T::SaleInvoice, 12, 5, 100), byHand(T::SaleInvoice, 12, 1000, -1),
+                   reposted(0, T::SaleInvoice, 12, 9, 100)}
+        << QStringList{"C12: 1 h -1000, 2 s2 -500, 3 s1 400 = 400"};
+}
+
+// Each history ends with every entry's serial and running balance and the party's balance
+// worked out by hand.
+void PostingTest::ledgerAfterEveryChange() {
+    QFETCH(History, history);
+    QFETCH(QStringList, ledgers);
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Balance, Typ) VALUES (1, 'Counter Sale', 0, 1)"));
+    db.exec(QStringLiteral("INSERT INTO Supplier (SID, SName, Balance, Typ) VALUES (1, 'Counter Purchase', 0, 1)"));
+    post(db, DocumentType::Purchase, 90, {line(1, QStringLiteral("CHG"), 1000, 10, 10, 1)}, kOther);
+    const QDate today = QDate::currentDate();
+    std::vector<qint64> numbers;
+    std::optional<qint64> lastHand;
+    for (const Step& s : history) {
+        const std::vector<PendingLine> lines{line(1, QStringLiteral("CHG"), s.qty, s.price, s.price, 1)};
+        if (s.op == Step::Post) {
+            clearPendingLines(db, s.type, kTag);
+            savePendingLine(db, s.type, kTag, priced(s.type, lines.front()));
+            PostingInput in = input(s.type, s.party);
+            in.ledgerDate = today.addDays(-s.daysBack);
+            numbers.push_back(postDocument(db, in).number);
+            // A document of an earlier day, as the window would have posted it then.
+            const DocumentKind& k = documentKind(s.type);
+            db.exec(QStringLiteral("UPDATE %1 SET Dat = ? WHERE %2 = ?").arg(k.masterTable, k.numberColumn),
+                    {in.ledgerDate, numbers.back()});
+        } else if (s.op == Step::Repost) {
+            const qint64 number = numbers.at(size_t(s.doc));
+            const std::optional<ReopenedHeader> h = reopenDocumentLines(db, s.type, number, kTag);
+            QVERIFY(h);
+            clearPendingLines(db, s.type, kTag);
+            savePendingLine(db, s.type, kTag, priced(s.type, lines.front()));
+            PostingInput in = input(s.type, s.party);
+            in.editing = true;
+            in.number = number;
+            in.ledgerDate = h->date;
+            postDocument(db, in);
+            numbers.push_back(number);
+        } else {
+            // A negative daysBack rewrites the last hand entry with this amount.
+            const PartySide side = documentKind(s.type).side;
+            HandEntry e;
+            if (s.daysBack < 0)
+                e.entryId = lastHand;
+            e.serial = nextEntrySerial(db, side, s.party);
+            e.party = s.party;
+            e.details = QStringLiteral("By hand");
+            e.recovery = side == PartySide::Customer ? s.qty : 0;
+            e.payments = side == PartySide::Supplier ? s.qty : 0;
+            lastHand = saveHandEntry(db, side, e, today.addDays(-std::max(s.daysBack, 0)));
+            numbers.push_back(0);
+        }
+    }
+    for (const QString& expected : ledgers) {
+        const PartySide side = expected.startsWith(u'C') ? PartySide::Customer : PartySide::Supplier;
+        const QString code = expected.section(u':', 0, 0);
+        QCOMPARE(code + QStringLiteral(": ") + ledgerOf(db, side, code.mid(1).toLongLong()), expected);
+    }
+}
+
+void PostingTest::laterDocumentKeepsTheDevicePrices_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<double>("cost");
+    QTest::addColumn<double>("sale");
+    QTest::addColumn<double>("stockAtCost");
+    QTest::addColumn<bool>("sameDay"); // all three documents on one day, an hour apart
+    for (bool sameDay : {false, true}) {
+        const QString day = sameDay ? QStringLiteral(", one day") : QString();
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QString::fromLatin1(name) + day));
+        };
+        row("bought back, nothing more") << "none" << 700.0 << 800.0 << 700.0 << sameDay;
+        row("old sale re-posted unchanged") << "old sale" << 700.0 << 800.0 << 700.0 << sameDay;
+        row("old sale re-posted at a new price") << "old sale at 1050" << 700.0 << 800.0 << 700.0 << sameDay;
+        row("first purchase re-posted unchanged") << "first purchase" << 700.0 << 800.0 << 700.0 << sameDay;
+        row("buy-back re-posted at corrected prices") << "buy-back at 750/850" << 750.0 << 850.0 << 750.0 << sameDay;
+        row("new sale") << "new sale at 950" << 700.0 << 950.0 << 0.0 << sameDay;
+    }
+}
+
+// A handset bought at 900/1000 three days (or three hours) ago, sold two days (hours) ago and
+// bought back at 700/800 yesterday (an hour ago). Its row keeps the prices of the newest
+// document that holds it.
+void PostingTest::laterDocumentKeepsTheDevicePrices() {
+    QFETCH(QString, change);
+    QFETCH(double, cost);
+    QFETCH(double, sale);
+    QFETCH(double, stockAtCost);
+    QFETCH(bool, sameDay);
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    const QDate today = QDate::currentDate();
+    const QString imei = QStringLiteral("356789012345678");
+    auto postOn = [&](DocumentType type, qint64 party, double lineCost, double lineSale, int daysBack) {
+        const qint64 number =
+            post(db, type, party, {line(1, QStringLiteral("H1"), 1, lineCost, lineSale, 0, imei)}).number;
+        const DocumentKind& k = documentKind(type);
+        db.exec(QStringLiteral("UPDATE %1 SET Dat = ?, STime = ? WHERE %2 = ?").arg(k.masterTable, k.numberColumn),
+                {today.addDays(sameDay ? -1 : -daysBack), QTime(15 - daysBack, 0), number});
+        return number;
+    };
+    auto repost = [&](DocumentType type, qint64 number, qint64 party, std::optional<PendingLine> replacement) {
+        const std::optional<ReopenedHeader> h = reopenDocumentLines(db, type, number, kTag);
+        QVERIFY(h);
+        if (replacement) {
+            clearPendingLines(db, type, kTag);
+            savePendingLine(db, type, kTag, priced(type, *replacement));
+        }
+        PostingInput in = input(type, party);
+        in.editing = true;
+        in.number = number;
+        in.ledgerDate = h->date;
+        postDocument(db, in);
+    };
+    const qint64 firstPurchase = postOn(DocumentType::Purchase, 5, 900, 1000, 3);
+    const qint64 oldSale = postOn(DocumentType::SaleInvoice, 12, 900, 1000, 2);
+    const qint64 buyBack = postOn(DocumentType::Purchase, 6, 700, 800, 1);
+    if (change == "old sale")
+        repost(DocumentType::SaleInvoice, oldSale, 12, std::nullopt);
+    else if (change == "old sale at 1050")
+        repost(DocumentType::SaleInvoice, oldSale, 12, line(1, QStringLiteral("H1"), 1, 900, 1050, 0, imei));
+    else if (change == "first purchase")
+        repost(DocumentType::Purchase, firstPurchase, 5, std::nullopt);
+    else if (change == "buy-back at 750/850")
+        repost(DocumentType::Purchase, buyBack, 6, line(1, QStringLiteral("H1"), 1, 750, 850, 0, imei));
+    else if (change == "new sale at 950")
+        post(db, DocumentType::SaleInvoice, 13, {line(1, QStringLiteral("H1"), 1, 700, 950, 0, imei)});
+    QCOMPARE(value(db, QStringLiteral("SELECT Cost FROM Devices WHERE RNDT = 'H1'")).toDouble(), cost);
+    QCOMPARE(value(db, QStringLiteral("SELECT Sale FROM Devices WHERE RNDT = 'H1'")).toDouble(), sale);
+    QCOMPARE(value(db, QStringLiteral("SELECT IME1 FROM Devices WHERE RNDT = 'H1'")).toString(), imei);
+    QCOMPARE(value(db, QStringLiteral("SELECT COALESCE(SUM(Qty * Cost), 0) FROM Devices WHERE Qty > 0")).toDouble(),
+             stockAtCost);
+    QCOMPARE(count(db, QStringLiteral("Devices")), 1);
 }
 
 void PostingTest::repostKeepsNumberDateAndEntry_data() {
