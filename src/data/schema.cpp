@@ -368,6 +368,14 @@ void createLineDeviceIndexes(Database& db) {
     }
 }
 
+// Documents outlive their emptied ledger entries: the highest number of each kind whose entry
+// was emptied.
+void createEmptiedEntries(Database& db) {
+    createMissingTables(db);
+    db.exec(QStringLiteral(
+        "CREATE UNIQUE INDEX IF NOT EXISTS ix_emptiedentries_mastertable ON EmptiedEntries (MasterTable)"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -385,6 +393,7 @@ const Migration kMigrations[] = {
     &createStockOpening,
     &widenComputerTags,
     &createLineDeviceIndexes,
+    &createEmptiedEntries,
 };
 
 } // namespace
@@ -455,6 +464,7 @@ const std::vector<TableDef>& schemaTables() {
         // Per document header table, the highest document number ever emptied: ledger entries
         // up to it may have no document.
         {"EmptiedDocuments", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
+        {"EmptiedEntries", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
     };
     return tables;
 }

@@ -143,12 +143,14 @@ QHash<qint64, Party> readParties(Database& db, const LedgerNames& n) {
     return parties;
 }
 
-// Entries whose document was emptied stay in the ledger: numbers up to the highest emptied
-// one may lack their document.
-qint64 emptiedUpTo(Database& db, const DocumentKind& k) {
-    if (!hasTable(db, "EmptiedDocuments"))
+// Entries whose document was emptied stay in the ledger, and documents whose entry was emptied
+// stay too: numbers up to the highest emptied one may lack their other half.
+qint64 emptiedUpTo(Database& db, const char* table, const DocumentKind& k) {
+    if (!hasTable(db, table))
         return 0;
-    return db.scalar(QStringLiteral("SELECT MAX(UpTo) FROM EmptiedDocuments WHERE MasterTable = ?"), {k.masterTable})
+    return db
+        .scalar(QStringLiteral("SELECT MAX(UpTo) FROM %1 WHERE MasterTable = ?").arg(QString::fromLatin1(table)),
+                {k.masterTable})
         .toLongLong();
 }
 
@@ -182,7 +184,8 @@ void checkDocuments(Database& db, const DocumentKind& k, const QHash<qint64, Par
                {}});
 
     const LedgerNames& n = ledgerNames(k.side);
-    const qint64 emptied = emptiedUpTo(db, k);
+    const qint64 emptied = emptiedUpTo(db, "EmptiedDocuments", k);
+    const qint64 entriesEmptied = emptiedUpTo(db, "EmptiedEntries", k);
     Stream(db,
            QStringLiteral("SELECT EntryID, RefNo, %1 AS Party, BillTot, AmtDue, %2 AS Lowering FROM %3 "
                           "WHERE LOC = ?")
@@ -230,7 +233,7 @@ void checkDocuments(Database& db, const DocumentKind& k, const QHash<qint64, Par
         const QString key = QStringLiteral("%1=%2").arg(k.numberColumn).arg(it.key());
         if (it->lines == 0)
             found({k.masterTable, key, QStringLiteral("no lines"), QStringLiteral("a document has lines"), {}, {}});
-        if (it->entries == 0)
+        if (it->entries == 0 && it.key() > entriesEmptied)
             found({k.masterTable,
                    key,
                    QStringLiteral("no entry in %1").arg(n.ledger),

@@ -97,27 +97,35 @@ bool carryStockIntoOpening(Database& db, const EmptyingChoice& c) {
     return true;
 }
 
-// Ledger entries outlive the documents emptied: the highest number of each kind ever emptied
-// tells them from entries that lost their document otherwise.
+// Keeps in `table` the highest number of the kind seen so far, raised to the largest `sources` holds.
+void raiseUpTo(Database& db, const QString& table, const DocumentKind& k, const QString& sources) {
+    const QVariant upTo =
+        db.scalar(QStringLiteral("SELECT MAX(n) FROM (%1 UNION ALL SELECT MAX(UpTo) FROM %2 WHERE MasterTable = ?) t")
+                      .arg(sources, table),
+                  {int(k.ledgerLoc), k.masterTable});
+    if (!upTo.isValid() || upTo.isNull())
+        return;
+    if (db.run(QStringLiteral("UPDATE %1 SET UpTo = ? WHERE MasterTable = ?").arg(table), {upTo, k.masterTable}) == 0)
+        db.run(QStringLiteral("INSERT INTO %1 (MasterTable, UpTo) VALUES (?, ?)").arg(table), {k.masterTable, upTo});
+}
+
+// Ledger entries outlive the documents emptied, and documents the entries emptied: the highest
+// number of each kind ever emptied tells them from entries or documents that lost their other
+// half otherwise.
 void recordEmptiedNumbers(Database& db, const EmptyingChoice& c) {
     const QStringList emptied = emptyingSteps(c);
     for (DocumentType type :
          {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice, DocumentType::SaleReturn}) {
         const DocumentKind& k = documentKind(type);
-        if (!emptied.contains(k.masterTable))
-            continue;
-        const QVariant upTo = db.scalar(
-            QStringLiteral("SELECT MAX(n) FROM (SELECT MAX(%2) AS n FROM %1 UNION ALL SELECT MAX(RefNo) FROM %3 "
-                           "WHERE LOC = ? UNION ALL SELECT MAX(UpTo) FROM EmptiedDocuments WHERE MasterTable = ?) t")
-                .arg(k.masterTable, k.numberColumn, k.ledgerTable),
-            {int(k.ledgerLoc), k.masterTable});
-        if (!upTo.isValid() || upTo.isNull())
-            continue;
-        const qint64 number = upTo.toLongLong();
-        if (db.run(QStringLiteral("UPDATE EmptiedDocuments SET UpTo = ? WHERE MasterTable = ?"),
-                   {number, k.masterTable}) == 0)
-            db.run(QStringLiteral("INSERT INTO EmptiedDocuments (MasterTable, UpTo) VALUES (?, ?)"),
-                   {k.masterTable, number});
+        // The LOC is bound in every source list, used or not, so both lists take the same binds.
+        if (emptied.contains(k.masterTable))
+            raiseUpTo(db, QStringLiteral("EmptiedDocuments"), k,
+                      QStringLiteral("SELECT MAX(%2) AS n FROM %1 UNION ALL SELECT MAX(RefNo) FROM %3 WHERE LOC = ?")
+                          .arg(k.masterTable, k.numberColumn, k.ledgerTable));
+        else if (emptied.contains(k.ledgerTable))
+            raiseUpTo(db, QStringLiteral("EmptiedEntries"), k,
+                      QStringLiteral("SELECT MAX(%2) AS n FROM %1 UNION ALL SELECT MAX(RefNo) FROM %3 WHERE LOC = ?")
+                          .arg(k.masterTable, k.numberColumn, k.ledgerTable));
     }
 }
 
