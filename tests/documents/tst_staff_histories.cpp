@@ -68,20 +68,8 @@ public:
         // The accessories are first bought as a clerk enters a new item.
         auto ed = open(a_, T::Purchase);
         enterParty(*ed, T::Purchase);
-        for (const auto& [code, name] : kAccessories) {
-            ed->enter(F::deviceCode); // a fresh code, then the typed one
-            ed->input(F::deviceCode, code);
-            ed->enter(F::deviceCode);
-            ed->input(F::itemName, name);
-            ed->typedInItemName();
-            ed->enter(F::itemName);
-            typeAndEnter(*ed, F::company, QStringLiteral("1"));
-            typeAndEnter(*ed, F::model, QStringLiteral("1"));
-            typeAndEnter(*ed, F::quantity, QStringLiteral("20"));
-            typeAndEnter(*ed, F::costPrice, QStringLiteral("100"));
-            typeAndEnter(*ed, F::salePrice, QStringLiteral("150"));
-            ed->enter(F::imei1);
-        }
+        for (const auto& [code, name] : kAccessories)
+            buyAccessory(*ed, code, name, 20);
         QVERIFY2(save(a_, *ed, T::Purchase), qPrintable(a_.ws.prompter.texts().join(u'\n')));
         QCOMPARE(db_.scalar(QStringLiteral("SELECT SUM(Qty) FROM Devices")).toLongLong(), 40);
     }
@@ -150,6 +138,24 @@ private:
         note(QStringLiteral("  party %1").arg(*code));
     }
 
+    // An accessory by its code; one the shop does not know yet is entered as a new item.
+    void buyAccessory(DocumentEditor& ed, const QString& code, const QString& name, qint64 qty) {
+        typeAndEnter(ed, F::deviceCode, code);
+        if (ed.value(F::itemName).isEmpty()) {
+            ed.input(F::itemName, name);
+            ed.typedInItemName();
+            ed.enter(F::itemName);
+            typeAndEnter(ed, F::company, QStringLiteral("1"));
+            typeAndEnter(ed, F::model, QStringLiteral("1"));
+            typeAndEnter(ed, F::quantity, QString::number(qty));
+            typeAndEnter(ed, F::costPrice, QStringLiteral("100"));
+            typeAndEnter(ed, F::salePrice, QStringLiteral("150"));
+        } else {
+            typeAndEnter(ed, F::quantity, QString::number(qty));
+        }
+        ed.enter(F::imei1);
+    }
+
     QString newImei() { return QStringLiteral("880%1").arg(++imeis_, 5, 10, QLatin1Char('0')); }
 
     QString knownImei() {
@@ -164,9 +170,7 @@ private:
         const auto& [code, name] = kAccessories[size_t(pick(0, 1))];
         if (type == T::Purchase) {
             if (accessory) {
-                typeAndEnter(ed, F::deviceCode, code);
-                typeAndEnter(ed, F::quantity, QString::number(pick(1, 5)));
-                ed.enter(F::imei1);
+                buyAccessory(ed, code, name, pick(1, 5));
             } else {
                 // A new handset, or a known one bought back (refused while it is in stock).
                 const QString imei = pick(0, 3) == 0 ? knownImei() : newImei();
@@ -347,27 +351,41 @@ private:
         note(QStringLiteral("bank entry corrected"));
     }
 
-    // One family of records emptied, as at the start of a new year; work goes on after it.
+    // One family of records emptied, as at the start of a new year; work goes on after it,
+    // with the company, model and banks entered again where the family took them.
     void empty() {
+        using Flag = bool EmptyingChoice::*;
+        static const std::vector<std::pair<QString, Flag>> families{
+            {QStringLiteral("Sale Record"), &EmptyingChoice::saleRecord},
+            {QStringLiteral("Purchase Record"), &EmptyingChoice::purchaseRecord},
+            {QStringLiteral("Customer Accounts"), &EmptyingChoice::customerAccounts},
+            {QStringLiteral("Supplier Accounts"), &EmptyingChoice::supplierAccounts},
+            {QStringLiteral("Bank Record"), &EmptyingChoice::bankRecord},
+            {QStringLiteral("Customer"), &EmptyingChoice::customer},
+            {QStringLiteral("Supplier"), &EmptyingChoice::supplier},
+            {QStringLiteral("Devices"), &EmptyingChoice::devices},
+            {QStringLiteral("Other Tables"), &EmptyingChoice::otherTables}};
+        const auto& [what, flag] = families[size_t(pick(0, qint64(families.size()) - 1))];
         EmptyingChoice c;
-        const QString what = QStringList{QStringLiteral("Sale Record"), QStringLiteral("Purchase Record"),
-                                         QStringLiteral("Customer Accounts"), QStringLiteral("Supplier Accounts"),
-                                         QStringLiteral("Bank Record")}[int(pick(0, 4))];
-        c.saleRecord = what == QLatin1String("Sale Record");
-        c.purchaseRecord = what == QLatin1String("Purchase Record");
-        c.customerAccounts = what == QLatin1String("Customer Accounts");
-        c.supplierAccounts = what == QLatin1String("Supplier Accounts");
-        c.bankRecord = what == QLatin1String("Bank Record");
-        note(QStringLiteral("emptied %1").arg(what));
-        emptyDatabase(db_, c);
+        c.*flag = true;
+        try {
+            emptyDatabase(db_, c);
+            note(QStringLiteral("emptied %1").arg(what));
+        } catch (const DbError& e) {
+            return note(QStringLiteral("emptying %1 refused: %2").arg(what, e.text()));
+        }
         std::erase_if(documents_, [&](const std::pair<T, qint64>& d) {
             const DocumentKind& k = documentKind(d.first);
             return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(k.masterTable, k.numberColumn),
                               {d.second})
                        .toLongLong() == 0;
         });
-        if (c.bankRecord)
-            for (qint64 bid : {1, 2})
+        if (!db_.scalar(QStringLiteral("SELECT 1 FROM Company WHERE CMP = 1")).isValid())
+            db_.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'Nokia')"));
+        if (!db_.scalar(QStringLiteral("SELECT 1 FROM DevModels WHERE MdID = 1")).isValid())
+            db_.exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (1, 'Lumia', 1)"));
+        for (qint64 bid : {1, 2})
+            if (!bankExists(db_, bid))
                 saveBank(db_, BankAccount{bid, QStringLiteral("Bank"), QStringLiteral("1"), QStringLiteral("2"),
                                           QStringLiteral("Shop")});
     }
