@@ -84,9 +84,13 @@ void openShopDatabase(Database& db, const ConnectionTarget& target, bool create)
     } catch (const DbError& e) {
         db.close();
         QString why = e.text();
-        if (target.engine == Engine::SQLite)
+        if (target.engine == Engine::SQLite) {
             if (const QString full = fullDiskReason(target.path); !full.isEmpty())
                 why = full;
+            // A damaged page the engine meets before the check of every page is damage as well.
+            else if (why.contains(QLatin1String("malformed")) || why.contains(QLatin1String("not a database")))
+                why = QStringLiteral("the file is damaged (%1). Put back the latest copy.").arg(why);
+        }
         throw DbError(QStringLiteral("The shop database %1 cannot be opened: %2").arg(where, why).toStdString());
     }
 }
