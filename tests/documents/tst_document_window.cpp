@@ -297,6 +297,7 @@ void DocumentWindowTest::clearAndCloseAskOnlyWhenChanged() {
     QCOMPARE(d.prompter().messages.last().text, QStringLiteral("This record is not saved. Do you want to clear it?"));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Clear"));
     QCOMPARE(d.prompter().messages.last().icon, Icon::Critical);
+    QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No); // Yes throws the lines away
     QCOMPARE(pendingCount(w), 1);
     click(w, "Command555"); // unanswered: the default is No
     QCOMPARE(d.prompter().messages.last().text, QStringLiteral("This record is not saved. Do you want to close it?"));
