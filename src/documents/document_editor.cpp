@@ -237,8 +237,8 @@ void DocumentEditor::clearDocument() {
 bool DocumentEditor::confirmDiscard(const QString& text, const QString& caption, bool critical) {
     if (state_ != State::changed)
         return true;
-    return prompter_.ask(dialogParent_, text, caption, critical ? Icon::Critical : Icon::Question,
-                         critical ? Answer::Yes : Answer::No);
+    // Yes throws the lines away: an Enter pressed without reading keeps them.
+    return prompter_.ask(dialogParent_, text, caption, critical ? Icon::Critical : Icon::Question, Answer::No);
 }
 
 bool DocumentEditor::clearCommand() {

@@ -108,8 +108,9 @@ public:
     // adds a line of its own. Off unless switched on.
     void setSameModel(bool on);
     bool isSameModel() const { return sameModel_; }
-    // A handset line was added with the path on: Enter in IMEI1 adds the next handset.
-    bool isScanning() const { return sameModel_ && scanReady_ && !itemMode_ && !recalled_; }
+    // With the path on, Enter in IMEI1 adds the handset: after a handset line was added, or when
+    // company, model and prices are there for the first one.
+    bool isScanning() const { return sameModel_ && !itemMode_ && !recalled_ && (scanReady_ || lineReadyForScan()); }
     // Newest first; emptied when the path is switched on and when the document is cleared.
     const QList<RefusedScan>& refusedScans() const { return refusedScans_; }
 
@@ -222,6 +223,7 @@ private:
     // A 15-digit IMEI failing its check digit is taken only when the user says so, once per line.
     bool checkDigitTaken(const QString& imei);
     void scanStep();
+    bool lineReadyForScan() const;
     void refuseScan(const QString& imei, const QString& reason);
     bool imeiInHand(const QString& imei) const;
     void takeReturningHandset();

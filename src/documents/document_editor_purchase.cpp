@@ -377,7 +377,8 @@ void DocumentEditor::refuseScan(const QString& imei, const QString& reason) {
 }
 
 // One scanned IMEI: the tests of the purchase line, then a line of its own at once. A refusal
-// is listed rather than shown in a box, which would swallow the scans that follow.
+// is listed rather than shown in a box, which would swallow the scans that follow; a misread
+// code, failing its check digit, is refused the same way rather than asked about.
 void DocumentEditor::scanStep() {
     const QString imei = trimmed(F::imei1);
     if (imei.isEmpty()) {
@@ -386,11 +387,26 @@ void DocumentEditor::scanStep() {
     }
     if (trimmed(F::itemName) == kMobileDevice && imeiInHand(imei))
         return refuseScan(imei, QStringLiteral("already in stock"));
-    if (imeiAlreadyEntered(imei, 1))
-        return refuseScan(imei, QStringLiteral("already entered"));
-    if (!checkDigitTaken(imei))
+    for (DocField other : {F::imei2, F::imei3, F::imei4})
+        if (value(other) == imei)
+            return refuseScan(imei, QStringLiteral("already entered"));
+    if (const auto holder = pendingPurchaseHolder(db_, imei, tag(), trimmed(F::deviceCode)))
+        return refuseScan(imei, *holder == tag() ? QStringLiteral("already entered")
+                                                 : QStringLiteral("on a pending line of %1").arg(*holder));
+    if (failsImeiCheckDigit(imei) && !checkDigitAnswered_.contains(imei))
         return refuseScan(imei, QStringLiteral("fails its check digit"));
     addPurchaseLine();
+}
+
+// The first handset of a box may be scanned too: everything but its IMEI is on the line.
+bool DocumentEditor::lineReadyForScan() const {
+    for (DocField f : {F::company, F::companyName, F::model, F::modelName, F::costPrice, F::salePrice})
+        if (trimmed(f).isEmpty())
+            return false;
+    for (DocField f : {F::imei2, F::imei3, F::imei4})
+        if (!trimmed(f).isEmpty())
+            return false;
+    return true;
 }
 
 // "+" writes the line; a handset's IMEIs pass the same tests as on Enter first, so a

@@ -91,6 +91,7 @@ DocumentWindow::DocumentWindow(AppContext& ctx, DocumentType type, QWidget* pare
     buildFields();
     applyKeyConventions(
         this, {box(F::partyName)->objectName(), box(F::lineNumber)->objectName(), box(F::amount)->objectName()});
+    escapeCloses(this);
 
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer1"));
@@ -530,7 +531,8 @@ bool DocumentWindow::handleKey(DocField f, QKeyEvent* k) {
                        !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (f == F::itemName && (typed || key == Qt::Key_Backspace || key == Qt::Key_Escape))
         editor_.typedInItemName();
-    return false;
+    // Escape in the Purchase's name box means a quantity item, not leaving the window.
+    return purchase && f == F::itemName && key == Qt::Key_Escape;
 }
 
 void registerDocumentWindows(WindowHost& host) {

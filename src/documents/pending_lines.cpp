@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace velkor {
 
@@ -175,12 +176,20 @@ bool imeiInStock(Database& db, const QString& imei, const QString& ownCode) {
                     {imei, imei, imei, imei, nonNull(ownCode)}) > 0;
 }
 
+std::optional<QString> pendingPurchaseHolder(Database& db, const QString& imei, const QString& ownTag,
+                                             const QString& ownCode) {
+    const QList<QSqlRecord> rows = db.rows(
+        QStringLiteral("SELECT t.CompN FROM TempPurch t WHERE (t.IME1 = ? OR t.IME2 = ? OR t.IME3 = ? OR t.IME4 = ?) "
+                       "AND NOT (t.CompN = ? AND t.RNDT = ?) AND ") +
+            pendingLineHolds(db, DocumentType::Purchase, QStringLiteral("t")) + QStringLiteral(" ORDER BY t.SNO"),
+        {imei, imei, imei, imei, nonNull(ownTag), nonNull(ownCode), nonNull(ownTag)});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().value(0).toString();
+}
+
 bool imeiOnPendingPurchase(Database& db, const QString& imei, const QString& ownTag, const QString& ownCode) {
-    return rowCount(db, QStringLiteral("TempPurch t"),
-                    QStringLiteral("(t.IME1 = ? OR t.IME2 = ? OR t.IME3 = ? OR t.IME4 = ?) AND NOT (t.CompN = ? AND "
-                                   "t.RNDT = ?) AND ") +
-                        pendingLineHolds(db, DocumentType::Purchase, QStringLiteral("t")),
-                    {imei, imei, imei, imei, nonNull(ownTag), nonNull(ownCode), nonNull(ownTag)}) > 0;
+    return pendingPurchaseHolder(db, imei, ownTag, ownCode).has_value();
 }
 
 QString randomDeviceCode(Database& db) {

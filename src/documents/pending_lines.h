@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 #include <vector>
 
 namespace velkor {
@@ -76,6 +77,10 @@ bool imeiInStock(Database& db, const QString& imei, const QString& ownCode = {})
 // workstation whose window is alive) carries the IMEI; this workstation's line of `ownCode`
 // (the line being written back) does not count.
 bool imeiOnPendingPurchase(Database& db, const QString& imei, const QString& ownTag = {}, const QString& ownCode = {});
+// The computer tag of the workstation whose pending purchase line (as above) carries the IMEI;
+// none when no such line does.
+std::optional<QString> pendingPurchaseHolder(Database& db, const QString& imei, const QString& ownTag = {},
+                                             const QString& ownCode = {});
 
 // A new device code: 20 characters, a capital letter then digits and capitals, unused.
 QString randomDeviceCode(Database& db);

@@ -47,6 +47,7 @@ DeviceSearchWindow::DeviceSearchWindow(AppContext& ctx, QWidget* parent) : QWidg
     setWindowTitle(QStringLiteral("Search"));
     buildUi();
     applyKeyConventions(this);
+    escapeCloses(this);
 
     connect(imei_, &QLineEdit::textChanged, this, &DeviceSearchWindow::imeiChanged);
     connect(searchButton_, &QPushButton::clicked, this, &DeviceSearchWindow::search);

@@ -55,6 +55,7 @@ DocumentView::DocumentView(AppContext& ctx, DocumentType type, QWidget* parent)
     setWindowTitle(kind_.caption);
     buildUi();
     applyKeyConventions(this);
+    escapeCloses(this);
 
     connect(previousButton_, &QPushButton::clicked, this, &DocumentView::previous);
     connect(nextButton_, &QPushButton::clicked, this, &DocumentView::next);

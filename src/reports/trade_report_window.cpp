@@ -45,6 +45,7 @@ TradeReportWindow::TradeReportWindow(AppContext& ctx, TradeSide side, QWidget* p
     setWindowTitle(side_.caption);
     buildUi();
     applyKeyConventions(this);
+    escapeCloses(this);
     digitsOnly(fromNumber_);
     digitsOnly(toNumber_);
 

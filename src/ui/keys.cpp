@@ -11,7 +11,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -238,6 +240,33 @@ public:
     }
 };
 
+// Escape that no control of the window took closes the window: its frame when it is one of
+// the main window's children, so the frame's close asks as its close box does.
+class EscapeCloses final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(ev)->key() != Qt::Key_Escape)
+            return false;
+        auto* window = static_cast<QWidget*>(obj);
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        // Later, outside the key's own handling: the window may be deleted on close.
+        QTimer::singleShot(0, frame ? frame : window, [target = frame ? frame : window] { target->close(); });
+        return true;
+    }
+};
+
+// The window's Save button, as the user sees it: the one on the page shown and usable.
+QAbstractButton* shownSaveButton(QWidget* window) {
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        QString caption = b->text();
+        caption.remove(u'&');
+        if (caption == QLatin1String("Save") && b->isVisible() && b->isEnabled())
+            return b;
+    }
+    return nullptr;
+}
+
 template <typename Filter>
 void install(QObject* target) {
     if (!target)
@@ -291,7 +320,21 @@ void actOnEnter(QAbstractButton* button) {
     install<ActOnEnter>(button);
 }
 
+void escapeCloses(QWidget* window) {
+    install<EscapeCloses>(window);
+}
+
 void applyKeyConventions(QWidget* window, const QStringList& noSelectAll) {
+    // Ctrl+S is the Save button, question and all, in every window that has one.
+    if (!window->findChild<QShortcut*>(QStringLiteral("SaveShortcut"))) {
+        auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), window);
+        save->setObjectName(QStringLiteral("SaveShortcut"));
+        save->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(save, &QShortcut::activated, window, [window] {
+            if (QAbstractButton* b = shownSaveButton(window))
+                b->click();
+        });
+    }
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
         actOnEnter(b);
     for (QLineEdit* e : window->findChildren<QLineEdit*>()) {

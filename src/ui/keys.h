@@ -37,8 +37,10 @@ void ignoreTyping(QWidget* list);
 std::optional<qint64> numberIn(AppContext& ctx, QLineEdit* box, const QString& field, NumberKind kind);
 // Enter and Space act as a click.
 void actOnEnter(QAbstractButton* button);
+// Escape that no control of the window takes closes it, asking what its close asks.
+void escapeCloses(QWidget* window);
 // The window's conventions: every push button acts on Enter, every text box but the
-// named ones selects its text on focus.
+// named ones selects its text on focus, and Ctrl+S clicks the Save button shown.
 void applyKeyConventions(QWidget* window, const QStringList& noSelectAll = {});
 
 // FillList onto a widget: replaces the items and selects item 0 (so the list's own

@@ -130,16 +130,16 @@ QString boxImei(int n) {
     return imeiOf(QStringLiteral("35693803%1").arg(n, 6, 10, QLatin1Char('0')));
 }
 
-// The first handset of a box entered as usual with the same-model path on: Nokia Lumia at
-// 100, sold at 120.
+// The first handset of a box scanned with the same-model path on, once company, model and
+// prices are there: Nokia Lumia at 100, sold at 120.
 void firstOfBox(Desk& d, const QString& imei) {
     d.ed->setSameModel(true);
     d.enter(F::company, QStringLiteral("1"));
     d.enter(F::model, QStringLiteral("1"));
     d.enter(F::costPrice, QStringLiteral("100"));
     d.enter(F::salePrice, QStringLiteral("120"));
-    d.ed->input(F::imei1, imei);
-    d.ed->plus(F::imei1);
+    QVERIFY(d.ed->isScanning());
+    d.enter(F::imei1, imei);
 }
 
 } // namespace
@@ -622,9 +622,9 @@ void DocumentEditorTest::reopenedPurchaseLineWrittenBack() {
     QCOMPARE(d.stored(QStringLiteral("SELECT Cost FROM TempPurch WHERE RNDT = 'H1'")), 90);
 }
 
-// Twenty handsets scanned out of one box: two are in stock already, one is on another
-// workstation's pending purchase, one is mistyped and the user says No. The other sixteen are
-// lines of their own at once, and the refusals are listed without a message box.
+// Twenty handsets scanned out of one box, the first one too: two are in stock already, one is on
+// another workstation's pending purchase, one is misread. The other sixteen are lines of their
+// own at once, and the refusals are listed without a message box.
 void DocumentEditorTest::boxOfHandsetsByScanner() {
     Desk d(T::Purchase);
     post(d.db(), T::Purchase, 3, {line(1, "S3", "Mobile Device", 1, "", 0), line(2, "S9", "Mobile Device", 1, "", 0)});
@@ -642,7 +642,6 @@ void DocumentEditorTest::boxOfHandsetsByScanner() {
     QVERIFY(d.ed->isScanning());
     QCOMPARE(d.focus, F::imei1);
     QCOMPARE(d.ed->value(F::costPrice), QStringLiteral("100"));
-    d.prompter().answerNo(); // the mistyped one
     for (int n = 1; n < 20; ++n) {
         d.focus.reset();
         d.enter(F::imei1, scans[n]);
@@ -683,15 +682,15 @@ void DocumentEditorTest::boxOfHandsetsByScanner() {
     QCOMPARE(d.ed->value(F::lineNumber), QStringLiteral("18")); // the other workstation holds number 1
     QCOMPARE(d.ed->state(), DocumentEditor::State::changed);
 
-    // Only the check digit asked; the refusals are listed, newest first.
-    QCOMPARE(d.prompter().messages.size(), 1);
-    QCOMPARE(d.prompter().lastText(), imeiCheckDigitQuestion(scans[15]));
-    QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
-    QCOMPARE(d.prompter().messages.last().buttons, Buttons::YesNo);
+    // Nothing asked, not even the misread code; the refusals are listed, newest first, the one
+    // held elsewhere naming the workstation that holds it.
+    QVERIFY(d.prompter().messages.isEmpty());
     const QList<RefusedScan>& refused = d.ed->refusedScans();
     QCOMPARE(refused.size(), 4);
-    const std::pair<int, const char*> expected[] = {
-        {15, "fails its check digit"}, {12, "already entered"}, {9, "already in stock"}, {3, "already in stock"}};
+    const std::pair<int, const char*> expected[] = {{15, "fails its check digit"},
+                                                    {12, "on a pending line of [ PC2 ]"},
+                                                    {9, "already in stock"},
+                                                    {3, "already in stock"}};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(refused[i].imei, scans[expected[i].first]);
         QCOMPARE(refused[i].reason, QString::fromLatin1(expected[i].second));
@@ -708,9 +707,9 @@ void DocumentEditorTest::boxOfHandsetsByScanner() {
 }
 
 void DocumentEditorTest::checkDigitQuestion_data() {
-    QTest::addColumn<QString>("how"); // "enter", "plus", "imei2", "scan"
+    QTest::addColumn<QString>("how"); // "enter", "plus", "imei2"; a scan is never asked about
     QTest::addColumn<bool>("yes");
-    for (const char* how : {"enter", "plus", "imei2", "scan"}) {
+    for (const char* how : {"enter", "plus", "imei2"}) {
         QTest::addRow("%s, answered Yes", how) << QString::fromLatin1(how) << true;
         QTest::addRow("%s, answered No", how) << QString::fromLatin1(how) << false;
     }
@@ -723,18 +722,13 @@ void DocumentEditorTest::checkDigitQuestion() {
     Desk d(T::Purchase);
     const QString bad = mistyped(boxImei(1));
     DocField field = F::imei1;
-    if (how == QLatin1String("scan")) {
-        firstOfBox(d, boxImei(0));
-        QCOMPARE(d.pending(), 1);
-    } else {
-        d.enter(F::company, QStringLiteral("1"));
-        d.enter(F::model, QStringLiteral("1"));
-        d.enter(F::costPrice, QStringLiteral("100"));
-        d.enter(F::salePrice, QStringLiteral("120"));
-        if (how == QLatin1String("imei2")) {
-            d.enter(F::imei1, boxImei(0));
-            field = F::imei2;
-        }
+    d.enter(F::company, QStringLiteral("1"));
+    d.enter(F::model, QStringLiteral("1"));
+    d.enter(F::costPrice, QStringLiteral("100"));
+    d.enter(F::salePrice, QStringLiteral("120"));
+    if (how == QLatin1String("imei2")) {
+        d.enter(F::imei1, boxImei(0));
+        field = F::imei2;
     }
     const qint64 before = d.pending();
     d.prompter().answer(yes ? Answer::Yes : Answer::No);
@@ -793,12 +787,10 @@ void DocumentEditorTest::sameModelSwitchedOff() {
     d.enter(F::imei1, QStringLiteral("111"));
     QCOMPARE(d.prompter().lastText(),
              QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
-    // Switched on again, the next added handset starts the scanning.
+    // Switched on again with company, model and prices there, the next scan is a line.
     d.ed->setSameModel(true);
-    QVERIFY(!d.ed->isScanning());
-    d.ed->input(F::imei1, boxImei(3));
-    d.ed->plus(F::imei1);
     QVERIFY(d.ed->isScanning());
+    d.enter(F::imei1, boxImei(3));
     QCOMPARE(d.focus, F::imei1);
     QCOMPARE(d.pending(), 4);
 }

@@ -211,6 +211,7 @@ private slots:
     void reopenAsksOverUnsavedLines();
     void leavingAsksOverUnsavedLines();
     void boxScannedIntoPurchase();
+    void boxOfTwelveScannedFromTheFirst();
     void correctedImeiNeverRewritesAnotherHandset();
     void tabInItemNameOnlyMovesOn();
     void lineAfterSaveStartsTheNextDocument();
@@ -296,6 +297,7 @@ void DocumentWindowTest::clearAndCloseAskOnlyWhenChanged() {
     QCOMPARE(d.prompter().messages.last().text, QStringLiteral("This record is not saved. Do you want to clear it?"));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Clear"));
     QCOMPARE(d.prompter().messages.last().icon, Icon::Critical);
+    QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No); // Yes throws the lines away
     QCOMPARE(pendingCount(w), 1);
     click(w, "Command555"); // unanswered: the default is No
     QCOMPARE(d.prompter().messages.last().text, QStringLiteral("This record is not saved. Do you want to close it?"));
@@ -1420,6 +1422,55 @@ void DocumentWindowTest::boxScannedIntoPurchase() {
     QTest::keyClick(box(w, 11), Qt::Key_Return);
     QCOMPARE(focused(), QStringLiteral("Text12"));
     QCOMPARE(pendingCount(w), 3);
+}
+
+// A 15-digit IMEI: the fourteen digits and their check digit, worked out here by the Luhn rule.
+QString imeiOf(const QString& fourteen) {
+    int sum = 0;
+    for (int i = 0; i < 14; ++i) {
+        const int d = fourteen.at(13 - i).digitValue() * (i % 2 == 0 ? 2 : 1);
+        sum += d > 9 ? d - 9 : d;
+    }
+    return fourteen + QString::number((10 - sum % 10) % 10);
+}
+
+// A box of twelve read by the scanner from its first handset on, as the keys reach the window:
+// one code misread (its check digit fails) and one handset read twice. Ten lines, two refusals
+// listed, and no box ever stops the scanner.
+void DocumentWindowTest::boxOfTwelveScannedFromTheFirst() {
+    Desk d;
+    DocumentWindow* w = openWindow(*d.ws, T::Purchase);
+    auto* refused = find<QListWidget>(w, QStringLiteral("List1"));
+    box(w, 6)->setFocus();
+    QTest::keyClick(box(w, 6), Qt::Key_B, Qt::ControlModifier);
+    enter(w, 6, QStringLiteral("1"));
+    enter(w, 8, QStringLiteral("1"));
+    enter(w, 15, QStringLiteral("100"));
+    enter(w, 16, QStringLiteral("120"));
+    QCOMPARE(focused(), QStringLiteral("Text11"));
+    QStringList scans;
+    for (int n = 0; n < 11; ++n)
+        scans << imeiOf(QStringLiteral("35209900%1").arg(n, 6, 10, QLatin1Char('0')));
+    const QString good = scans[4];
+    scans[4] = good.left(14) + QString::number((good.at(14).digitValue() + 3) % 10); // misread
+    scans.insert(7, scans[2]);                                                       // read twice
+    QCOMPARE(scans.size(), 12);
+    for (const QString& scan : scans) {
+        QTest::keyClicks(QApplication::focusWidget(), scan);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("Text11"));
+        QCOMPARE(text(w, 11), QString());
+    }
+    QCOMPARE(pendingCount(w), 10);
+    QVERIFY(d.prompter().messages.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(refused->count(), 2);
+    QCOMPARE(refused->item(0)->text(), QStringLiteral("%1   already entered").arg(scans[2]));
+    QCOMPARE(refused->item(1)->text(), QStringLiteral("%1   fails its check digit").arg(scans[4]));
+    QCOMPARE(value(d.db(), QStringLiteral("SELECT COUNT(DISTINCT IME1) FROM TempPurch WHERE CName = 'Nokia' AND "
+                                          "MDName = 'Lumia' AND Cost = 100 AND Sale = 120 AND Qty = 1 AND ITM = 0"))
+                 .toInt(),
+             10);
 }
 
 // A sold handset's IMEI typed by mistake, then corrected on the recalled line: the sold handset

@@ -5,7 +5,9 @@
 #include "ui/grid.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 
 using namespace velkor;
@@ -83,6 +85,15 @@ int rowShowing(const Grid* grid, int col, const QString& text) {
     return 0;
 }
 
+// Puts the focus on the window's first box that takes it, as a user clicking into it would.
+void focusInside(QWidget* w) {
+    for (QLineEdit* b : w->findChildren<QLineEdit*>())
+        if (b->isVisible() && b->isEnabled() && b->focusPolicy() != Qt::NoFocus) {
+            b->setFocus();
+            return;
+        }
+}
+
 } // namespace
 
 class GridWindowsTest : public QObject {
@@ -93,6 +104,12 @@ private slots:
     void pickListsTakeTheRowTheArrowsReach();
     void gridWidthsAreTheSameInAnyFont();
     void imeiDateAndAmountShowWhole();
+    void ctrlSRunsSave_data();
+    void ctrlSRunsSave();
+    void tabLeavesEveryGrid();
+    void escapeCloses_data();
+    void escapeCloses();
+    void escapeAsksOverUnsavedLines();
 
 private:
     QWidget* open(const QString& name);
@@ -251,6 +268,97 @@ void GridWindowsTest::imeiDateAndAmountShowWhole() {
     // Amounts stand to the right in the ledger and the reports.
     QCOMPARE(find<Grid>(w, QStringLiteral("MSCD"))->colAlignment(6), Qt::AlignRight);
     QVERIFY2(ws_->prompter.messages.isEmpty(), qPrintable(ws_->prompter.texts().join('|')));
+}
+
+void GridWindowsTest::ctrlSRunsSave_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* name : {"frmStockIn", "frmStockRet", "frmInvoice", "frmSaleRet", "frmInfo", "frmAdd", "frmCustAcc",
+                             "frmSuppAcc", "frmBank", "frmExpenses"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Ctrl+S is the Save button shown: the same click, so the same question or refusal.
+void GridWindowsTest::ctrlSRunsSave() {
+    QFETCH(QString, window);
+    QWidget* w = open(window);
+    QPushButton* save = nullptr;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text().remove(u'&') == QLatin1String("Save") && b->isVisible() && b->isEnabled())
+            save = b;
+    QVERIFY(save);
+    QSignalSpy clicked(save, &QAbstractButton::clicked);
+    ws_->prompter.answerNo();
+    focusInside(w);
+    QVERIFY(w->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(!ws_->prompter.messages.isEmpty()); // Save spoke: its question, its refusal or its answer
+}
+
+// Tab and Shift+Tab take the focus out of a grid; the arrows move its row.
+void GridWindowsTest::tabLeavesEveryGrid() {
+    const QStringList windows{"frmInvoice", "frmStockIn", "frmStockInVw", "frmInvVw", "frmPurchRep", "frmSaleRep",
+                              "frmSearch",  "frmSuppAcc", "frmCustAcc",   "frmBank",  "frmExpenses", "frmAdd"};
+    int tried = 0;
+    for (const QString& name : windows) {
+        QWidget* w = openFilled(name);
+        for (Grid* g : w->findChildren<Grid*>()) {
+            if (g->focusPolicy() == Qt::NoFocus)
+                continue;
+            for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+                // A pick list hides once the focus leaves it.
+                if (!g->isVisible())
+                    continue;
+                g->setFocus();
+                QVERIFY2(g->hasFocus(), qPrintable(name + u'/' + g->objectName()));
+                if (g->rows() > 2) {
+                    g->setRow(1);
+                    QTest::keyClick(g, Qt::Key_Down);
+                    QCOMPARE(g->row(), 2);
+                    QVERIFY(g->hasFocus());
+                }
+                QTest::keyClick(g, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                QVERIFY2(!g->hasFocus(), qPrintable(name + u'/' + g->objectName()));
+                ++tried;
+            }
+        }
+    }
+    QVERIFY(tried >= 20);
+}
+
+void GridWindowsTest::escapeCloses_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* name : {"frmStockIn", "frmInvoice", "frmSaleRet", "frmStockInVw", "frmInvVw", "frmSaleRetVw",
+                             "frmPurchRep", "frmSaleRep", "frmSearch"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void GridWindowsTest::escapeCloses() {
+    QFETCH(QString, window);
+    QPointer<QWidget> w = open(window);
+    focusInside(w);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!w || !w->isVisible());
+    QVERIFY(ws_->prompter.messages.isEmpty());
+}
+
+// A sale with a line on it: Escape asks the Close question, No by default, and No keeps it.
+void GridWindowsTest::escapeAsksOverUnsavedLines() {
+    QPointer<QWidget> w = open(QStringLiteral("frmInvoice"));
+    enter(w, QStringLiteral("Text1"), QStringLiteral("2"));
+    enter(w, QStringLiteral("Text18"), kCheapImei);
+    enter(w, QStringLiteral("Text16"), QStringLiteral("42500"));
+    QVERIFY2(ws_->prompter.messages.isEmpty(), qPrintable(ws_->prompter.texts().join('|')));
+    ws_->prompter.answerNo();
+    box(w, QStringLiteral("Text1"))->setFocus();
+    QTest::keyClick(box(w, QStringLiteral("Text1")), Qt::Key_Escape);
+    QTRY_COMPARE(ws_->prompter.messages.size(), 1);
+    QCOMPARE(ws_->prompter.messages.last().text, QStringLiteral("This record is not saved. Do you want to close it?"));
+    QCOMPARE(ws_->prompter.messages.last().defaultButton, Answer::No);
+    QVERIFY(w && w->isVisible());
+    ws_->prompter.answerYes();
+    QTest::keyClick(box(w, QStringLiteral("Text1")), Qt::Key_Escape);
+    QTRY_VERIFY(!w || !w->isVisible());
 }
 
 VELKOR_TEST_MAIN(GridWindowsTest)
