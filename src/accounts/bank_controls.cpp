@@ -16,12 +16,6 @@ QLineEdit* namedLineEdit(QWidget* parent, const QString& name, bool locked) {
     return e;
 }
 
-QPushButton* namedButton(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 QDateEdit* namedDatePicker(QWidget* parent, const QString& name) {
     auto* d = new QDateEdit(QDate::currentDate(), parent);
     d->setObjectName(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/named_controls.h"
+
 #include <QString>
 
 class QComboBox;
@@ -12,7 +14,6 @@ namespace velkor {
 
 // Small builders shared by the bank and expenses windows.
 QLineEdit* namedLineEdit(QWidget* parent, const QString& name, bool locked = false);
-QPushButton* namedButton(QWidget* parent, const QString& name, const QString& caption);
 // A date picker with its calendar, showing "dd-MMM-yyyy", set to today.
 QDateEdit* namedDatePicker(QWidget* parent, const QString& name);
 // A selection that discards typed characters (arrows still move through it).

@@ -1,5 +1,6 @@
 #include "reports/report_preview.h"
 
+#include "ui/named_controls.h"
 #include "data/database.h"
 #include "reports/report_book.h"
 #include "reports/report_fill.h"
@@ -40,12 +41,6 @@ std::function<bool(QWidget*, QPrinter&)> ReportPreview::choosePrinter = [](QWidg
 };
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 // The previews open on each workstation: a layout shows in one preview at a time.
 QList<QPointer<ReportPreview>>& openPreviews() {
@@ -105,16 +100,16 @@ ReportPreview::ReportPreview(const ReportRequest& request, std::unique_ptr<Repor
     : QWidget(parent), request_(request), stream_(std::move(stream)), prompter_(prompter) {
     setObjectName(QStringLiteral("ReportPreview"));
 
-    auto* printButton = button(this, "cmdPrint", QStringLiteral("&Print"));
-    auto* pdfButton = button(this, "cmdPdf", QStringLiteral("Save as P&DF"));
-    auto* zoomInButton = button(this, "cmdZoomIn", QStringLiteral("Zoom &In"));
-    auto* zoomOutButton = button(this, "cmdZoomOut", QStringLiteral("Zoom &Out"));
-    auto* fitButton = button(this, "cmdFitWidth", QStringLiteral("&Fit Width"));
-    auto* firstButton = button(this, "cmdFirstPage", QStringLiteral("|<"));
-    auto* previousButton = button(this, "cmdPreviousPage", QStringLiteral("<"));
-    auto* nextButton = button(this, "cmdNextPage", QStringLiteral(">"));
-    auto* lastButton = button(this, "cmdLastPage", QStringLiteral(">|"));
-    auto* closeButton = button(this, "cmdClose", QStringLiteral("&Close"));
+    auto* printButton = namedButton(this, "cmdPrint", QStringLiteral("&Print"));
+    auto* pdfButton = namedButton(this, "cmdPdf", QStringLiteral("Save as P&DF"));
+    auto* zoomInButton = namedButton(this, "cmdZoomIn", QStringLiteral("Zoom &In"));
+    auto* zoomOutButton = namedButton(this, "cmdZoomOut", QStringLiteral("Zoom &Out"));
+    auto* fitButton = namedButton(this, "cmdFitWidth", QStringLiteral("&Fit Width"));
+    auto* firstButton = namedButton(this, "cmdFirstPage", QStringLiteral("|<"));
+    auto* previousButton = namedButton(this, "cmdPreviousPage", QStringLiteral("<"));
+    auto* nextButton = namedButton(this, "cmdNextPage", QStringLiteral(">"));
+    auto* lastButton = namedButton(this, "cmdLastPage", QStringLiteral(">|"));
+    auto* closeButton = namedButton(this, "cmdClose", QStringLiteral("&Close"));
     pageBox_ = new QSpinBox(this);
     pageBox_->setObjectName(QStringLiteral("txtPage"));
     pageBox_->setMinimum(1);

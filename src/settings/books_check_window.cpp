@@ -1,5 +1,6 @@
 #include "settings/books_check_window.h"
 
+#include "ui/named_controls.h"
 #include "settings/books_check.h"
 #include "ui/app_context.h"
 #include "ui/prompter.h"
@@ -19,12 +20,6 @@ namespace velkor {
 namespace {
 
 const QString kCaption = QStringLiteral("Check the Books");
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 // The wait cursor for as long as a piece of work runs.
 struct Busy {
@@ -48,9 +43,9 @@ BooksCheckWindow::BooksCheckWindow(AppContext& ctx, QWidget* parent) : QWidget(p
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setTabKeyNavigation(false);
-    auto* checkButton = button(this, "cmdCheck", QStringLiteral("&Check"));
-    repair_ = button(this, "cmdRepair", QStringLiteral("&Repair"));
-    auto* closeButton = button(this, "cmdClose", QStringLiteral("Close"));
+    auto* checkButton = namedButton(this, "cmdCheck", QStringLiteral("&Check"));
+    repair_ = namedButton(this, "cmdRepair", QStringLiteral("&Repair"));
+    auto* closeButton = namedButton(this, "cmdClose", QStringLiteral("Close"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(checkButton);
     buttons->addWidget(repair_);
@@ -70,7 +65,7 @@ BooksCheckWindow::BooksCheckWindow(AppContext& ctx, QWidget* parent) : QWidget(p
     QTimer::singleShot(0, this, &BooksCheckWindow::check);
 }
 
-void BooksCheckWindow::show(const std::vector<BookDifference>& found) {
+void BooksCheckWindow::list(const std::vector<BookDifference>& found) {
     list_->setRowCount(int(found.size()));
     derived_ = 0;
     for (int r = 0; r < int(found.size()); ++r) {
@@ -96,7 +91,7 @@ void BooksCheckWindow::show(const std::vector<BookDifference>& found) {
 void BooksCheckWindow::check() {
     guarded(ctx_, this, [&] {
         const Busy busy;
-        show(checkBooks(ctx_.db));
+        list(checkBooks(ctx_.db));
     });
 }
 
@@ -117,7 +112,7 @@ void BooksCheckWindow::repair() {
             ctx_.prompter.inform(this, e.text(), kCaption, Icon::Critical);
             return;
         }
-        show(outcome.remaining);
+        list(outcome.remaining);
         ctx_.prompter.inform(this,
                              QStringLiteral("The shop was copied to %1.\n%2 figures were rewritten.")
                                  .arg(outcome.copyPath)

@@ -22,7 +22,7 @@ public:
     void repair();
 
 private:
-    void show(const std::vector<BookDifference>& found);
+    void list(const std::vector<BookDifference>& found);
 
     AppContext& ctx_;
     QTableWidget* list_ = nullptr;

@@ -1,4 +1,5 @@
 #include "settings/data_setting_window.h"
+#include "ui/named_controls.h"
 #include "data/logging.h"
 #include "settings/data_copy.h"
 #include "settings/statement_box.h"
@@ -24,16 +25,6 @@
 
 namespace velkor {
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
-
 DataSettingWindow::DataSettingWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frmDataSetting"));
     setWindowTitle(QStringLiteral("Data Settings and Copy"));
@@ -50,12 +41,12 @@ DataSettingWindow::DataSettingWindow(AppContext& ctx, QWidget* parent) : QWidget
     location_ = new QLabel(frame);
     location_->setObjectName(QStringLiteral("Label2"));
     location_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    change_ = button(frame, "Command8", QStringLiteral("Change Location"));
+    change_ = namedButton(frame, "Command8", QStringLiteral("Change Location"));
     auto* frameLayout = new QHBoxLayout(frame);
     frameLayout->addWidget(new QLabel(QStringLiteral("Present Location:"), frame));
     frameLayout->addWidget(location_, 1);
     frameLayout->addWidget(change_);
-    copy_ = button(copyTab, "cmdBackup", QStringLiteral("Copy Database"));
+    copy_ = namedButton(copyTab, "cmdBackup", QStringLiteral("Copy Database"));
     auto* copyLayout = new QVBoxLayout(copyTab);
     copyLayout->addWidget(frame);
     copyLayout->addWidget(copy_, 0, Qt::AlignLeft);
@@ -71,7 +62,7 @@ DataSettingWindow::DataSettingWindow(AppContext& ctx, QWidget* parent) : QWidget
     adminPassword_ = new QLineEdit(queryTab);
     adminPassword_->setObjectName(QStringLiteral("AdminPassword"));
     adminPassword_->setEchoMode(QLineEdit::Password);
-    execute_ = button(queryTab, "Command4", QStringLiteral("Execute"));
+    execute_ = namedButton(queryTab, "Command4", QStringLiteral("Execute"));
     auto* queryLayout = new QVBoxLayout(queryTab);
     queryLayout->addWidget(new QLabel(QStringLiteral("Statement"), queryTab));
     queryLayout->addWidget(statement_, 1);
@@ -83,7 +74,7 @@ DataSettingWindow::DataSettingWindow(AppContext& ctx, QWidget* parent) : QWidget
     queryLayout->addLayout(passwordRow);
     tabs->addTab(queryTab, QStringLiteral("Query"));
 
-    auto* close = button(this, "Command1", QStringLiteral("Close"));
+    auto* close = namedButton(this, "Command1", QStringLiteral("Close"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs, 1);
     layout->addWidget(close, 0, Qt::AlignRight);

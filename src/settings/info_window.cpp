@@ -1,4 +1,5 @@
 #include "settings/info_window.h"
+#include "ui/named_controls.h"
 #include "data/logging.h"
 #include "settings/business_info.h"
 
@@ -28,12 +29,6 @@
 namespace velkor {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 QLineEdit* textBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
@@ -74,7 +69,7 @@ InfoWindow::InfoWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
     logo_->setFixedSize(160, 120);
     logo_->setFrameShape(QFrame::Box);
     logo_->setAlignment(Qt::AlignCenter);
-    browse_ = button(basic, "Command1", QStringLiteral("Browse.."));
+    browse_ = namedButton(basic, "Command1", QStringLiteral("Browse.."));
     auto* logoColumn = new QVBoxLayout;
     logoColumn->addWidget(new QLabel(QStringLiteral("Business Mono"), basic));
     logoColumn->addWidget(logo_);
@@ -82,9 +77,9 @@ InfoWindow::InfoWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
     logoColumn->addStretch();
 
     // Under the tabs: one Save for every tab.
-    save_ = button(this, "Command111", QStringLiteral("Save"));
-    auto* clear = button(this, "Command444", QStringLiteral("Clear"));
-    auto* close = button(this, "Command555", QStringLiteral("Close"));
+    save_ = namedButton(this, "Command111", QStringLiteral("Save"));
+    auto* clear = namedButton(this, "Command444", QStringLiteral("Clear"));
+    auto* close = namedButton(this, "Command555", QStringLiteral("Close"));
     auto* commands = new QHBoxLayout;
     commands->addStretch();
     commands->addWidget(save_);
