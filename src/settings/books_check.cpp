@@ -240,7 +240,7 @@ void checkDocuments(Database& db, const DocumentKind& k, const QHash<qint64, Par
                    QStringLiteral("an entry LOC=%1").arg(int(k.ledgerLoc)),
                    {},
                    {}});
-        if (!parties.contains(it->party) && k.partyRowRule != PartyRowRule::OnlyCodePositive)
+        if (!parties.contains(it->party))
             found({k.masterTable,
                    key + u' ' + k.partyCode,
                    QString::number(it->party),

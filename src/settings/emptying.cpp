@@ -117,15 +117,13 @@ void recordEmptiedNumbers(Database& db, const EmptyingChoice& c) {
     for (DocumentType type :
          {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice, DocumentType::SaleReturn}) {
         const DocumentKind& k = documentKind(type);
-        // The LOC is bound in every source list, used or not, so both lists take the same binds.
+        const QString sources =
+            QStringLiteral("SELECT MAX(%2) AS n FROM %1 UNION ALL SELECT MAX(RefNo) FROM %3 WHERE LOC = ?")
+                .arg(k.masterTable, k.numberColumn, k.ledgerTable);
         if (emptied.contains(k.masterTable))
-            raiseUpTo(db, QStringLiteral("EmptiedDocuments"), k,
-                      QStringLiteral("SELECT MAX(%2) AS n FROM %1 UNION ALL SELECT MAX(RefNo) FROM %3 WHERE LOC = ?")
-                          .arg(k.masterTable, k.numberColumn, k.ledgerTable));
+            raiseUpTo(db, QStringLiteral("EmptiedDocuments"), k, sources);
         else if (emptied.contains(k.ledgerTable))
-            raiseUpTo(db, QStringLiteral("EmptiedEntries"), k,
-                      QStringLiteral("SELECT MAX(%2) AS n FROM %1 UNION ALL SELECT MAX(RefNo) FROM %3 WHERE LOC = ?")
-                          .arg(k.masterTable, k.numberColumn, k.ledgerTable));
+            raiseUpTo(db, QStringLiteral("EmptiedEntries"), k, sources);
     }
 }
 

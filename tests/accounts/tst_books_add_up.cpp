@@ -10,6 +10,7 @@
 #include "data/query_ops.h"
 #include "documents/pending_lines.h"
 #include "documents/posting.h"
+#include "settings/books_check.h"
 
 #include <QRandomGenerator>
 #include <QSqlRecord>
@@ -260,8 +261,13 @@ void BooksAddUpTest::randomHistoryAddsUp() {
     Database& db = t.db();
     History history(db, seed);
     history.setUp();
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 120; ++i) {
         history.step();
+        // The check of the books, written apart from the rebuilds, agrees after every step.
+        const std::vector<BookDifference> found = checkBooks(db);
+        if (!found.empty())
+            QFAIL(qPrintable(QStringLiteral("step %1: %2").arg(i).arg(found.front().line())));
+    }
 
     for (PartySide side : {PartySide::Customer, PartySide::Supplier}) {
         const LedgerNames& n = ledgerNames(side);
