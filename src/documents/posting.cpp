@@ -77,12 +77,16 @@ bool storesNull(const QVariant& v) {
     return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
 }
 
-bool sameStored(const QVariantList& stored, const QVariantList& written) {
+// With `emptyIsNull`, an empty text and no text count as the same: the row would say nothing else.
+bool sameStored(const QVariantList& stored, const QVariantList& written, bool emptyIsNull = false) {
+    auto none = [emptyIsNull](const QVariant& v) {
+        return storesNull(v) || (emptyIsNull && v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    };
     for (qsizetype i = 0; i < written.size(); ++i) {
         const QVariant& a = stored[i];
         const QVariant& b = written[i];
-        if (storesNull(a) || storesNull(b)) {
-            if (storesNull(a) != storesNull(b))
+        if (none(a) || none(b)) {
+            if (none(a) != none(b))
                 return false;
         } else if (b.typeId() == QMetaType::QString ? a.toString() != b.toString() : a.toDouble() != b.toDouble()) {
             return false;
@@ -159,12 +163,14 @@ void saveDevices(Database& db, const DocumentKind& k, const std::vector<PendingL
                     }
                 });
     });
+    // Asked only about rows the re-post would really change; one whose empty codes are stored
+    // as no codes is written as before.
     QSet<QString> keep;
     if (reposted) {
         QStringList changing;
         for (const PendingLine& l : lines) {
             const auto known = stored.constFind(l.rndt.toLower());
-            if (known != stored.cend() && !sameStored(*known, deviceValues(k, l)))
+            if (known != stored.cend() && !sameStored(*known, deviceValues(k, l), true))
                 changing << l.rndt;
         }
         keep = devicesOfLaterDocuments(db, k, *reposted, changing);
