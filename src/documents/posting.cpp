@@ -77,12 +77,16 @@ bool storesNull(const QVariant& v) {
     return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
 }
 
-bool sameStored(const QVariantList& stored, const QVariantList& written) {
+// With `emptyIsNull`, an empty text and no text count as the same: the row would say nothing else.
+bool sameStored(const QVariantList& stored, const QVariantList& written, bool emptyIsNull = false) {
+    auto none = [emptyIsNull](const QVariant& v) {
+        return storesNull(v) || (emptyIsNull && v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    };
     for (qsizetype i = 0; i < written.size(); ++i) {
         const QVariant& a = stored[i];
         const QVariant& b = written[i];
-        if (storesNull(a) || storesNull(b)) {
-            if (storesNull(a) != storesNull(b))
+        if (none(a) || none(b)) {
+            if (none(a) != none(b))
                 return false;
         } else if (b.typeId() == QMetaType::QString ? a.toString() != b.toString() : a.toDouble() != b.toDouble()) {
             return false;
@@ -95,9 +99,10 @@ bool sameStored(const QVariantList& stored, const QVariantList& written) {
 // prices, names and codes. A new document is dated now, so it is the newest of each of its
 // devices. A re-posted one is not where a later document holds the device: one of its own kind
 // with a higher number, or one of another kind dated later (date, then time of day; one saved
-// the same second is not later). Within a kind numbers follow dates, so the later documents of
-// a kind are those numbered from the first one dated later: each test is an index seek, however
-// long the device's history. Of the given codes, the ones a later document holds, in lower case.
+// the same second is not later). Within a kind numbers follow dates, so of each other kind only
+// the highest-numbered document holding the device is compared: every test is an index seek,
+// however long the device's history. Of the given codes, the ones a later document holds, in
+// lower case.
 QSet<QString> devicesOfLaterDocuments(Database& db, const DocumentKind& own, qint64 number, const QStringList& codes) {
     QSet<QString> later;
     if (codes.isEmpty())
@@ -107,28 +112,30 @@ QSet<QString> devicesOfLaterDocuments(Database& db, const DocumentKind& own, qin
     const QDate dat = Dialect::readDate(moment.value(0).value(0));
     const QTime time = Dialect::readTime(moment.value(0).value(1));
     forEachSlice(codes.size(), [&](qsizetype first, qsizetype count) {
-        const QVariantList slice(codes.begin() + first, codes.begin() + first + count);
         QStringList selects;
         QVariantList binds;
-        for (DocumentType type : {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice,
-                                  DocumentType::SaleReturn}) {
-            const DocumentKind& k = documentKind(type);
-            const QString lines = QStringLiteral("SELECT Rndt FROM %1 WHERE Rndt IN (%2) AND %3 ")
-                                      .arg(k.lineTable, bindMarks(count), k.numberColumn);
-            if (&k == &own) {
-                selects << lines + QStringLiteral("> ?");
-                binds << slice << number;
-            } else {
-                // The first of the kind dated later: later the same day, or on the next day it has.
-                selects << lines + QStringLiteral(">= (SELECT MIN(%2) FROM %1 WHERE Dat IN (?, (SELECT MIN(Dat) FROM "
-                                                  "%1 WHERE Dat > ?)) AND (Dat > ? OR STime > ?))")
-                                       .arg(k.masterTable, k.numberColumn);
-                binds << slice << dat << dat << dat << time;
+        for (qsizetype i = first; i < first + count; ++i) {
+            QStringList tests;
+            for (DocumentType type : {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice,
+                                      DocumentType::SaleReturn}) {
+                const DocumentKind& k = documentKind(type);
+                if (&k == &own) {
+                    tests << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE Rndt = ? AND %2 > ?)")
+                                 .arg(k.lineTable, k.numberColumn);
+                    binds << codes[i] << number;
+                } else {
+                    tests << QStringLiteral("EXISTS (SELECT 1 FROM %1 m WHERE m.%2 = (SELECT MAX(%2) FROM %3 WHERE "
+                                            "Rndt = ?) AND (m.Dat > ? OR (m.Dat = ? AND m.STime > ?)))")
+                                 .arg(k.masterTable, k.numberColumn, k.lineTable);
+                    binds << codes[i] << dat << dat << time;
+                }
             }
+            // The code's place in the list, not the code, comes back.
+            selects << QStringLiteral("SELECT %1 WHERE %2").arg(i).arg(tests.join(QStringLiteral(" OR ")));
         }
-        db.read(selects.join(QStringLiteral(" UNION ")), binds, [&](QSqlQuery& q) {
+        db.read(selects.join(QStringLiteral(" UNION ALL ")), binds, [&](QSqlQuery& q) {
             while (q.next())
-                later.insert(q.value(0).toString().toLower());
+                later.insert(codes.value(q.value(0).toLongLong()).toLower());
         });
     });
     return later;
@@ -156,12 +163,14 @@ void saveDevices(Database& db, const DocumentKind& k, const std::vector<PendingL
                     }
                 });
     });
+    // Asked only about rows the re-post would really change; one whose empty codes are stored
+    // as no codes is written as before.
     QSet<QString> keep;
     if (reposted) {
         QStringList changing;
         for (const PendingLine& l : lines) {
             const auto known = stored.constFind(l.rndt.toLower());
-            if (known != stored.cend() && !sameStored(*known, deviceValues(k, l)))
+            if (known != stored.cend() && !sameStored(*known, deviceValues(k, l), true))
                 changing << l.rndt;
         }
         keep = devicesOfLaterDocuments(db, k, *reposted, changing);
