@@ -210,8 +210,8 @@ QString openingBalanceText(Database& db, qint64 bid, const QDate& from) {
     // The balance just before the first day: the last row before it in statement order.
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT Bal FROM BStat WHERE BID = ? AND (Dat < ? OR Dat IS NULL) ORDER BY %1 LIMIT 1")
-                   .arg(kNewestFirst),
-               {bid, from});
+                    .arg(kNewestFirst),
+                {bid, from});
     if (q.next())
         return QStringLiteral("Opening Balance : ") + cellText(q.value(0));
     return QStringLiteral("Opening Balance :  0");

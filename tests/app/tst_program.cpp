@@ -351,8 +351,9 @@ void ProgramTest::shopLivesInTheUserDataFolder() {
     for (const bool demo : {false, true}) {
         const QStringList args = demo ? QStringList{QStringLiteral("--init"), QStringLiteral("--demo")}
                                       : QStringList{QStringLiteral("--init")};
-        const Run r = run(QStringLiteral("sh"),
-                          QStringList{QStringLiteral("-c"), QStringLiteral("umask 000; exec \"$0\" \"$@\""), velkor} + args, env);
+        const Run r =
+            run(QStringLiteral("sh"),
+                QStringList{QStringLiteral("-c"), QStringLiteral("umask 000; exec \"$0\" \"$@\""), velkor} + args, env);
         const QString shop =
             data + (demo ? QStringLiteral("/Velkor/DataBase/Demo.db") : QStringLiteral("/Velkor/DataBase/Velkor.db"));
         QVERIFY2(r.code == 0, qPrintable(r.err));

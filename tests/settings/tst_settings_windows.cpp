@@ -576,9 +576,9 @@ void SettingsWindowsTest::copiesGoBesideTheShopUntilAFolderIsChosen() {
     QCOMPARE(ws.prompter.lastText(), QString("Data copy completed successfully."));
     QCOMPARE(dayFiles(folder), QStringList{copyFileName(QDate::currentDate(), Engine::SQLite)});
     // Made with no umask at all, the folder is still the owner's alone.
-    QCOMPARE(QFileInfo(folder).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                           QFileDevice::ExeOwner | QFileDevice::ReadUser |
-                                                           QFileDevice::WriteUser | QFileDevice::ExeUser);
+    QCOMPARE(QFileInfo(folder).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                  QFileDevice::ExeUser);
     QCOMPARE(infoText(t.db(), 18), QString("<null>"));
 }
 
