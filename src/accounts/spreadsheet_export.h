@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/user_error.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,10 +23,9 @@ struct SheetData {
 };
 
 // A workbook that could not be written; what() describes why.
-class SpreadsheetError : public std::runtime_error {
+class SpreadsheetError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
-    QString text() const { return QString::fromUtf8(what()); }
+    explicit SpreadsheetError(const std::string& text) : UserError(text, QStringLiteral("Error")) {}
 };
 
 // Column widths in the sheet's character units, fitted to the longest text of each column.

@@ -83,7 +83,7 @@ QString exportGridToSpreadsheet(AppContext& ctx, QWidget* parent, const Grid& gr
         sheet.title = title;
         writeSpreadsheet(path, sheet, [progress] { progress->setValue(progress->value() + 1); });
     } catch (const SpreadsheetError& e) {
-        ctx.prompter.inform(parent, e.text(), QStringLiteral("Error"), Icon::Critical);
+        ctx.prompter.inform(parent, e.text(), e.caption(), Icon::Critical);
         return {};
     }
     exporter.openFile(path);

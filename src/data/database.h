@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/user_error.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,10 +17,9 @@
 namespace velkor {
 
 // A statement the engine refused; what() is the engine's own text.
-class DbError : public std::runtime_error {
+class DbError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
-    QString text() const { return QString::fromUtf8(what()); }
+    explicit DbError(const std::string& text) : UserError(text, QStringLiteral("Database")) {}
 };
 
 enum class Engine { SQLite, PostgreSQL };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/user_error.h"
+
 #include "reports/report.h"
 #include "reports/report_layout.h"
 
@@ -18,10 +20,9 @@ namespace velkor {
 class Database;
 
 // A report that cannot be filled (unknown layout, too few columns); what() is the message shown.
-class ReportError : public std::runtime_error {
+class ReportError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
-    QString text() const { return QString::fromUtf8(what()); }
+    explicit ReportError(const std::string& text) : UserError(text, QStringLiteral("Report")) {}
 };
 
 // A filled layout, every text resolved and formatted: what the renderer prints.

@@ -328,7 +328,7 @@ ReportPreview* showReport(AppContext& ctx, QWidget* parent, const ReportRequest&
             stream->readUntilPage(1);
         } catch (const ReportError& e) {
             refused = true;
-            ctx.prompter.inform(parent, e.text(), QStringLiteral("Report"), Icon::Critical);
+            ctx.prompter.inform(parent, e.text(), e.caption(), Icon::Critical);
         }
     });
     if (!ok || refused)

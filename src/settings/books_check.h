@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/user_error.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -47,10 +49,9 @@ struct RepairOutcome {
 };
 
 // A copy that must exist before the books are repaired could not be made.
-class RepairRefused : public std::runtime_error {
+class RepairRefused : public UserError {
 public:
-    using std::runtime_error::runtime_error;
-    QString text() const { return QString::fromUtf8(what()); }
+    explicit RepairRefused(const std::string& text) : UserError(text, QStringLiteral("Check the Books")) {}
 };
 
 // Makes a copy of its own in `copyFolder` first (RepairRefused when it cannot), then in one

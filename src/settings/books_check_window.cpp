@@ -109,7 +109,7 @@ void BooksCheckWindow::repair() {
             const Busy busy;
             outcome = repairBooks(ctx_.db, repairCopyFolder(ctx_.db));
         } catch (const RepairRefused& e) {
-            ctx_.prompter.inform(this, e.text(), kCaption, Icon::Critical);
+            ctx_.prompter.inform(this, e.text(), e.caption(), Icon::Critical);
             return;
         }
         list(outcome.remaining);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/user_error.h"
+
 #include <QString>
 #include <array>
 #include <stdexcept>
@@ -26,10 +28,9 @@ void saveBusinessTexts(Database& db, const QString& name, const QString& address
 void setHeadingFlag(Database& db, int row, bool on);
 
 // A logo that could not be taken; what() says why.
-class LogoError : public std::runtime_error {
+class LogoError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
-    QString text() const { return QString::fromUtf8(what()); }
+    explicit LogoError(const std::string& text) : UserError(text, QStringLiteral("Business Mono")) {}
 };
 
 // Stores the picture's bytes and length in Info row 1 (adding the row when missing) and

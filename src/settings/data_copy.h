@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/user_error.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -11,10 +13,9 @@ class Database;
 enum class Engine;
 
 // A copy that could not be made; what() names the folder and the reason.
-class CopyError : public std::runtime_error {
+class CopyError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
-    QString text() const { return QString::fromUtf8(what()); }
+    explicit CopyError(const std::string& text) : UserError(text, QStringLiteral("Copy")) {}
 };
 
 // The folder the dated copies go to (Info row 18), as stored; empty when none is set.

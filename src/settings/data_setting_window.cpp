@@ -143,7 +143,7 @@ void DataSettingWindow::copyNow() {
                              Icon::Information);
     } catch (const CopyError& e) {
         setEnabled(true);
-        ctx_.prompter.inform(this, e.text(), QStringLiteral("Copy"), Icon::Critical);
+        ctx_.prompter.inform(this, e.text(), e.caption(), Icon::Critical);
     }
 }
 

@@ -248,7 +248,7 @@ void InfoWindow::browse() {
     try {
         takeLogo(ctx_.db, file);
     } catch (const LogoError& e) {
-        ctx_.prompter.inform(this, e.text(), QStringLiteral("Business Mono"), Icon::Critical);
+        ctx_.prompter.inform(this, e.text(), e.caption(), Icon::Critical);
     } catch (const DbError& e) {
         qCWarning(lcDb).noquote() << e.text();
         ctx_.prompter.inform(this, e.text(), QStringLiteral("Database"), Icon::Critical);
