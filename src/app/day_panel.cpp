@@ -1,6 +1,7 @@
 #include "app/day_panel.h"
 
 #include "ui/app_context.h"
+#include "users/session.h"
 #include "ui/window_host.h"
 
 #include <QBarCategoryAxis>
@@ -23,12 +24,33 @@ QString amount(double v) {
     return QString::number(v, 'f', 0);
 }
 
-QString salesLine(const QString& when, const SalesFigures& f) {
-    return QStringLiteral("%1: %2 %3, %4, profit %5; returns %6, net %7, profit after returns %8")
-        .arg(when)
-        .arg(f.count)
-        .arg(f.count == 1 ? QStringLiteral("invoice") : QStringLiteral("invoices"), amount(f.amount), amount(f.profit),
-             amount(f.returns), amount(f.net()), amount(f.netProfit()));
+QString counted(qint64 n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+}
+
+QString salesLine(const QString& when, const SalesFigures& f, bool withProfit) {
+    if (!withProfit)
+        return QStringLiteral("%1: %2, %3; returns %4, net %5")
+            .arg(when, counted(f.count, "invoice", "invoices"), amount(f.amount), amount(f.returns), amount(f.net()));
+    return QStringLiteral("%1: %2, %3, profit %4; returns %5, net %6, profit after returns %7")
+        .arg(when, counted(f.count, "invoice", "invoices"), amount(f.amount), amount(f.profit), amount(f.returns),
+             amount(f.net()), amount(f.netProfit()));
+}
+
+// The drawer's figure as the sum of its parts; walk-in returns and purchases are named only on a
+// day that had them.
+QString drawerLine(const DrawerCash& c) {
+    QString parts = QStringLiteral("walk-in sales %1").arg(amount(c.walkInSales));
+    const auto part = [&parts](double v, char sign, const char* name) {
+        if (v != 0)
+            parts += QStringLiteral(" %1 %2 %3").arg(QChar::fromLatin1(sign), QString::fromLatin1(name), amount(v));
+    };
+    part(c.walkInReturns, '-', "walk-in returns");
+    part(c.walkInPurchases, '-', "walk-in purchases");
+    part(c.walkInPurchaseReturns, '+', "walk-in purchase returns");
+    parts += QStringLiteral(" + received %1 - paid %2 - expenses %3")
+                 .arg(amount(c.received), amount(c.paid), amount(c.expenses));
+    return QStringLiteral("Cash in the drawer %1 = %2").arg(amount(c.total()), parts);
 }
 
 QString modelList(const QList<ModelStock>& models, bool withCount) {
@@ -62,6 +84,7 @@ DayPanel::DayPanel(AppContext& ctx, QWidget* parent) : QFrame(parent), ctx_(ctx)
     auto* layout = new QVBoxLayout(this);
     sales_ = section(layout, this, QStringLiteral("Sales"), "DaySales");
     payments_ = section(layout, this, QStringLiteral("Payments"), "DayPayments");
+    cash_ = section(layout, this, QStringLiteral("Cash"), "DayCash");
     owed_ = section(layout, this, QStringLiteral("Balances"), "DayOwed");
     stock_ = section(layout, this, QStringLiteral("Stock"), "DayStock");
     models_ = section(layout, this, QStringLiteral("Handsets in stock"), "DayModels");
@@ -84,14 +107,30 @@ void DayPanel::refresh() {
 
 void DayPanel::show(const DayGlance& g) {
     figures_ = g;
-    sales_->setText(salesLine(QStringLiteral("Today"), g.salesToday) + u'\n' +
-                    salesLine(QStringLiteral("This month"), g.salesMonth));
+    // Each figure shows to those whose rights open the report or account of it.
+    const Session& who = ctx_.session;
+    const bool profit = who.can(SaleSection, Right::Reports);
+    const bool stockValue = who.can(PurchaseSection, Right::Reports);
+    const bool customerBalances = who.can(CustomerAccounts, Right::Reports);
+    const bool supplierBalances = who.can(SupplierAccounts, Right::Reports);
+    sales_->setText(salesLine(QStringLiteral("Today"), g.salesToday, profit) + u'\n' +
+                    salesLine(QStringLiteral("This month"), g.salesMonth, profit));
     payments_->setText(
         QStringLiteral("Received today %1, this month %2\nPaid today %3, this month %4")
             .arg(amount(g.receivedToday), amount(g.receivedMonth), amount(g.paidToday), amount(g.paidMonth)));
-    owed_->setText(QStringLiteral("Customers owe %1\nOwed to suppliers %2")
-                       .arg(amount(g.customersOwe), amount(g.owedToSuppliers)));
-    stock_->setText(QStringLiteral("At cost %1\nAt sale price %2").arg(amount(g.stockAtCost), amount(g.stockAtSale)));
+    cash_->setText(QStringLiteral("Expenses today %1, this month %2\n%3")
+                       .arg(amount(g.expensesToday), amount(g.expensesMonth), drawerLine(g.drawer)));
+    owed_->setText((customerBalances ? QStringLiteral("Customers owe %1").arg(amount(g.customersOwe))
+                                     : QStringLiteral("Customers owing: %1").arg(g.customersOwing)) +
+                   u'\n' +
+                   (supplierBalances ? QStringLiteral("Owed to suppliers %1").arg(amount(g.owedToSuppliers))
+                                     : QStringLiteral("Suppliers owed: %1").arg(g.suppliersOwed)));
+    QString stock = QStringLiteral("%1 and %2 in stock")
+                        .arg(counted(g.handsetsInStock, "handset", "handsets"),
+                             counted(g.itemsInStock, "accessory", "accessories"));
+    if (stockValue)
+        stock += QStringLiteral("\nAt cost %1\nAt sale price %2").arg(amount(g.stockAtCost), amount(g.stockAtSale));
+    stock_->setText(stock);
     models_->setText(
         QStringLiteral("Most: %1\nNone left: %2").arg(modelList(g.topModels, true), modelList(g.soldOutModels, false)));
 
@@ -99,23 +138,30 @@ void DayPanel::show(const DayGlance& g) {
     chart->setTitle(QStringLiteral("Last 30 days"));
     chart->legend()->setAlignment(Qt::AlignBottom);
     auto* salesSet = new QBarSet(QStringLiteral("Sales"));
-    auto* profit = new QLineSeries;
-    profit->setName(QStringLiteral("Profit"));
+    // The profit line only for those who may read the profit.
+    QLineSeries* profitLine = profit ? new QLineSeries(chart) : nullptr;
+    if (profitLine)
+        profitLine->setName(QStringLiteral("Profit"));
     QStringList days;
     double top = 0;
     double bottom = 0; // a day sold below cost has a loss to show
     for (int i = 0; i < g.last30Days.size(); ++i) {
         const DaySales& d = g.last30Days.at(i);
         *salesSet << d.amount;
-        profit->append(i, d.profit);
-        days << QString::number(d.date.day());
-        top = std::max({top, d.amount, d.profit});
-        bottom = std::min({bottom, d.amount, d.profit});
+        days << (d.date == g.today ? QStringLiteral("Today") : QString::number(d.date.day()));
+        top = std::max(top, d.amount);
+        bottom = std::min(bottom, d.amount);
+        if (!profitLine)
+            continue;
+        profitLine->append(i, d.profit);
+        top = std::max(top, d.profit);
+        bottom = std::min(bottom, d.profit);
     }
     auto* bars = new QBarSeries;
     bars->append(salesSet);
     chart->addSeries(bars);
-    chart->addSeries(profit);
+    if (profitLine)
+        chart->addSeries(profitLine);
     auto* x = new QBarCategoryAxis;
     x->append(days);
     // Thirty day numbers fit only standing up.

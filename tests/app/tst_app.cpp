@@ -12,6 +12,7 @@
 #include "users/users_windows.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
 #include <QChartView>
 #include <QValueAxis>
 #include <QDir>
@@ -506,10 +507,17 @@ void TestApp::endCommandsEndTheProgram() {
 }
 
 void TestApp::boardShowsTheDayAndRefreshesAfterPosting() {
+    ws_->session.setRight(SaleSection, Right::Reports, true); // the profit is his to read
     QWidget* board = ws_->host.open(QStringLiteral("frmMain"));
     auto* sales = find<QLabel>(board, QStringLiteral("DaySales"));
     QVERIFY(sales);
     QVERIFY(chartScaleShows(board, 0, 4)); // a quiet month still has labels 0 to 4
+    const auto days = find<QChartView>(board, QStringLiteral("DayChart"))->chart()->axes(Qt::Horizontal);
+    QCOMPARE(days.size(), 1);
+    const QStringList labels = qobject_cast<QBarCategoryAxis*>(days.first())->categories();
+    QCOMPARE(labels.size(), 30);
+    QCOMPARE(labels.last(), QStringLiteral("Today"));
+    QCOMPARE(labels.at(28), QString::number(QDate::currentDate().addDays(-1).day()));
     QVERIFY2(sales->text().startsWith(QStringLiteral("Today: 0 invoices, 0, profit 0; returns 0, net 0, profit after "
                                                      "returns 0")),
              qPrintable(sales->text()));
