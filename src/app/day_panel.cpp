@@ -9,7 +9,9 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -62,15 +64,21 @@ QString modelList(const QList<ModelStock>& models, bool withCount) {
     return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
 }
 
-QLabel* section(QVBoxLayout* layout, QWidget* parent, const QString& heading, const char* name) {
+// A heading and its text, in one cell of the panel's grid.
+QLabel* section(QGridLayout* grid, int row, int column, int span, QWidget* parent, const QString& heading,
+                const char* name) {
+    auto* cell = new QVBoxLayout;
+    cell->setSpacing(2);
     auto* title = new QLabel(heading, parent);
     title->setProperty("heading", true);
-    layout->addWidget(title);
+    cell->addWidget(title);
     auto* body = new QLabel(parent);
     body->setObjectName(QString::fromLatin1(name));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(body);
+    cell->addWidget(body);
+    cell->addStretch();
+    grid->addLayout(cell, row, column, 1, span);
     return body;
 }
 
@@ -79,15 +87,19 @@ QLabel* section(QVBoxLayout* layout, QWidget* parent, const QString& heading, co
 DayPanel::DayPanel(AppContext& ctx, QWidget* parent) : QFrame(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("DayPanel"));
     setStyleSheet(QStringLiteral("#DayPanel { background: rgba(255, 255, 255, 215); border-radius: 8px; }"
-                                 "#DayPanel QLabel[heading=\"true\"] { font-weight: bold; margin-top: 6px; }"));
+                                 "#DayPanel QLabel[heading=\"true\"] { font-weight: bold; margin-top: 2px; }"));
     setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);
-    sales_ = section(layout, this, QStringLiteral("Sales"), "DaySales");
-    payments_ = section(layout, this, QStringLiteral("Payments"), "DayPayments");
-    cash_ = section(layout, this, QStringLiteral("Cash"), "DayCash");
-    owed_ = section(layout, this, QStringLiteral("Balances"), "DayOwed");
-    stock_ = section(layout, this, QStringLiteral("Stock"), "DayStock");
-    models_ = section(layout, this, QStringLiteral("Handsets in stock"), "DayModels");
+    // Two columns keep the figures short enough to leave the chart its room, whatever the font.
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(4);
+    sales_ = section(grid, 0, 0, 2, this, QStringLiteral("Sales"), "DaySales");
+    payments_ = section(grid, 1, 0, 1, this, QStringLiteral("Payments"), "DayPayments");
+    owed_ = section(grid, 1, 1, 1, this, QStringLiteral("Balances"), "DayOwed");
+    cash_ = section(grid, 2, 0, 2, this, QStringLiteral("Cash"), "DayCash");
+    stock_ = section(grid, 3, 0, 1, this, QStringLiteral("Stock"), "DayStock");
+    models_ = section(grid, 3, 1, 1, this, QStringLiteral("Handsets in stock"), "DayModels");
+    layout->addLayout(grid);
 
     chart_ = new QChartView(this);
     chart_->setObjectName(QStringLiteral("DayChart"));
@@ -135,9 +147,12 @@ void DayPanel::show(const DayGlance& g) {
         QStringLiteral("Most: %1\nNone left: %2").arg(modelList(g.topModels, true), modelList(g.soldOutModels, false)));
 
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Last 30 days"));
+    // Today is named in the title and stands out among the bars: a word under its bar finds no
+    // room beside thirty standing numbers.
+    chart->setTitle(QStringLiteral("Last 30 days, today %1").arg(QLocale::c().toString(g.today, u"d MMM")));
     chart->legend()->setAlignment(Qt::AlignBottom);
     auto* salesSet = new QBarSet(QStringLiteral("Sales"));
+    salesSet->setSelectedColor(QColor(0xE0, 0x6C, 0x1F));
     // The profit line only for those who may read the profit.
     QLineSeries* profitLine = profit ? new QLineSeries(chart) : nullptr;
     if (profitLine)
@@ -148,7 +163,9 @@ void DayPanel::show(const DayGlance& g) {
     for (int i = 0; i < g.last30Days.size(); ++i) {
         const DaySales& d = g.last30Days.at(i);
         *salesSet << d.amount;
-        days << (d.date == g.today ? QStringLiteral("Today") : QString::number(d.date.day()));
+        days << QString::number(d.date.day());
+        if (d.date == g.today)
+            salesSet->selectBar(i);
         top = std::max(top, d.amount);
         bottom = std::min(bottom, d.amount);
         if (!profitLine)

@@ -13,6 +13,9 @@
 
 #include <QAction>
 #include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QLocale>
 #include <QChartView>
 #include <QValueAxis>
 #include <QDir>
@@ -512,12 +515,16 @@ void TestApp::boardShowsTheDayAndRefreshesAfterPosting() {
     auto* sales = find<QLabel>(board, QStringLiteral("DaySales"));
     QVERIFY(sales);
     QVERIFY(chartScaleShows(board, 0, 4)); // a quiet month still has labels 0 to 4
-    const auto days = find<QChartView>(board, QStringLiteral("DayChart"))->chart()->axes(Qt::Horizontal);
+    QChart* chart = find<QChartView>(board, QStringLiteral("DayChart"))->chart();
+    const QDate today = QDate::currentDate();
+    QCOMPARE(chart->title(), QStringLiteral("Last 30 days, today %1").arg(QLocale::c().toString(today, u"d MMM")));
+    const auto days = chart->axes(Qt::Horizontal);
     QCOMPARE(days.size(), 1);
     const QStringList labels = qobject_cast<QBarCategoryAxis*>(days.first())->categories();
     QCOMPARE(labels.size(), 30);
-    QCOMPARE(labels.last(), QStringLiteral("Today"));
-    QCOMPARE(labels.at(28), QString::number(QDate::currentDate().addDays(-1).day()));
+    QCOMPARE(labels.last(), QString::number(today.day()));
+    const auto* bars = qobject_cast<QBarSeries*>(chart->series().first());
+    QCOMPARE(bars->barSets().first()->selectedBars(), QList<int>{29});
     QVERIFY2(sales->text().startsWith(QStringLiteral("Today: 0 invoices, 0, profit 0; returns 0, net 0, profit after "
                                                      "returns 0")),
              qPrintable(sales->text()));
