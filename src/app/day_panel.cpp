@@ -1,6 +1,7 @@
 #include "app/day_panel.h"
 
 #include "ui/app_context.h"
+#include "users/session.h"
 #include "ui/window_host.h"
 
 #include <QBarCategoryAxis>
@@ -8,7 +9,9 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -23,12 +26,33 @@ QString amount(double v) {
     return QString::number(v, 'f', 0);
 }
 
-QString salesLine(const QString& when, const SalesFigures& f) {
-    return QStringLiteral("%1: %2 %3, %4, profit %5; returns %6, net %7, profit after returns %8")
-        .arg(when)
-        .arg(f.count)
-        .arg(f.count == 1 ? QStringLiteral("invoice") : QStringLiteral("invoices"), amount(f.amount), amount(f.profit),
-             amount(f.returns), amount(f.net()), amount(f.netProfit()));
+QString counted(qint64 n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+}
+
+QString salesLine(const QString& when, const SalesFigures& f, bool withProfit) {
+    if (!withProfit)
+        return QStringLiteral("%1: %2, %3; returns %4, net %5")
+            .arg(when, counted(f.count, "invoice", "invoices"), amount(f.amount), amount(f.returns), amount(f.net()));
+    return QStringLiteral("%1: %2, %3, profit %4; returns %5, net %6, profit after returns %7")
+        .arg(when, counted(f.count, "invoice", "invoices"), amount(f.amount), amount(f.profit), amount(f.returns),
+             amount(f.net()), amount(f.netProfit()));
+}
+
+// The drawer's figure as the sum of its parts; walk-in returns and purchases are named only on a
+// day that had them.
+QString drawerLine(const DrawerCash& c) {
+    QString parts = QStringLiteral("walk-in sales %1").arg(amount(c.walkInSales));
+    const auto part = [&parts](double v, char sign, const char* name) {
+        if (v != 0)
+            parts += QStringLiteral(" %1 %2 %3").arg(QChar::fromLatin1(sign), QString::fromLatin1(name), amount(v));
+    };
+    part(c.walkInReturns, '-', "walk-in returns");
+    part(c.walkInPurchases, '-', "walk-in purchases");
+    part(c.walkInPurchaseReturns, '+', "walk-in purchase returns");
+    parts += QStringLiteral(" + received %1 - paid %2 - expenses %3")
+                 .arg(amount(c.received), amount(c.paid), amount(c.expenses));
+    return QStringLiteral("Cash in the drawer %1 = %2").arg(amount(c.total()), parts);
 }
 
 QString modelList(const QList<ModelStock>& models, bool withCount) {
@@ -40,15 +64,21 @@ QString modelList(const QList<ModelStock>& models, bool withCount) {
     return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
 }
 
-QLabel* section(QVBoxLayout* layout, QWidget* parent, const QString& heading, const char* name) {
+// A heading and its text, in one cell of the panel's grid.
+QLabel* section(QGridLayout* grid, int row, int column, int span, QWidget* parent, const QString& heading,
+                const char* name) {
+    auto* cell = new QVBoxLayout;
+    cell->setSpacing(2);
     auto* title = new QLabel(heading, parent);
     title->setProperty("heading", true);
-    layout->addWidget(title);
+    cell->addWidget(title);
     auto* body = new QLabel(parent);
     body->setObjectName(QString::fromLatin1(name));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(body);
+    cell->addWidget(body);
+    cell->addStretch();
+    grid->addLayout(cell, row, column, 1, span);
     return body;
 }
 
@@ -57,14 +87,19 @@ QLabel* section(QVBoxLayout* layout, QWidget* parent, const QString& heading, co
 DayPanel::DayPanel(AppContext& ctx, QWidget* parent) : QFrame(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("DayPanel"));
     setStyleSheet(QStringLiteral("#DayPanel { background: rgba(255, 255, 255, 215); border-radius: 8px; }"
-                                 "#DayPanel QLabel[heading=\"true\"] { font-weight: bold; margin-top: 6px; }"));
+                                 "#DayPanel QLabel[heading=\"true\"] { font-weight: bold; margin-top: 2px; }"));
     setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);
-    sales_ = section(layout, this, QStringLiteral("Sales"), "DaySales");
-    payments_ = section(layout, this, QStringLiteral("Payments"), "DayPayments");
-    owed_ = section(layout, this, QStringLiteral("Balances"), "DayOwed");
-    stock_ = section(layout, this, QStringLiteral("Stock"), "DayStock");
-    models_ = section(layout, this, QStringLiteral("Handsets in stock"), "DayModels");
+    // Two columns keep the figures short enough to leave the chart its room, whatever the font.
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(4);
+    sales_ = section(grid, 0, 0, 2, this, QStringLiteral("Sales"), "DaySales");
+    payments_ = section(grid, 1, 0, 1, this, QStringLiteral("Payments"), "DayPayments");
+    owed_ = section(grid, 1, 1, 1, this, QStringLiteral("Balances"), "DayOwed");
+    cash_ = section(grid, 2, 0, 2, this, QStringLiteral("Cash"), "DayCash");
+    stock_ = section(grid, 3, 0, 1, this, QStringLiteral("Stock"), "DayStock");
+    models_ = section(grid, 3, 1, 1, this, QStringLiteral("Handsets in stock"), "DayModels");
+    layout->addLayout(grid);
 
     chart_ = new QChartView(this);
     chart_->setObjectName(QStringLiteral("DayChart"));
@@ -84,38 +119,66 @@ void DayPanel::refresh() {
 
 void DayPanel::show(const DayGlance& g) {
     figures_ = g;
-    sales_->setText(salesLine(QStringLiteral("Today"), g.salesToday) + u'\n' +
-                    salesLine(QStringLiteral("This month"), g.salesMonth));
+    // Each figure shows to those whose rights open the report or account of it.
+    const Session& who = ctx_.session;
+    const bool profit = who.can(SaleSection, Right::Reports);
+    const bool stockValue = who.can(PurchaseSection, Right::Reports);
+    const bool customerBalances = who.can(CustomerAccounts, Right::Reports);
+    const bool supplierBalances = who.can(SupplierAccounts, Right::Reports);
+    sales_->setText(salesLine(QStringLiteral("Today"), g.salesToday, profit) + u'\n' +
+                    salesLine(QStringLiteral("This month"), g.salesMonth, profit));
     payments_->setText(
         QStringLiteral("Received today %1, this month %2\nPaid today %3, this month %4")
             .arg(amount(g.receivedToday), amount(g.receivedMonth), amount(g.paidToday), amount(g.paidMonth)));
-    owed_->setText(QStringLiteral("Customers owe %1\nOwed to suppliers %2")
-                       .arg(amount(g.customersOwe), amount(g.owedToSuppliers)));
-    stock_->setText(QStringLiteral("At cost %1\nAt sale price %2").arg(amount(g.stockAtCost), amount(g.stockAtSale)));
+    cash_->setText(QStringLiteral("Expenses today %1, this month %2\n%3")
+                       .arg(amount(g.expensesToday), amount(g.expensesMonth), drawerLine(g.drawer)));
+    owed_->setText((customerBalances ? QStringLiteral("Customers owe %1").arg(amount(g.customersOwe))
+                                     : QStringLiteral("Customers owing: %1").arg(g.customersOwing)) +
+                   u'\n' +
+                   (supplierBalances ? QStringLiteral("Owed to suppliers %1").arg(amount(g.owedToSuppliers))
+                                     : QStringLiteral("Suppliers owed: %1").arg(g.suppliersOwed)));
+    QString stock = QStringLiteral("%1 and %2 in stock")
+                        .arg(counted(g.handsetsInStock, "handset", "handsets"),
+                             counted(g.itemsInStock, "accessory", "accessories"));
+    if (stockValue)
+        stock += QStringLiteral("\nAt cost %1\nAt sale price %2").arg(amount(g.stockAtCost), amount(g.stockAtSale));
+    stock_->setText(stock);
     models_->setText(
         QStringLiteral("Most: %1\nNone left: %2").arg(modelList(g.topModels, true), modelList(g.soldOutModels, false)));
 
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Last 30 days"));
+    // Today is named in the title and stands out among the bars: a word under its bar finds no
+    // room beside thirty standing numbers.
+    chart->setTitle(QStringLiteral("Last 30 days, today %1").arg(QLocale::c().toString(g.today, u"d MMM")));
     chart->legend()->setAlignment(Qt::AlignBottom);
     auto* salesSet = new QBarSet(QStringLiteral("Sales"));
-    auto* profit = new QLineSeries;
-    profit->setName(QStringLiteral("Profit"));
+    salesSet->setSelectedColor(QColor(0xE0, 0x6C, 0x1F));
+    // The profit line only for those who may read the profit.
+    QLineSeries* profitLine = profit ? new QLineSeries(chart) : nullptr;
+    if (profitLine)
+        profitLine->setName(QStringLiteral("Profit"));
     QStringList days;
     double top = 0;
     double bottom = 0; // a day sold below cost has a loss to show
     for (int i = 0; i < g.last30Days.size(); ++i) {
         const DaySales& d = g.last30Days.at(i);
         *salesSet << d.amount;
-        profit->append(i, d.profit);
         days << QString::number(d.date.day());
-        top = std::max({top, d.amount, d.profit});
-        bottom = std::min({bottom, d.amount, d.profit});
+        if (d.date == g.today)
+            salesSet->selectBar(i);
+        top = std::max(top, d.amount);
+        bottom = std::min(bottom, d.amount);
+        if (!profitLine)
+            continue;
+        profitLine->append(i, d.profit);
+        top = std::max(top, d.profit);
+        bottom = std::min(bottom, d.profit);
     }
     auto* bars = new QBarSeries;
     bars->append(salesSet);
     chart->addSeries(bars);
-    chart->addSeries(profit);
+    if (profitLine)
+        chart->addSeries(profitLine);
     auto* x = new QBarCategoryAxis;
     x->append(days);
     // Thirty day numbers fit only standing up.

@@ -11,8 +11,9 @@ namespace velkor {
 
 struct AppContext;
 
-// The day at a glance beside the board's buttons: sales, payments, what is owed, the stock's
-// value, the models most and least in stock, and a chart of the last 30 days.
+// The day at a glance beside the board's buttons: sales, payments, expenses and the drawer's
+// cash, what is owed, the stock, the models most and least in stock, and a chart of the last
+// 30 days. Money figures of reports and accounts show only to users with the rights to them.
 class DayPanel : public QFrame {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ private:
     DayGlance figures_;
     QLabel* sales_ = nullptr;
     QLabel* payments_ = nullptr;
+    QLabel* cash_ = nullptr;
     QLabel* owed_ = nullptr;
     QLabel* stock_ = nullptr;
     QLabel* models_ = nullptr;

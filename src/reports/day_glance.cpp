@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <tuple>
+
 namespace velkor {
 
 namespace {
@@ -53,11 +55,58 @@ double paymentsBetween(Database& db, const QString& ledger, const QString& colum
         .toDouble();
 }
 
-double positiveBalances(Database& db, const QString& partyTable) {
+// The hand entries of both ledgers on [from, to], summed over the customer ledger's column and
+// the supplier ledger's column that the account windows show under one caption.
+double handEntriesBetween(Database& db, const QString& customerColumn, const QString& supplierColumn, const QDate& from,
+                          const QDate& to) {
+    return paymentsBetween(db, QStringLiteral("CustAcc"), customerColumn, from, to) +
+           paymentsBetween(db, QStringLiteral("SuppAcc"), supplierColumn, from, to);
+}
+
+// The lines of the documents of counter parties dated within [from, to]. The party's present
+// kind decides, as it decides the party's ledger.
+double walkInBetween(Database& db, const QString& master, const QString& lines, const QString& number,
+                     const QString& partyCode, const QString& partyTable, const QDate& from, const QDate& to) {
     return db
-        .scalar(
-            QStringLiteral("SELECT COALESCE(SUM(Balance), 0) FROM %1 WHERE Typ = 0 AND Balance > 0").arg(partyTable))
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(l.Net), 0) FROM %1 h JOIN %2 l ON l.%3 = h.%3 "
+                               "WHERE h.Dat >= ? AND h.Dat <= ? AND h.%4 IN (SELECT %4 FROM %5 WHERE Typ = 1)")
+                    .arg(master, lines, number, partyCode, partyTable),
+                {from, to})
         .toDouble();
+}
+
+double expensesBetween(Database& db, const QDate& from, const QDate& to) {
+    return db
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Expenses WHERE Dat >= ? AND Dat <= ?"), {from, to})
+        .toDouble();
+}
+
+DrawerCash drawerOf(Database& db, const QDate& day) {
+    DrawerCash c;
+    const QString sales = QStringLiteral("InvNo"), purchases = QStringLiteral("Crd");
+    const QString customers = QStringLiteral("Customer"), suppliers = QStringLiteral("Supplier");
+    c.walkInSales = walkInBetween(db, QStringLiteral("InvM"), QStringLiteral("Invoice"), sales, QStringLiteral("CID"),
+                                  customers, day, day);
+    c.walkInReturns = walkInBetween(db, QStringLiteral("InvR"), QStringLiteral("InvoiceR"), sales,
+                                    QStringLiteral("CID"), customers, day, day);
+    c.walkInPurchases = walkInBetween(db, QStringLiteral("PurchM"), QStringLiteral("Purchase"), purchases,
+                                      QStringLiteral("SID"), suppliers, day, day);
+    c.walkInPurchaseReturns = walkInBetween(db, QStringLiteral("PRetM"), QStringLiteral("PReturn"), purchases,
+                                            QStringLiteral("SID"), suppliers, day, day);
+    c.received = handEntriesBetween(db, QStringLiteral("AmtRec"), QStringLiteral("AmtDue"), day, day);
+    c.paid = handEntriesBetween(db, QStringLiteral("AmtDue"), QStringLiteral("AmtPaid"), day, day);
+    c.expenses = expensesBetween(db, day, day);
+    return c;
+}
+
+// The sum and the number of the positive balances of regular parties.
+std::pair<double, qint64> positiveBalances(Database& db, const QString& partyTable) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT COALESCE(SUM(Balance), 0), COUNT(*) FROM %1 WHERE Typ = 0 AND Balance > 0")
+                    .arg(partyTable));
+    if (!q.next())
+        return {0, 0};
+    return {q.value(0).toDouble(), q.value(1).toLongLong()};
 }
 
 QList<ModelStock> modelRows(Database& db, const QString& sql) {
@@ -80,14 +129,21 @@ DayGlance computeDayGlance(Database& db, const QDate& today) {
     g.paidToday = paymentsBetween(db, QStringLiteral("SuppAcc"), QStringLiteral("AmtPaid"), today, today);
     g.receivedMonth = paymentsBetween(db, QStringLiteral("CustAcc"), QStringLiteral("AmtRec"), monthStart, today);
     g.paidMonth = paymentsBetween(db, QStringLiteral("SuppAcc"), QStringLiteral("AmtPaid"), monthStart, today);
-    g.customersOwe = positiveBalances(db, QStringLiteral("Customer"));
-    g.owedToSuppliers = positiveBalances(db, QStringLiteral("Supplier"));
+    g.expensesToday = expensesBetween(db, today, today);
+    g.expensesMonth = expensesBetween(db, monthStart, today);
+    g.drawer = drawerOf(db, today);
+    std::tie(g.customersOwe, g.customersOwing) = positiveBalances(db, QStringLiteral("Customer"));
+    std::tie(g.owedToSuppliers, g.suppliersOwed) = positiveBalances(db, QStringLiteral("Supplier"));
 
-    QSqlQuery stock = db.exec(
-        QStringLiteral("SELECT COALESCE(SUM(Qty * Cost), 0), COALESCE(SUM(Qty * Sale), 0) FROM Devices WHERE Qty > 0"));
+    QSqlQuery stock = db.exec(QStringLiteral("SELECT COALESCE(SUM(Qty * Cost), 0), COALESCE(SUM(Qty * Sale), 0), "
+                                             "COALESCE(SUM(CASE WHEN ITM = 0 THEN Qty ELSE 0 END), 0), "
+                                             "COALESCE(SUM(CASE WHEN ITM = 0 THEN 0 ELSE Qty END), 0) "
+                                             "FROM Devices WHERE Qty > 0"));
     if (stock.next()) {
         g.stockAtCost = stock.value(0).toDouble();
         g.stockAtSale = stock.value(1).toDouble();
+        g.handsetsInStock = stock.value(2).toLongLong();
+        g.itemsInStock = stock.value(3).toLongLong();
     }
     // Handsets are devices with ITM 0; each is one unit.
     g.topModels = modelRows(db, QStringLiteral("SELECT COALESCE(c.CName, ''), m.MdName, SUM(d.Qty) AS n "

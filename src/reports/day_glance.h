@@ -31,6 +31,22 @@ struct DaySales {
     double profit = 0;
 };
 
+// What the cash drawer should hold at the end of one day: walk-in trade (documents of counter
+// parties) is paid in cash at the counter, hand entries in the account windows are payments,
+// and expenses are paid from the drawer.
+struct DrawerCash {
+    double walkInSales = 0;
+    double walkInReturns = 0;         // paid back to walk-in buyers
+    double walkInPurchases = 0;       // paid to walk-in sellers
+    double walkInPurchaseReturns = 0; // taken back from walk-in sellers
+    double received = 0;              // "Recovery" entries of both account windows
+    double paid = 0;                  // "Payments" entries of both account windows
+    double expenses = 0;
+    double total() const {
+        return walkInSales - walkInReturns - walkInPurchases + walkInPurchaseReturns + received - paid - expenses;
+    }
+};
+
 // The shop's day at a glance, as the button board shows it.
 struct DayGlance {
     QDate today;
@@ -40,10 +56,17 @@ struct DayGlance {
     double paidToday = 0;     // payments made to suppliers
     double receivedMonth = 0;
     double paidMonth = 0;
+    double expensesToday = 0;
+    double expensesMonth = 0;
+    DrawerCash drawer;          // today's
     double customersOwe = 0;    // positive balances of regular customers
     double owedToSuppliers = 0; // positive balances of regular suppliers
+    qint64 customersOwing = 0;  // how many regular customers owe
+    qint64 suppliersOwed = 0;   // how many regular suppliers are owed
     double stockAtCost = 0;
     double stockAtSale = 0;
+    qint64 handsetsInStock = 0;
+    qint64 itemsInStock = 0;         // units of accessories
     QList<ModelStock> topModels;     // the five models with most handsets in stock
     QList<ModelStock> soldOutModels; // models whose handsets are all gone
     QList<DaySales> last30Days;      // oldest first, one entry per day, days without sales at 0

@@ -12,6 +12,10 @@
 #include "users/users_windows.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QLocale>
 #include <QChartView>
 #include <QValueAxis>
 #include <QDir>
@@ -506,10 +510,21 @@ void TestApp::endCommandsEndTheProgram() {
 }
 
 void TestApp::boardShowsTheDayAndRefreshesAfterPosting() {
+    ws_->session.setRight(SaleSection, Right::Reports, true); // the profit is his to read
     QWidget* board = ws_->host.open(QStringLiteral("frmMain"));
     auto* sales = find<QLabel>(board, QStringLiteral("DaySales"));
     QVERIFY(sales);
     QVERIFY(chartScaleShows(board, 0, 4)); // a quiet month still has labels 0 to 4
+    QChart* chart = find<QChartView>(board, QStringLiteral("DayChart"))->chart();
+    const QDate today = QDate::currentDate();
+    QCOMPARE(chart->title(), QStringLiteral("Last 30 days, today %1").arg(QLocale::c().toString(today, u"d MMM")));
+    const auto days = chart->axes(Qt::Horizontal);
+    QCOMPARE(days.size(), 1);
+    const QStringList labels = qobject_cast<QBarCategoryAxis*>(days.first())->categories();
+    QCOMPARE(labels.size(), 30);
+    QCOMPARE(labels.last(), QString::number(today.day()));
+    const auto* bars = qobject_cast<QBarSeries*>(chart->series().first());
+    QCOMPARE(bars->barSets().first()->selectedBars(), QList<int>{29});
     QVERIFY2(sales->text().startsWith(QStringLiteral("Today: 0 invoices, 0, profit 0; returns 0, net 0, profit after "
                                                      "returns 0")),
              qPrintable(sales->text()));

@@ -65,6 +65,7 @@ class DayGlanceTest : public QObject {
 private slots:
     void figuresOfAKnownHistory();
     void salesNetOfReturns();
+    void drawerAfterADayAtTheCounter();
     void emptyShopIsAllZero();
 };
 
@@ -156,6 +157,67 @@ void DayGlanceTest::salesNetOfReturns() {
     QCOMPARE(g.salesMonth.netProfit(), 700.0);
 }
 
+// Walk-in trade is cash at the counter, a regular customer's sale is not; hand entries of both
+// account windows and the day's expenses go through the drawer.
+void DayGlanceTest::drawerAfterADayAtTheCounter() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'Nokia')"));
+    db.exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (2, 'N105', 1)"));
+    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Balance, Typ) VALUES (1, 'Counter Sale', 0, 1)"));
+    db.exec(QStringLiteral("INSERT INTO Supplier (SID, SName, Balance, Typ) VALUES (1, 'Counter Purchase', 0, 1)"));
+    const QDate yesterday = kToday.addDays(-1);
+    const Line h1{"H1", "490154203237518", 2, 1, 1000, 1200, 0}, h2{"H2", "356938035643809", 2, 1, 800, 1100, 0},
+        h3{"H3", "352099001761481", 2, 1, 900, 1000, 0}, used{"H4", "012345678901237", 2, 1, 500, 700, 0},
+        chg{"CHG", "", 2, 10, 300, 450, 1};
+    post(db, DocumentType::Purchase, 5, {h1, h2, h3, chg}, QDate(2026, 10, 1));
+    post(db, DocumentType::SaleInvoice, 1, {{"CHG", "", 2, 1, 300, 450, 1}}, yesterday);
+    // Today: a used handset bought over the counter and given back, two walk-in sales, one of
+    // them returned, and a sale on account.
+    post(db, DocumentType::Purchase, 1, {used}, kToday);
+    // A purchase return line is priced at the cost, as the window enters it.
+    post(db, DocumentType::PurchaseReturn, 1, {{"H4", "012345678901237", 2, 1, 700, 500, 0}}, kToday);
+    post(db, DocumentType::SaleInvoice, 1, {h1, {"CHG", "", 2, 2, 300, 450, 1}}, kToday);
+    post(db, DocumentType::SaleInvoice, 1, {h2}, kToday);
+    post(db, DocumentType::SaleInvoice, 7, {h3}, kToday);
+    post(db, DocumentType::SaleReturn, 1, {h2}, kToday);
+    saveHandEntry(db, PartySide::Customer, {std::nullopt, 0, 7, QStringLiteral("cash"), 600, 0}, kToday);
+    saveHandEntry(db, PartySide::Customer, {std::nullopt, 0, 7, QStringLiteral("lent"), 0, 50}, kToday);
+    saveHandEntry(db, PartySide::Customer, {std::nullopt, 0, 7, QStringLiteral("cash"), 300, 0}, yesterday);
+    saveHandEntry(db, PartySide::Supplier, {std::nullopt, 0, 5, QStringLiteral("paid"), 0, 2000}, kToday);
+    saveHandEntry(db, PartySide::Supplier, {std::nullopt, 0, 5, QStringLiteral("refund"), 100, 0}, kToday);
+    db.exec(QStringLiteral("INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount) VALUES "
+                           "(1, ?, 1, 'Shop', 'tea', 250), (2, ?, 2, 'Power', 'bill', 150), "
+                           "(3, ?, 2, 'Power', 'bill', 1000)"),
+            {kToday, kToday, yesterday});
+
+    const DayGlance g = computeDayGlance(db, kToday);
+    QCOMPARE(g.salesToday.count, 3);
+    QCOMPARE(g.salesToday.amount, 1200.0 + 2 * 450 + 1100 + 1000); // 4200
+    QCOMPARE(g.salesToday.returns, 1100.0);
+    QCOMPARE(g.salesToday.net(), 3100.0);
+    QCOMPARE(g.salesToday.netProfit(), 200.0 + 2 * 150 + 300 + 100 - 300); // 600
+    QCOMPARE(g.expensesToday, 400.0);
+    QCOMPARE(g.expensesMonth, 1400.0);
+    const DrawerCash& c = g.drawer;
+    QCOMPARE(c.walkInSales, 2100.0 + 1100);
+    QCOMPARE(c.walkInReturns, 1100.0);
+    QCOMPARE(c.walkInPurchases, 500.0);
+    QCOMPARE(c.walkInPurchaseReturns, 500.0);
+    QCOMPARE(c.received, 600.0 + 100);
+    QCOMPARE(c.paid, 50.0 + 2000);
+    QCOMPARE(c.expenses, 400.0);
+    QCOMPARE(c.total(), 3200.0 - 1100 - 500 + 500 + 700 - 2050 - 400); // 350
+    // Customer 7 owes 1000 - 600 + 50 - 300; supplier 5 is owed 5700 - 2000 + 100.
+    QCOMPARE(g.customersOwing, 1);
+    QCOMPARE(g.customersOwe, 150.0);
+    QCOMPARE(g.suppliersOwed, 1);
+    QCOMPARE(g.owedToSuppliers, 3800.0);
+    // H2 came back; seven of the ten chargers are left.
+    QCOMPARE(g.handsetsInStock, 1);
+    QCOMPARE(g.itemsInStock, 7);
+}
+
 void DayGlanceTest::emptyShopIsAllZero() {
     TestDatabase tdb;
     const DayGlance g = computeDayGlance(tdb.db(), kToday);
@@ -163,6 +225,8 @@ void DayGlanceTest::emptyShopIsAllZero() {
     QCOMPARE(g.salesMonth.amount, 0.0);
     QCOMPARE(g.salesMonth.returns, 0.0);
     QCOMPARE(g.stockAtSale, 0.0);
+    QCOMPARE(g.expensesMonth, 0.0);
+    QCOMPARE(g.drawer.total(), 0.0);
     QVERIFY(g.topModels.isEmpty());
     QCOMPARE(g.last30Days.size(), 30);
 }
