@@ -2,6 +2,7 @@
 #include "data/connection_url.h"
 #include "data/dialect.h"
 #include "data/schema.h"
+#include "data/trade_model.h"
 
 #include <libpq-fe.h>
 
@@ -19,8 +20,12 @@ namespace {
 
 // The tables whose rows make a device's stock: its four kinds of lines and the device itself.
 const QStringList& stockTables() {
-    static const QStringList tables{QStringLiteral("Purchase"), QStringLiteral("PReturn"), QStringLiteral("Invoice"),
-                                    QStringLiteral("InvoiceR"), QStringLiteral("Devices")};
+    static const QStringList tables = [] {
+        QStringList t;
+        for (const TradeKind& k : tradeKinds())
+            t << k.lineTable;
+        return t << QStringLiteral("Devices");
+    }();
     return tables;
 }
 
