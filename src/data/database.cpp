@@ -18,6 +18,9 @@ namespace velkor {
 
 namespace {
 
+// A scalar is its statement's first column.
+constexpr int kScalarColumn = 0;
+
 // The tables whose rows make a device's stock: its four kinds of lines and the device itself.
 const QStringList& stockTables() {
     static const QStringList tables = [] {
@@ -623,7 +626,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& binds) const {
     QVariant value;
     read(sql, binds, [&](QSqlQuery& q) {
         if (q.next())
-            value = q.value(0);
+            value = q.value(kScalarColumn);
     });
     return value;
 }

@@ -47,6 +47,18 @@ struct StoredDocumentHeader {
 qint64 highestDocumentNumber(Database& db, const DocumentViewKind& kind);
 // The header of document `number`, or nothing when it has no stored line.
 std::optional<StoredDocumentHeader> storedDocumentHeader(Database& db, const DocumentViewKind& kind, qint64 number);
+// The columns of the lines statement, in its order.
+enum DocumentLineColumn : int {
+    LineNumberColumn = 0,
+    LineDeviceColumn,
+    LineCompanyColumn,
+    LineModelColumn,
+    LineImei1Column,
+    LineImei2Column,
+    LineQtyColumn,
+    LineCostColumn,
+    LineNetColumn,
+};
 // The lines shown in the view's grid; the document number is its one bound value.
 QString documentLinesStatement(const DocumentViewKind& kind);
 // Sum of the lines' Net.
