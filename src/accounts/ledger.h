@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/trade_model.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -7,8 +9,6 @@
 namespace velkor {
 
 class Database;
-
-enum class PartySide { Customer, Supplier };
 
 // Names that differ between the customer and the supplier ledger.
 struct LedgerNames {

@@ -2,6 +2,7 @@
 #include "data/connection_url.h"
 #include "data/dialect.h"
 #include "data/schema.h"
+#include "data/trade_model.h"
 
 #include <libpq-fe.h>
 
@@ -17,10 +18,17 @@ namespace velkor {
 
 namespace {
 
+// A scalar is its statement's first column.
+constexpr int kScalarColumn = 0;
+
 // The tables whose rows make a device's stock: its four kinds of lines and the device itself.
 const QStringList& stockTables() {
-    static const QStringList tables{QStringLiteral("Purchase"), QStringLiteral("PReturn"), QStringLiteral("Invoice"),
-                                    QStringLiteral("InvoiceR"), QStringLiteral("Devices")};
+    static const QStringList tables = [] {
+        QStringList t;
+        for (const TradeKind& k : tradeKinds())
+            t << k.lineTable;
+        return t << QStringLiteral("Devices");
+    }();
     return tables;
 }
 
@@ -618,7 +626,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& binds) const {
     QVariant value;
     read(sql, binds, [&](QSqlQuery& q) {
         if (q.next())
-            value = q.value(0);
+            value = q.value(kScalarColumn);
     });
     return value;
 }

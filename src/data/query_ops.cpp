@@ -54,12 +54,20 @@ void insertRows(Database& db, const QString& head, const std::vector<QVariantLis
     });
 }
 
+namespace {
+// These helpers read their statement's columns by place, as their contracts state: the value
+// asked for comes first; a list item's code comes first and its name second.
+constexpr int kValueColumn = 0;
+constexpr int kCodeColumn = 0;
+constexpr int kNameColumn = 1;
+} // namespace
+
 QVariant lookupValue(Database& db, const QString& table, const QString& field, const QString& condition,
                      const QVariantList& binds) {
     QVariant value = 0;
     db.read(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(field, table, condition), binds, [&](QSqlQuery& q) {
         if (q.next())
-            value = q.value(0);
+            value = q.value(kValueColumn);
     });
     return value;
 }
@@ -71,7 +79,7 @@ QVariant lastValue(Database& db, const QString& table, const QString& field, con
     db.read(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(field, table, condition, order), binds,
             [&](QSqlQuery& q) {
                 while (q.next()) {
-                    last = q.value(0);
+                    last = q.value(kValueColumn);
                     any = true;
                 }
             });
@@ -94,9 +102,10 @@ QStringList listItems(Database& db, const QString& statement, bool withCode, boo
     QStringList items;
     while (q.next()) {
         if (withCode)
-            items << cellText(q.value(0)).trimmed() + QStringLiteral("     ") + q.value(1).toString().trimmed();
+            items << cellText(q.value(kCodeColumn)).trimmed() + QStringLiteral("     ") +
+                         q.value(kNameColumn).toString().trimmed();
         else
-            items << q.value(0).toString();
+            items << q.value(kValueColumn).toString();
     }
     if (!items.isEmpty() && blankFirst)
         items.prepend(QString());
@@ -128,7 +137,7 @@ double sumColumn(Database& db, const QString& statement, const QVariantList& bin
     double sum = 0;
     while (q.next()) {
         double v;
-        if (numericValue(q.value(0), v))
+        if (numericValue(q.value(kValueColumn), v))
             sum += v;
     }
     return sum;

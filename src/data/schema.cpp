@@ -1,5 +1,6 @@
 #include "data/schema.h"
 #include "data/database.h"
+#include "data/trade_model.h"
 
 #include <QHash>
 #include <utility>
@@ -23,15 +24,19 @@ std::vector<ColumnDef> partyColumns(const char* code, const char* name) {
             {"CNIC", T::Text},  {"Balance", T::Integer}, {"Typ", T::Integer}};
 }
 
-std::vector<ColumnDef> headerColumns(const char* number, const char* party, const char* name) {
-    return {{number, T::Integer}, {"Dat", T::Date},     {party, T::Integer}, {name, T::Text},      {"Address", T::Text},
-            {"CNIC", T::Text},    {"Contact", T::Text}, {"STime", T::Time},  {"USRID", T::Integer}};
+std::vector<ColumnDef> headerColumns(const TradeKind& k) {
+    return {{k.numberColumn, T::Integer}, {"Dat", T::Date},     {k.partyCode, T::Integer},
+            {k.partyName, T::Text},       {"Address", T::Text}, {"CNIC", T::Text},
+            {"Contact", T::Text},         {"STime", T::Time},   {"USRID", T::Integer}};
 }
 
-std::vector<ColumnDef> lineColumns(const char* number, std::initializer_list<ColumnDef> extra) {
-    std::vector<ColumnDef> c{{"SNO", T::Integer}, {number, T::Integer}, {"Rndt", T::Text}, {"Cost", T::Real},
-                             {"Sale", T::Real},   {"Qty", T::Integer},  {"Net", T::Real}};
-    c.insert(c.end(), extra);
+std::vector<ColumnDef> lineColumns(const TradeKind& k) {
+    std::vector<ColumnDef> c{{"SNO", T::Integer}, {k.numberColumn, T::Integer}, {"Rndt", T::Text}, {"Cost", T::Real},
+                             {"Sale", T::Real},   {"Qty", T::Integer},          {"Net", T::Real}};
+    if (k.lineHasItm)
+        c.push_back({"ITM", T::Integer});
+    if (k.lineHasProfit)
+        c.push_back({"Profit", T::Real});
     return c;
 }
 
@@ -52,133 +57,125 @@ std::vector<ColumnDef> ledgerColumns(const char* party, const char* lowering) {
 }
 
 struct IndexDef {
-    const char* table;
-    const char* columns;
+    QString table;
+    QString columns;
     bool unique;
 };
 
 // Keys are unique (two workstations can never store the same number twice);
 // every lookup column has an index.
-const IndexDef kIndexes[] = {
-    {"Info", "nbr", true},
-    {"usr", "UsrID", true},
-    {"usr", "Login", false},
-    {"UsrRight", "UsrID, Sect", false},
-    {"Company", "CMP", true},
-    {"DevModels", "MdID", true},
-    {"DevModels", "Cmp", false},
-    {"Supplier", "SID", true},
-    {"Supplier", "Typ", false},
-    {"Customer", "CID", true},
-    {"Customer", "Typ", false},
-    {"Devices", "RNDT", true},
-    {"Devices", "IME1", false},
-    {"Devices", "IME2", false},
-    {"Devices", "IME3", false},
-    {"Devices", "IME4", false},
-    {"Devices", "CMP, MDID", false},
-    {"PurchM", "Crd", true},
-    {"PurchM", "SID", false},
-    {"PurchM", "Dat", false},
-    {"PRetM", "Crd", true},
-    {"PRetM", "SID", false},
-    {"PRetM", "Dat", false},
-    {"InvM", "InvNo", true},
-    {"InvM", "CID", false},
-    {"InvM", "Dat", false},
-    {"InvR", "InvNo", true},
-    {"InvR", "CID", false},
-    {"InvR", "Dat", false},
-    {"Purchase", "Crd, SNO", false},
-    {"PReturn", "Crd, SNO", false},
-    {"Invoice", "InvNo, SNO", false},
-    {"InvoiceR", "InvNo, SNO", false},
-    {"TempPurch", "CompN, SNO", false},
-    {"TempPurch", "SNO", false},
-    {"TempPurch", "RNDT", false},
-    {"TempPR", "CompN, SNO", false},
-    {"TempPR", "SNO", false},
-    {"TempPR", "RNDT", false},
-    {"TempInv", "CompN, SNO", false},
-    {"TempInv", "SNO", false},
-    {"TempInv", "RNDT", false},
-    {"TempSR", "CompN, SNO", false},
-    {"TempSR", "SNO", false},
-    {"TempSR", "RNDT", false},
-    {"SuppAcc", "SID, Dat, SNO, RefNo", false},
-    {"SuppAcc", "SID, SNO", false},
-    {"SuppAcc", "RefNo, LOC", false},
-    {"CustAcc", "CID, Dat, SNO, RefNo", false},
-    {"CustAcc", "CID, SNO", false},
-    {"CustAcc", "RefNo, LOC", false},
-    {"Bank", "BID", true},
-    {"BStat", "BID, Nbr", false},
-    {"BStat", "Nbr", true},
-    {"ExpHead", "EHead", true},
-    {"Expenses", "SNO", true},
-    {"Expenses", "Dat", false},
-    {"Expenses", "EHead", false},
-};
+const std::vector<IndexDef>& indexes() {
+    static const std::vector<IndexDef> all = [] {
+        std::vector<IndexDef> ix{
+            {"Info", "nbr", true},           {"usr", "UsrID", true},
+            {"usr", "Login", false},         {"UsrRight", "UsrID, Sect", false},
+            {"Company", "CMP", true},        {"DevModels", "MdID", true},
+            {"DevModels", "Cmp", false},     {"Supplier", "SID", true},
+            {"Supplier", "Typ", false},      {"Customer", "CID", true},
+            {"Customer", "Typ", false},      {"Devices", "RNDT", true},
+            {"Devices", "IME1", false},      {"Devices", "IME2", false},
+            {"Devices", "IME3", false},      {"Devices", "IME4", false},
+            {"Devices", "CMP, MDID", false},
+        };
+        for (const TradeKind& k : tradeKinds()) {
+            ix.push_back({k.masterTable, k.numberColumn, true});
+            ix.push_back({k.masterTable, k.partyCode, false});
+            ix.push_back({k.masterTable, QStringLiteral("Dat"), false});
+        }
+        for (const TradeKind& k : tradeKinds())
+            ix.push_back({k.lineTable, k.numberColumn + QStringLiteral(", SNO"), false});
+        for (const TradeKind& k : tradeKinds()) {
+            ix.push_back({k.pendingTable, QStringLiteral("CompN, SNO"), false});
+            ix.push_back({k.pendingTable, QStringLiteral("SNO"), false});
+            ix.push_back({k.pendingTable, QStringLiteral("RNDT"), false});
+        }
+        ix.insert(ix.end(), {
+                                {"SuppAcc", "SID, Dat, SNO, RefNo", false},
+                                {"SuppAcc", "SID, SNO", false},
+                                {"SuppAcc", "RefNo, LOC", false},
+                                {"CustAcc", "CID, Dat, SNO, RefNo", false},
+                                {"CustAcc", "CID, SNO", false},
+                                {"CustAcc", "RefNo, LOC", false},
+                                {"Bank", "BID", true},
+                                {"BStat", "BID, Nbr", false},
+                                {"BStat", "Nbr", true},
+                                {"ExpHead", "EHead", true},
+                                {"Expenses", "SNO", true},
+                                {"Expenses", "Dat", false},
+                                {"Expenses", "EHead", false},
+                            });
+        return ix;
+    }();
+    return all;
+}
 
 struct ViewDef {
-    const char* name;
-    const char* sql;
+    QString name;
+    QString sql;
 };
 
-// Column order matters where the program reads by position (QDevDetail).
-const ViewDef kViews[] = {
-    {"QDevDetail",
-     "SELECT d.RNDT AS RNDT, d.PName AS PName, d.CMP AS CMP, c.CName AS CName, d.MDID AS MDid, m.MdName AS MdName, "
-     "d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, d.Qty AS Qty, d.Cost AS Cost, d.Sale AS Sale, "
-     "d.ITM AS ITM FROM Devices d LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID"},
-    {"QStockIn",
-     "SELECT h.Crd AS Crd, h.Dat AS Dat, h.STime AS STime, h.SID AS SID, h.SName AS SName, h.Address AS Address, "
-     "h.CNIC AS CNIC, h.Contact AS Contact, h.USRID AS USRID, l.SNO AS SNO, l.Rndt AS Rndt, d.PName AS PName, "
-     "d.CMP AS CMP, c.CName AS CmpName, d.MDID AS MDid, m.MdName AS MdName, l.Qty AS Qty, l.Cost AS Cost, "
-     "l.Sale AS Sale, d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, l.Net AS Net, l.ITM AS ITM "
-     "FROM Purchase l INNER JOIN PurchM h ON h.Crd = l.Crd LEFT JOIN Devices d ON d.RNDT = l.Rndt "
-     "LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID"},
-    {"QStockCard", "SELECT * FROM QStockIn"},
-    {"QStockRet",
-     "SELECT h.Crd AS Crd, h.Dat AS Dat, h.STime AS STime, h.SID AS SID, h.SName AS SName, h.Address AS Address, "
-     "h.CNIC AS CNIC, h.Contact AS Contact, h.USRID AS USRID, l.SNO AS SNO, l.Rndt AS Rndt, d.PName AS PName, "
-     "d.CMP AS CMP, c.CName AS CmpName, d.MDID AS MDid, m.MdName AS MdName, l.Qty AS Qty, l.Cost AS Cost, "
-     "l.Sale AS Sale, d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, l.Net AS Net, d.ITM AS ITM "
-     "FROM PReturn l INNER JOIN PRetM h ON h.Crd = l.Crd LEFT JOIN Devices d ON d.RNDT = l.Rndt "
-     "LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID"},
-    {"QInvoice",
-     "SELECT h.InvNo AS InvNo, h.Dat AS Dat, h.STime AS STime, h.CID AS CID, h.CName AS CName, h.Address AS Address, "
-     "h.CNIC AS CNIC, h.Contact AS Contact, h.USRID AS USRID, l.SNO AS SNO, l.Rndt AS Rndt, d.PName AS PName, "
-     "d.CMP AS CMP, c.CName AS CmpName, d.MDID AS MDid, m.MdName AS MdName, l.Qty AS Qty, l.Cost AS Cost, "
-     "l.Sale AS Sale, d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, l.Net AS Net, d.ITM AS ITM, "
-     "l.Profit AS Profit "
-     "FROM Invoice l INNER JOIN InvM h ON h.InvNo = l.InvNo LEFT JOIN Devices d ON d.RNDT = l.Rndt "
-     "LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID"},
-    {"QInvoiceR",
-     "SELECT h.InvNo AS InvNo, h.Dat AS Dat, h.STime AS STime, h.CID AS CID, h.CName AS CName, h.Address AS Address, "
-     "h.CNIC AS CNIC, h.Contact AS Contact, h.USRID AS USRID, l.SNO AS SNO, l.Rndt AS Rndt, d.PName AS PName, "
-     "d.CMP AS CMP, c.CName AS CmpName, d.MDID AS MDid, m.MdName AS MdName, l.Qty AS Qty, l.Cost AS Cost, "
-     "l.Sale AS Sale, d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, l.Net AS Net, d.ITM AS ITM "
-     "FROM InvoiceR l INNER JOIN InvR h ON h.InvNo = l.InvNo LEFT JOIN Devices d ON d.RNDT = l.Rndt "
-     "LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID"},
-    // A device's stock: what it held when its older documents were emptied, and its lines.
-    {"QtyNet", "SELECT t.RNDT AS RNDT, SUM(t.Q) AS NetQty FROM ("
-               "SELECT RNDT AS RNDT, Qty AS Q FROM StockOpening UNION ALL SELECT Rndt, Qty FROM Purchase "
-               "UNION ALL SELECT Rndt, Qty FROM InvoiceR UNION ALL SELECT Rndt, -Qty FROM Invoice "
-               "UNION ALL SELECT Rndt, -Qty FROM PReturn) t GROUP BY t.RNDT"},
-    {"QStockTotal",
-     "SELECT c.CName AS CName, m.MdName AS MdName, d.PName AS PName, d.Qty AS Qty, d.Cost AS Cost, d.Sale AS Sale, "
-     "d.Qty * d.Cost AS CostTotal, d.Qty * d.Sale AS SaleTotal FROM Devices d LEFT JOIN Company c ON c.CMP = d.CMP "
-     "LEFT JOIN DevModels m ON m.MdID = d.MDID WHERE d.Qty > 0"},
-    // A party's balance is the running balance of its last ledger entry.
-    // Read per party through the (party, serial) index: one probe, however long the ledger.
-    {"QSuppAccBal",
-     "SELECT s.SID AS SID, (SELECT a.Balance FROM SuppAcc a WHERE a.SID = s.SID ORDER BY a.SNO DESC LIMIT 1) AS Bal "
-     "FROM Supplier s WHERE EXISTS (SELECT 1 FROM SuppAcc e WHERE e.SID = s.SID)"},
-    {"QCustAccBal",
-     "SELECT c.CID AS CID, (SELECT a.Balance FROM CustAcc a WHERE a.CID = c.CID ORDER BY a.SNO DESC LIMIT 1) AS Bal "
-     "FROM Customer c WHERE EXISTS (SELECT 1 FROM CustAcc e WHERE e.CID = c.CID)"},
-};
+// A kind's lines with their header and device, as reopening, printing, the views, the reports
+// and the device search read them.
+QString linesViewSql(const TradeKind& k) {
+    return QStringLiteral(
+               "SELECT h.%1 AS %1, h.Dat AS Dat, h.STime AS STime, h.%2 AS %2, h.%3 AS %3, h.Address AS Address, "
+               "h.CNIC AS CNIC, h.Contact AS Contact, h.USRID AS USRID, l.SNO AS SNO, l.Rndt AS Rndt, "
+               "d.PName AS PName, d.CMP AS CMP, c.CName AS CmpName, d.MDID AS MDid, m.MdName AS MdName, "
+               "l.Qty AS Qty, l.Cost AS Cost, l.Sale AS Sale, d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, "
+               "d.IME4 AS IME4, l.Net AS Net, %4.ITM AS ITM%5 "
+               "FROM %6 l INNER JOIN %7 h ON h.%1 = l.%1 LEFT JOIN Devices d ON d.RNDT = l.Rndt "
+               "LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON m.MdID = d.MDID")
+        .arg(k.numberColumn, k.partyCode, k.partyName, k.lineHasItm ? QStringLiteral("l") : QStringLiteral("d"),
+             k.lineHasProfit ? QStringLiteral(", l.Profit AS Profit") : QString(), k.lineTable, k.masterTable);
+}
+
+// A device's stock: what it held when its older documents were emptied, and its lines.
+QString stockViewSql() {
+    QString sql = QStringLiteral("SELECT t.RNDT AS RNDT, SUM(t.Q) AS NetQty FROM (SELECT RNDT AS RNDT, Qty AS Q FROM "
+                                 "StockOpening");
+    for (const TradeKind* k : tradeKindsByStock())
+        sql += QStringLiteral(" UNION ALL SELECT Rndt, %1 FROM %2")
+                   .arg(k->stockSign < 0 ? QStringLiteral("-Qty") : QStringLiteral("Qty"), k->lineTable);
+    return sql + QStringLiteral(") t GROUP BY t.RNDT");
+}
+
+// In creation order: a view comes after the views it reads.
+const std::vector<ViewDef>& views() {
+    static const std::vector<ViewDef> all = [] {
+        std::vector<ViewDef> v{
+            {"QDevDetail", "SELECT d.RNDT AS RNDT, d.PName AS PName, d.CMP AS CMP, c.CName AS CName, d.MDID AS MDid, "
+                           "m.MdName AS MdName, "
+                           "d.IME1 AS IME1, d.IME2 AS IME2, d.IME3 AS IME3, d.IME4 AS IME4, d.Qty AS Qty, d.Cost AS "
+                           "Cost, d.Sale AS Sale, "
+                           "d.ITM AS ITM FROM Devices d LEFT JOIN Company c ON c.CMP = d.CMP LEFT JOIN DevModels m ON "
+                           "m.MdID = d.MDID"},
+        };
+        for (const TradeKind& k : tradeKinds()) {
+            v.push_back({k.linesView, linesViewSql(k)});
+            if (k.cardView != k.linesView)
+                v.push_back({k.cardView, QStringLiteral("SELECT * FROM ") + k.linesView});
+        }
+        v.push_back({QStringLiteral("QtyNet"), stockViewSql()});
+        v.insert(v.end(),
+                 {
+                     {"QStockTotal", "SELECT c.CName AS CName, m.MdName AS MdName, d.PName AS PName, d.Qty AS Qty, "
+                                     "d.Cost AS Cost, d.Sale AS Sale, "
+                                     "d.Qty * d.Cost AS CostTotal, d.Qty * d.Sale AS SaleTotal FROM Devices d LEFT "
+                                     "JOIN Company c ON c.CMP = d.CMP "
+                                     "LEFT JOIN DevModels m ON m.MdID = d.MDID WHERE d.Qty > 0"},
+                     // A party's balance is the running balance of its last ledger entry.
+                     // Read per party through the (party, serial) index: one probe, however long the ledger.
+                     {"QSuppAccBal", "SELECT s.SID AS SID, (SELECT a.Balance FROM SuppAcc a WHERE a.SID = s.SID ORDER "
+                                     "BY a.SNO DESC LIMIT 1) AS Bal "
+                                     "FROM Supplier s WHERE EXISTS (SELECT 1 FROM SuppAcc e WHERE e.SID = s.SID)"},
+                     {"QCustAccBal", "SELECT c.CID AS CID, (SELECT a.Balance FROM CustAcc a WHERE a.CID = c.CID ORDER "
+                                     "BY a.SNO DESC LIMIT 1) AS Bal "
+                                     "FROM Customer c WHERE EXISTS (SELECT 1 FROM CustAcc e WHERE e.CID = c.CID)"},
+                 });
+        return v;
+    }();
+    return all;
+}
 
 QString createTableSql(const Database& db, const TableDef& t) {
     QStringList cols;
@@ -188,9 +185,9 @@ QString createTableSql(const Database& db, const TableDef& t) {
 }
 
 QString indexName(const IndexDef& ix) {
-    QString cols = QString::fromLatin1(ix.columns);
+    QString cols = ix.columns;
     cols.remove(u' ').replace(u',', u'_');
-    return QStringLiteral("ix_%1_%2").arg(QString::fromLatin1(ix.table), cols).toLower();
+    return QStringLiteral("ix_%1_%2").arg(ix.table, cols).toLower();
 }
 
 // Text that ignores case needs the citext extension on PostgreSQL. Adding it takes a right a
@@ -213,10 +210,9 @@ void createTablesAndIndexes(Database& db) {
         requireCitext(db);
     for (const TableDef& t : schemaTables())
         db.exec(createTableSql(db, t));
-    for (const IndexDef& ix : kIndexes)
+    for (const IndexDef& ix : indexes())
         db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(ix),
-                         QString::fromLatin1(ix.table), QString::fromLatin1(ix.columns)));
+                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(ix), ix.table, ix.columns));
     // The settings rows every part of the program updates; flags 1 to 6 print the heading.
     for (int nbr : {1, 2, 3, 4, 5, 6, 9, 18}) {
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Info WHERE nbr = ?"), {nbr}).toInt() == 0)
@@ -235,11 +231,10 @@ void createViews(Database& db) {
     // A view may read a table that a later migration brought.
     createMissingTables(db);
     const bool pg = db.engine() == Engine::PostgreSQL;
-    for (auto it = std::rbegin(kViews); it != std::rend(kViews); ++it)
-        db.exec(QStringLiteral("DROP VIEW IF EXISTS %1%2")
-                    .arg(QString::fromLatin1(it->name), pg ? QStringLiteral(" CASCADE") : QString()));
-    for (const ViewDef& v : kViews)
-        db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(QString::fromLatin1(v.name), QString::fromLatin1(v.sql)));
+    for (auto it = views().rbegin(); it != views().rend(); ++it)
+        db.exec(QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(it->name, pg ? QStringLiteral(" CASCADE") : QString()));
+    for (const ViewDef& v : views())
+        db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(v.name, v.sql));
 }
 
 // Settling counter parties visits only unsettled entries; empty party balances are
@@ -269,8 +264,8 @@ void createDeviceNames(Database& db) {
 
 // A device's stock is summed from its lines by the index alone.
 void createStockIndexes(Database& db) {
-    for (const char* table : {"Purchase", "PReturn", "Invoice", "InvoiceR"}) {
-        const QString t = QString::fromLatin1(table);
+    for (const TradeKind& k : tradeKinds()) {
+        const QString& t = k.lineTable;
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_rndt_qty ON %2 (Rndt, Qty)").arg(t.toLower(), t));
         db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_%1_rndt").arg(t.toLower()));
     }
@@ -351,17 +346,19 @@ void createStockOpening(Database& db) {
 void widenComputerTags(Database& db) {
     if (db.engine() != Engine::PostgreSQL)
         return;
-    for (const char* table : {"TempPurch", "TempPR", "TempInv", "TempSR", "PendSession"})
+    QStringList tables;
+    for (const TradeKind& k : tradeKinds())
+        tables << k.pendingTable;
+    for (const QString& table : tables << QStringLiteral("PendSession"))
         db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN CompN TYPE %2")
-                    .arg(QString::fromLatin1(table), db.dialect().columnType(ColumnType::ComputerTag)));
+                    .arg(table, db.dialect().columnType(ColumnType::ComputerTag)));
 }
 
 // A device's lines by document number: whether a document after a given one holds the device
 // is one seek. The quantity stays in the index, so stock is still summed by the index alone.
 void createLineDeviceIndexes(Database& db) {
-    for (const auto& [table, number] : {std::pair{"Purchase", "Crd"}, std::pair{"PReturn", "Crd"},
-                                        std::pair{"Invoice", "InvNo"}, std::pair{"InvoiceR", "InvNo"}}) {
-        const QString t = QString::fromLatin1(table), n = QString::fromLatin1(number);
+    for (const TradeKind& k : tradeKinds()) {
+        const QString &t = k.lineTable, &n = k.numberColumn;
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_rndt_%2_qty ON %3 (Rndt, %4, Qty)")
                     .arg(t.toLower(), n.toLower(), t, n));
         db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_%1_rndt_qty").arg(t.toLower()));
@@ -399,80 +396,86 @@ const Migration kMigrations[] = {
 } // namespace
 
 const std::vector<TableDef>& schemaTables() {
-    static const std::vector<TableDef> tables = {
-        {"Info",
-         {{"nbr", T::Integer}, {"Vallu", T::Text}, {"Vallu2", T::Text}, {"Picture", T::Blob}, {"FileLength", T::Text}}},
-        {"usr", {{"UsrID", T::Integer}, {"Login", T::Text}, {"PW", T::Text}}},
-        {"UsrRight",
-         {{"UsrID", T::Integer},
-          {"Sect", T::Integer},
-          {"Sv", T::Integer},
-          {"EDt", T::Integer},
-          {"dlt", T::Integer},
-          {"RPt", T::Integer}}},
-        {"Company", {{"CMP", T::Integer}, {"CName", T::Text}}},
-        {"DevModels", {{"MdID", T::Integer}, {"MdName", T::Text}, {"Cmp", T::Integer}}},
-        {"Supplier", partyColumns("SID", "SName")},
-        {"Customer", partyColumns("CID", "CName")},
-        {"Devices",
-         {{"RNDT", T::Text},
-          {"PName", T::Text},
-          {"CMP", T::Integer},
-          {"MDID", T::Integer},
-          {"Cost", T::Real},
-          {"Sale", T::Real},
-          {"IME1", T::Text},
-          {"IME2", T::Text},
-          {"IME3", T::Text},
-          {"IME4", T::Text},
-          {"ITM", T::Integer},
-          {"Qty", T::Integer}}},
-        {"PurchM", headerColumns("Crd", "SID", "SName")},
-        {"PRetM", headerColumns("Crd", "SID", "SName")},
-        {"InvM", headerColumns("InvNo", "CID", "CName")},
-        {"InvR", headerColumns("InvNo", "CID", "CName")},
-        {"Purchase", lineColumns("Crd", {{"ITM", T::Integer}})},
-        {"PReturn", lineColumns("Crd", {})},
-        {"Invoice", lineColumns("InvNo", {{"Profit", T::Real}})},
-        {"InvoiceR", lineColumns("InvNo", {})},
-        {"TempPurch", pendingLineColumns()},
-        {"TempPR", pendingLineColumns()},
-        {"TempInv", pendingLineColumns()},
-        {"TempSR", pendingLineColumns()},
-        {"SuppAcc", ledgerColumns("SID", "AmtPaid")},
-        {"CustAcc", ledgerColumns("CID", "AmtRec")},
-        {"Bank", {{"BID", T::Integer}, {"Name", T::Text}, {"AccNo", T::Text}, {"PhNo", T::Text}, {"AcTitle", T::Text}}},
-        {"BStat",
-         {{"Nbr", T::Integer},
-          {"BID", T::Integer},
-          {"Dat", T::Date},
-          {"Detail", T::Text},
-          {"Deposite", T::Real},
-          {"Withdrawal", T::Real},
-          {"Bal", T::Real}}},
-        {"ExpHead", {{"EHead", T::Integer}, {"HName", T::Text}}},
-        {"Expenses",
-         {{"SNO", T::Integer},
-          {"Dat", T::Date},
-          {"EHead", T::Integer},
-          {"HName", T::Text},
-          {"Details", T::Text},
-          {"Amount", T::Real}}},
-        {"SchemaVersion", {{"Version", T::Integer}}},
-        // A device's quantity on hand carried over from emptied documents (unique by RNDT).
-        {"StockOpening", {{"RNDT", T::Text}, {"Qty", T::Integer}}},
-        // Per document header table, the highest document number ever emptied: ledger entries
-        // up to it may have no document.
-        {"EmptiedDocuments", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
-        {"EmptiedEntries", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
-    };
+    static const std::vector<TableDef> tables = [] {
+        std::vector<TableDef> t = {
+            {"Info",
+             {{"nbr", T::Integer},
+              {"Vallu", T::Text},
+              {"Vallu2", T::Text},
+              {"Picture", T::Blob},
+              {"FileLength", T::Text}}},
+            {"usr", {{"UsrID", T::Integer}, {"Login", T::Text}, {"PW", T::Text}}},
+            {"UsrRight",
+             {{"UsrID", T::Integer},
+              {"Sect", T::Integer},
+              {"Sv", T::Integer},
+              {"EDt", T::Integer},
+              {"dlt", T::Integer},
+              {"RPt", T::Integer}}},
+            {"Company", {{"CMP", T::Integer}, {"CName", T::Text}}},
+            {"DevModels", {{"MdID", T::Integer}, {"MdName", T::Text}, {"Cmp", T::Integer}}},
+            {"Supplier", partyColumns("SID", "SName")},
+            {"Customer", partyColumns("CID", "CName")},
+            {"Devices",
+             {{"RNDT", T::Text},
+              {"PName", T::Text},
+              {"CMP", T::Integer},
+              {"MDID", T::Integer},
+              {"Cost", T::Real},
+              {"Sale", T::Real},
+              {"IME1", T::Text},
+              {"IME2", T::Text},
+              {"IME3", T::Text},
+              {"IME4", T::Text},
+              {"ITM", T::Integer},
+              {"Qty", T::Integer}}},
+        };
+        for (const TradeKind& k : tradeKinds())
+            t.push_back({k.masterTable, headerColumns(k)});
+        for (const TradeKind& k : tradeKinds())
+            t.push_back({k.lineTable, lineColumns(k)});
+        for (const TradeKind& k : tradeKinds())
+            t.push_back({k.pendingTable, pendingLineColumns()});
+        t.insert(
+            t.end(),
+            {
+                {"SuppAcc", ledgerColumns("SID", "AmtPaid")},
+                {"CustAcc", ledgerColumns("CID", "AmtRec")},
+                {"Bank",
+                 {{"BID", T::Integer}, {"Name", T::Text}, {"AccNo", T::Text}, {"PhNo", T::Text}, {"AcTitle", T::Text}}},
+                {"BStat",
+                 {{"Nbr", T::Integer},
+                  {"BID", T::Integer},
+                  {"Dat", T::Date},
+                  {"Detail", T::Text},
+                  {"Deposite", T::Real},
+                  {"Withdrawal", T::Real},
+                  {"Bal", T::Real}}},
+                {"ExpHead", {{"EHead", T::Integer}, {"HName", T::Text}}},
+                {"Expenses",
+                 {{"SNO", T::Integer},
+                  {"Dat", T::Date},
+                  {"EHead", T::Integer},
+                  {"HName", T::Text},
+                  {"Details", T::Text},
+                  {"Amount", T::Real}}},
+                {"SchemaVersion", {{"Version", T::Integer}}},
+                // A device's quantity on hand carried over from emptied documents (unique by RNDT).
+                {"StockOpening", {{"RNDT", T::Text}, {"Qty", T::Integer}}},
+                // Per document header table, the highest document number ever emptied: ledger entries
+                // up to it may have no document.
+                {"EmptiedDocuments", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
+                {"EmptiedEntries", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
+            });
+        return t;
+    }();
     return tables;
 }
 
 QStringList schemaViews() {
     QStringList names;
-    for (const ViewDef& v : kViews)
-        names << QString::fromLatin1(v.name);
+    for (const ViewDef& v : views())
+        names << v.name;
     return names;
 }
 
@@ -505,9 +508,9 @@ void upgradeSchema(Database& db) {
 }
 
 void runDataUpdate(Database& db) {
-    for (const char* table : {"TempInv", "TempPR", "TempPurch", "TempSR"})
+    for (const TradeKind& k : tradeKinds())
         db.tryExec(QStringLiteral("ALTER TABLE %1 ADD COLUMN CompN %2")
-                       .arg(QString::fromLatin1(table), db.dialect().columnType(ColumnType::ComputerTag)));
+                       .arg(k.pendingTable, db.dialect().columnType(ColumnType::ComputerTag)));
 }
 
 QString canonicalColumnName(const QString& name) {

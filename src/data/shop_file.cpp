@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStorageInfo>
 #include <QUuid>
 
@@ -52,7 +53,7 @@ void ensureShopFileIntact(Database& db) {
         return;
     QStringList faults;
     for (const QSqlRecord& r : db.rows(QStringLiteral("PRAGMA quick_check(5)")))
-        faults << r.value(0).toString();
+        faults << r.value(QStringLiteral("quick_check")).toString();
     if (faults.size() == 1 && faults.first() == QLatin1String("ok"))
         return;
     throw DbError(QStringLiteral("the file is damaged (%1). Put back the latest copy.")
@@ -116,7 +117,10 @@ void useRollbackJournal(const QString& path) {
         } else {
             QSqlQuery q(copy);
             if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !q.next() ||
-                q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+                q.record()
+                        .value(QStringLiteral("journal_mode"))
+                        .toString()
+                        .compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
                 error = q.lastError().text().isEmpty() ? QStringLiteral("the copy keeps its log mode")
                                                        : q.lastError().text();
             q.finish();

@@ -99,7 +99,8 @@ void post(Database& db, DocumentType type, qint64 party, const char* name, const
 void createDemoShop(Database& db) {
     Transaction tx(db);
     // A shop that already trades is left as it is.
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM PurchM")).toInt() > 0)
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tradeKind(DocumentType::Purchase).masterTable))
+            .toInt() > 0)
         return;
     for (const Model& m : kModels) {
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Company WHERE CMP = ?"), {m.company}).toInt() == 0)
@@ -161,9 +162,14 @@ bool isDemoShop(Database& db) {
 }
 
 bool holdsShopData(Database& db) {
-    for (const char* table : {"usr", "Company", "DevModels", "Devices", "PurchM", "PRetM", "InvM", "InvR", "CustAcc",
-                              "SuppAcc", "Bank", "BStat", "ExpHead", "Expenses"})
-        if (db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QString::fromLatin1(table))).isValid())
+    QStringList tables{QStringLiteral("usr"), QStringLiteral("Company"), QStringLiteral("DevModels"),
+                       QStringLiteral("Devices")};
+    for (const TradeKind& k : tradeKinds())
+        tables << k.masterTable;
+    tables << QStringLiteral("CustAcc") << QStringLiteral("SuppAcc") << QStringLiteral("Bank")
+           << QStringLiteral("BStat") << QStringLiteral("ExpHead") << QStringLiteral("Expenses");
+    for (const QString& table : std::as_const(tables))
+        if (db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isValid())
             return true;
     // Every new shop has its walk-in parties; a regular party is the shop's own.
     for (const char* table : {"Customer", "Supplier"})

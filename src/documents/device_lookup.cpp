@@ -12,8 +12,9 @@ namespace {
 // Codes of the devices whose name holds the typed text, after the cursor when there is one,
 // in (name, code) order: the index gives that order, so the engine stops after `count`.
 QString byNameAfter(bool cursor) {
-    return QStringLiteral("SELECT d.RNDT, d.PName FROM Devices d WHERE d.PName IN (SELECT PName FROM DevNames "
-                          "WHERE %1)%2 ORDER BY d.PName, d.RNDT LIMIT ?")
+    return QStringLiteral(
+               "SELECT d.RNDT AS RNDT, d.PName AS PName FROM Devices d WHERE d.PName IN (SELECT PName FROM DevNames "
+               "WHERE %1)%2 ORDER BY d.PName, d.RNDT LIMIT ?")
         .arg(Dialect::like(QStringLiteral("PName")),
              cursor ? QStringLiteral(" AND (d.PName > ? OR (d.PName = ? AND d.RNDT > ?))") : QString());
 }
@@ -62,8 +63,8 @@ GridData DeviceFinder::page(int count) {
         binds << lastName_ << lastName_ << lastCode_;
     }
     if (more_) {
-        lastName_ = named.last().value(1).toString();
-        lastCode_ = named.last().value(0).toString();
+        lastName_ = named.last().value(QStringLiteral("PName")).toString();
+        lastCode_ = named.last().value(QStringLiteral("RNDT")).toString();
         // A device without a name is found by code only, and given on the first page.
         where += QStringLiteral(" AND (PName < ? OR (PName = ? AND RNDT <= ?)%1)")
                      .arg(first ? QStringLiteral(" OR PName IS NULL") : QString());

@@ -42,6 +42,14 @@ constexpr std::pair<DocField, const char*> kControls[] = {
     {F::deviceCode, "Text17"}, {F::itemName, "Text18"},   {F::quantity, "Text19"},   {F::amount, "Text20"},
 };
 
+// The Purchase keeps its clock-less header under other label names.
+QString partyTypeLabelName(DocumentType type) {
+    return type == DocumentType::Purchase ? QStringLiteral("Label13") : QStringLiteral("Label14");
+}
+QString balanceCaptionLabelName(DocumentType type) {
+    return type == DocumentType::Purchase ? QStringLiteral("Label10_4") : QStringLiteral("Label10_6");
+}
+
 // Where Left and Up move the focus from a field.
 struct KeyMove {
     DocField from, to;
@@ -140,10 +148,10 @@ void DocumentWindow::buildFields() {
     number_ = caption({}, this, QStringLiteral("Label4"));
     date_ = caption({}, this, QStringLiteral("Label5"));
     balance_ = caption(QStringLiteral("0"), this, QStringLiteral("Label6"));
-    balanceCaption_ = caption(QStringLiteral("Balance"), this, k.balanceCaptionLabel);
+    balanceCaption_ = caption(QStringLiteral("Balance"), this, balanceCaptionLabelName(k.type));
     if (k.hasClock)
         clock_ = caption({}, this, QStringLiteral("Label13"));
-    partyTypeLabel_ = caption(QStringLiteral("-99"), this, k.partyTypeLabel);
+    partyTypeLabel_ = caption(QStringLiteral("-99"), this, partyTypeLabelName(k.type));
     partyTypeLabel_->hide();
 
     auto* head = new QHBoxLayout;
@@ -536,15 +544,9 @@ bool DocumentWindow::handleKey(DocField f, QKeyEvent* k) {
 }
 
 void registerDocumentWindows(WindowHost& host) {
-    const std::pair<const char*, DocumentType> windows[] = {
-        {"frmStockIn", DocumentType::Purchase},
-        {"frmStockRet", DocumentType::PurchaseReturn},
-        {"frmInvoice", DocumentType::SaleInvoice},
-        {"frmSaleRet", DocumentType::SaleReturn},
-    };
-    for (const auto& [name, type] : windows) {
-        const DocumentType t = type;
-        host.registerWindow(QString::fromLatin1(name), [t](AppContext& c) { return new DocumentWindow(c, t); });
+    for (const TradeKind& k : tradeKinds()) {
+        const DocumentType t = k.type;
+        host.registerWindow(documentKind(t).windowName, [t](AppContext& c) { return new DocumentWindow(c, t); });
     }
 }
 

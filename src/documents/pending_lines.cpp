@@ -23,26 +23,41 @@ QString nonNull(const QString& s) {
     return s.isNull() ? QStringLiteral("") : s;
 }
 
-PendingLine readLine(const QSqlQuery& q) {
-    PendingLine l;
-    l.sno = q.value(0).toLongLong();
-    l.rndt = q.value(1).toString();
-    l.pname = q.value(2).toString();
-    l.cmp = q.value(3).toLongLong();
-    l.cname = q.value(4).toString();
-    l.mdid = q.value(5).toLongLong();
-    l.mdname = q.value(6).toString();
-    l.qty = q.value(7).toDouble();
-    l.cost = q.value(8).toDouble();
-    l.sale = q.value(9).toDouble();
-    l.ime1 = q.value(10).toString();
-    l.ime2 = q.value(11).toString();
-    l.ime3 = q.value(12).toString();
-    l.ime4 = q.value(13).toString();
-    l.net = q.value(14).toDouble();
-    l.itm = q.value(15).toLongLong();
-    return l;
-}
+// The columns of a pending line, found by name once per statement.
+struct LineColumns {
+    int sno, rndt, pname, cmp, cname, mdid, mdname, qty, cost, sale, ime1, ime2, ime3, ime4, net, itm;
+
+    explicit LineColumns(const QSqlRecord& r)
+        : sno(r.indexOf(QStringLiteral("SNO"))), rndt(r.indexOf(QStringLiteral("RNDT"))),
+          pname(r.indexOf(QStringLiteral("PName"))), cmp(r.indexOf(QStringLiteral("CMP"))),
+          cname(r.indexOf(QStringLiteral("CName"))), mdid(r.indexOf(QStringLiteral("MDID"))),
+          mdname(r.indexOf(QStringLiteral("MDName"))), qty(r.indexOf(QStringLiteral("Qty"))),
+          cost(r.indexOf(QStringLiteral("Cost"))), sale(r.indexOf(QStringLiteral("Sale"))),
+          ime1(r.indexOf(QStringLiteral("IME1"))), ime2(r.indexOf(QStringLiteral("IME2"))),
+          ime3(r.indexOf(QStringLiteral("IME3"))), ime4(r.indexOf(QStringLiteral("IME4"))),
+          net(r.indexOf(QStringLiteral("Net"))), itm(r.indexOf(QStringLiteral("ITM"))) {}
+
+    PendingLine read(const QSqlQuery& q) const {
+        PendingLine l;
+        l.sno = q.value(sno).toLongLong();
+        l.rndt = q.value(rndt).toString();
+        l.pname = q.value(pname).toString();
+        l.cmp = q.value(cmp).toLongLong();
+        l.cname = q.value(cname).toString();
+        l.mdid = q.value(mdid).toLongLong();
+        l.mdname = q.value(mdname).toString();
+        l.qty = q.value(qty).toDouble();
+        l.cost = q.value(cost).toDouble();
+        l.sale = q.value(sale).toDouble();
+        l.ime1 = q.value(ime1).toString();
+        l.ime2 = q.value(ime2).toString();
+        l.ime3 = q.value(ime3).toString();
+        l.ime4 = q.value(ime4).toString();
+        l.net = q.value(net).toDouble();
+        l.itm = q.value(itm).toLongLong();
+        return l;
+    }
+};
 
 } // namespace
 
@@ -115,8 +130,9 @@ std::vector<PendingLine> pendingLines(Database& db, DocumentType type, const QSt
                        "Net, ITM FROM %1 WHERE CompN = ? ORDER BY SNO")
             .arg(table(type)),
         {tag}, [&](QSqlQuery& q) {
+            const LineColumns columns(q.record());
             while (q.next())
-                out.push_back(readLine(q));
+                out.push_back(columns.read(q));
         });
     return out;
 }
@@ -137,7 +153,8 @@ PendingTotals pendingTotals(Database& db, DocumentType type, const QString& tag)
 QString pendingGridStatement(DocumentType type) {
     if (type == DocumentType::Purchase)
         return QStringLiteral("SELECT SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, IME1, IME2, IME3, "
-                              "IME4, Net, ITM FROM TempPurch WHERE CompN = ? ORDER BY SNO DESC");
+                              "IME4, Net, ITM FROM %1 WHERE CompN = ? ORDER BY SNO DESC")
+            .arg(table(type));
     return QStringLiteral("SELECT SNO, RNDT, PName AS \"Product Name\", CMP, CName AS \"Company\", MDID, "
                           "MDName AS \"Model Name\", Qty, Cost, Sale, IME1, IME2, IME3, IME4, Net, ITM "
                           "FROM %1 WHERE CompN = ? ORDER BY SNO DESC")
@@ -145,13 +162,19 @@ QString pendingGridStatement(DocumentType type) {
 }
 
 bool pendingColumnShown(DocumentType type, int column) {
-    static const bool purchase[17] = {false, true, true, true, false, true, false, true, true,
-                                      true,  true, true, true, true,  true, true,  true};
-    static const bool fromStock[17] = {false, true, true, true, false, true,  false, true, true,
-                                       false, true, true, true, false, false, true,  false};
-    if (column < 0 || column > 16)
+    // The grid statement's columns, in its order.
+    static const QStringList columns{
+        QStringLiteral("SNO"),   QStringLiteral("RNDT"), QStringLiteral("PName"),  QStringLiteral("CMP"),
+        QStringLiteral("CName"), QStringLiteral("MDID"), QStringLiteral("MDName"), QStringLiteral("Qty"),
+        QStringLiteral("Cost"),  QStringLiteral("Sale"), QStringLiteral("IME1"),   QStringLiteral("IME2"),
+        QStringLiteral("IME3"),  QStringLiteral("IME4"), QStringLiteral("Net"),    QStringLiteral("ITM")};
+    static const QStringList hiddenInPurchase{QStringLiteral("CMP"), QStringLiteral("MDID")};
+    static const QStringList hiddenFromStock{QStringLiteral("CMP"),  QStringLiteral("MDID"), QStringLiteral("Cost"),
+                                             QStringLiteral("IME3"), QStringLiteral("IME4"), QStringLiteral("ITM")};
+    if (column < 1 || column > columns.size())
         return false;
-    return type == DocumentType::Purchase ? purchase[column] : fromStock[column];
+    const QStringList& hidden = type == DocumentType::Purchase ? hiddenInPurchase : hiddenFromStock;
+    return !hidden.contains(columns.at(column - 1));
 }
 
 qint64 nextPendingLineNumber(Database& db, DocumentType type) {
@@ -179,13 +202,14 @@ bool imeiInStock(Database& db, const QString& imei, const QString& ownCode) {
 std::optional<QString> pendingPurchaseHolder(Database& db, const QString& imei, const QString& ownTag,
                                              const QString& ownCode) {
     const QList<QSqlRecord> rows = db.rows(
-        QStringLiteral("SELECT t.CompN FROM TempPurch t WHERE (t.IME1 = ? OR t.IME2 = ? OR t.IME3 = ? OR t.IME4 = ?) "
-                       "AND NOT (t.CompN = ? AND t.RNDT = ?) AND ") +
+        QStringLiteral("SELECT t.CompN AS CompN FROM %1 t WHERE (t.IME1 = ? OR t.IME2 = ? OR t.IME3 = ? OR t.IME4 = ?) "
+                       "AND NOT (t.CompN = ? AND t.RNDT = ?) AND ")
+                .arg(table(DocumentType::Purchase)) +
             pendingLineHolds(db, DocumentType::Purchase, QStringLiteral("t")) + QStringLiteral(" ORDER BY t.SNO"),
         {imei, imei, imei, imei, nonNull(ownTag), nonNull(ownCode), nonNull(ownTag)});
     if (rows.isEmpty())
         return std::nullopt;
-    return rows.first().value(0).toString();
+    return rows.first().value(QStringLiteral("CompN")).toString();
 }
 
 bool imeiOnPendingPurchase(Database& db, const QString& imei, const QString& ownTag, const QString& ownCode) {

@@ -64,8 +64,15 @@ void writePartyRow(Database& db, const DocumentKind& k, const PostingInput& in) 
                {in.partyCode, name, address, cnic, contact});
 }
 
-// What a line stores on its device row: PName, CMP, MDID, IME1 to IME4, Cost, Sale; prices
-// as whole numbers.
+// The device columns a line writes, in the order of deviceValues().
+const QStringList& deviceColumns() {
+    static const QStringList columns{QStringLiteral("PName"), QStringLiteral("CMP"),  QStringLiteral("MDID"),
+                                     QStringLiteral("IME1"),  QStringLiteral("IME2"), QStringLiteral("IME3"),
+                                     QStringLiteral("IME4"),  QStringLiteral("Cost"), QStringLiteral("Sale")};
+    return columns;
+}
+
+// What a line stores on its device row (deviceColumns()); prices as whole numbers.
 QVariantList deviceValues(const DocumentKind& k, const PendingLine& l) {
     const double cost = double(roundHalfEven(k.pricesSwapped ? l.sale : l.cost));
     const double sale = double(roundHalfEven(k.pricesSwapped ? l.cost : l.sale));
@@ -109,8 +116,9 @@ QSet<QString> devicesOfLaterDocuments(Database& db, const DocumentKind& own, qin
         return later;
     const QList<QSqlRecord> moment = db.rows(
         QStringLiteral("SELECT Dat, STime FROM %1 WHERE %2 = ?").arg(own.masterTable, own.numberColumn), {number});
-    const QDate dat = Dialect::readDate(moment.value(0).value(0));
-    const QTime time = Dialect::readTime(moment.value(0).value(1));
+    const QSqlRecord saved = moment.isEmpty() ? QSqlRecord() : moment.first();
+    const QDate dat = Dialect::readDate(saved.value(QStringLiteral("Dat")));
+    const QTime time = Dialect::readTime(saved.value(QStringLiteral("STime")));
     forEachSlice(codes.size(), [&](qsizetype first, qsizetype count) {
         QStringList selects;
         QVariantList binds;
@@ -131,11 +139,12 @@ QSet<QString> devicesOfLaterDocuments(Database& db, const DocumentKind& own, qin
                 }
             }
             // The code's place in the list, not the code, comes back.
-            selects << QStringLiteral("SELECT %1 WHERE %2").arg(i).arg(tests.join(QStringLiteral(" OR ")));
+            selects << QStringLiteral("SELECT %1 AS Place WHERE %2").arg(i).arg(tests.join(QStringLiteral(" OR ")));
         }
         db.read(selects.join(QStringLiteral(" UNION ALL ")), binds, [&](QSqlQuery& q) {
+            const int place = q.record().indexOf(QStringLiteral("Place"));
             while (q.next())
-                later.insert(codes.value(q.value(0).toLongLong()).toLower());
+                later.insert(codes.value(q.value(place).toLongLong()).toLower());
         });
     });
     return later;
@@ -151,15 +160,19 @@ void saveDevices(Database& db, const DocumentKind& k, const std::vector<PendingL
         QVariantList codes;
         for (qsizetype i = first; i < first + count; ++i)
             codes << lines[size_t(i)].rndt;
-        db.read(QStringLiteral("SELECT RNDT, PName, CMP, MDID, IME1, IME2, IME3, IME4, Cost, Sale FROM Devices "
-                               "WHERE RNDT IN (%1)")
-                    .arg(bindMarks(count)),
+        db.read(QStringLiteral("SELECT RNDT, %1 FROM Devices WHERE RNDT IN (%2)")
+                    .arg(deviceColumns().join(QStringLiteral(", ")), bindMarks(count)),
                 codes, [&](QSqlQuery& q) {
+                    const QSqlRecord columns = q.record();
+                    const int code = columns.indexOf(QStringLiteral("RNDT"));
+                    std::vector<int> at;
+                    for (const QString& c : deviceColumns())
+                        at.push_back(columns.indexOf(c));
                     while (q.next()) {
                         QVariantList values;
-                        for (int c = 1; c <= 9; ++c)
+                        for (int c : at)
                             values << q.value(c);
-                        stored.insert(q.value(0).toString().toLower(), values);
+                        stored.insert(q.value(code).toString().toLower(), values);
                     }
                 });
     });
@@ -273,12 +286,13 @@ qint64 nextDocumentNumber(Database& db, DocumentType type) {
     // then the largest number entries hold.
     const QList<QSqlRecord> found =
         db.rows(QStringLiteral("SELECT m, CASE WHEN EXISTS (SELECT 1 FROM %3 WHERE RefNo = m + 1 AND LOC = ?) "
-                               "THEN (SELECT MAX(RefNo) FROM %3 WHERE LOC = ?) END "
+                               "THEN (SELECT MAX(RefNo) FROM %3 WHERE LOC = ?) END AS held "
                                "FROM (SELECT COALESCE(MAX(%2), 0) AS m FROM %1) t")
                     .arg(k.masterTable, k.numberColumn, k.ledgerTable),
                 {int(k.ledgerLoc), int(k.ledgerLoc)});
-    const qint64 next = qint64(std::llround(found.value(0).value(0).toDouble())) + 1;
-    const QVariant held = found.value(0).value(1);
+    const QSqlRecord numbers = found.isEmpty() ? QSqlRecord() : found.first();
+    const qint64 next = qint64(std::llround(numbers.value(QStringLiteral("m")).toDouble())) + 1;
+    const QVariant held = numbers.value(QStringLiteral("held"));
     return held.isNull() ? next : std::max(next, held.toLongLong() + 1);
 }
 
@@ -311,11 +325,15 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     const std::optional<DocumentEntry> oldEntry =
         in.editing ? documentEntry(db, k.side, number, int(k.ledgerLoc)) : std::nullopt;
     if (in.editing) {
-        db.read(QStringLiteral("SELECT Rndt, SNO, Qty FROM %1 WHERE %2 ORDER BY SNO").arg(k.lineTable, byNumber),
-                {number}, [&](QSqlQuery& old) {
-                    while (old.next())
-                        moves.replaced(old.value(0).toString(), old.value(1).toLongLong(), old.value(2).toDouble());
-                });
+        db.read(
+            QStringLiteral("SELECT Rndt, SNO, Qty FROM %1 WHERE %2 ORDER BY SNO").arg(k.lineTable, byNumber), {number},
+            [&](QSqlQuery& old) {
+                const QSqlRecord columns = old.record();
+                const int code = columns.indexOf(QStringLiteral("Rndt")), sno = columns.indexOf(QStringLiteral("SNO")),
+                          qty = columns.indexOf(QStringLiteral("Qty"));
+                while (old.next())
+                    moves.replaced(old.value(code).toString(), old.value(sno).toLongLong(), old.value(qty).toDouble());
+            });
     }
     for (const PendingLine& l : lines)
         moves.written(l.rndt, l.sno, l.qty);

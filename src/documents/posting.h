@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/database.h"
-#include "documents/document_type.h"
+#include "data/trade_model.h"
 
 #include <QDate>
 #include <QString>

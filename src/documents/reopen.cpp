@@ -15,7 +15,7 @@ std::optional<ReopenedHeader> reopenDocumentLines(Database& db, DocumentType typ
     Transaction tx(db);
     clearPendingLines(db, type, tag);
     const QList<QSqlRecord> rows = db.rows(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY SNO").arg(k.reopenView, k.numberColumn), {number});
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY SNO").arg(k.linesView, k.numberColumn), {number});
     if (rows.isEmpty()) {
         tx.commit();
         return std::nullopt;

@@ -2,8 +2,10 @@
 #include "data/database.h"
 #include "data/dialect.h"
 #include "data/query_ops.h"
+#include "data/trade_model.h"
 
 #include <QSet>
+#include <QSqlRecord>
 
 #include <cmath>
 
@@ -16,8 +18,9 @@ namespace {
 QVariantList noteWriters(Database& db, const QStringList* codes) {
     QSet<qint64> seen;
     const auto take = [&](QSqlQuery& q) {
+        const int txn = q.record().indexOf(QStringLiteral("Txn"));
         while (q.next())
-            seen.insert(q.value(0).toLongLong());
+            seen.insert(q.value(txn).toLongLong());
     };
     if (!codes) {
         db.read(QStringLiteral("SELECT DISTINCT Txn FROM StockChanged"), {}, take);
@@ -111,17 +114,22 @@ QHash<QString, qint64> recountStock(Database& db, const QStringList& deviceCodes
     forEachSlice(codes.size(), [&](qsizetype first, qsizetype count) {
         const QString in = bindMarks(count);
         const QVariantList slice(codes.begin() + first, codes.begin() + first + count);
-        db.read(QStringLiteral("SELECT Rndt, SUM(q) FROM (SELECT RNDT AS Rndt, Qty AS q FROM StockOpening "
-                               "WHERE RNDT IN (%1) UNION ALL SELECT Rndt, Qty FROM Purchase WHERE Rndt IN (%1) "
-                               "UNION ALL SELECT Rndt, Qty FROM InvoiceR WHERE Rndt IN (%1) "
-                               "UNION ALL SELECT Rndt, -Qty FROM Invoice WHERE Rndt IN (%1) "
-                               "UNION ALL SELECT Rndt, -Qty FROM PReturn WHERE Rndt IN (%1)) t GROUP BY Rndt")
-                    .arg(in),
-                slice + slice + slice + slice + slice, [&](QSqlQuery& q) {
+        QString sources = QStringLiteral("SELECT RNDT AS Rndt, Qty AS q FROM StockOpening WHERE RNDT IN (%1)").arg(in);
+        QVariantList binds = slice;
+        for (const TradeKind* k : tradeKindsByStock()) {
+            sources += QStringLiteral(" UNION ALL SELECT Rndt, %1 FROM %2 WHERE Rndt IN (%3)")
+                           .arg(k->stockSign < 0 ? QStringLiteral("-Qty") : QStringLiteral("Qty"), k->lineTable, in);
+            binds += slice;
+        }
+        db.read(QStringLiteral("SELECT Rndt, SUM(q) AS Qty FROM (%1) t GROUP BY Rndt").arg(sources), binds,
+                [&](QSqlQuery& q) {
+                    const QSqlRecord columns = q.record();
+                    const int code = columns.indexOf(QStringLiteral("Rndt"));
+                    const int qty = columns.indexOf(QStringLiteral("Qty"));
                     while (q.next()) {
-                        const auto it = quantities.find(q.value(0).toString().toLower());
+                        const auto it = quantities.find(q.value(code).toString().toLower());
                         if (it != quantities.end())
-                            *it += q.value(1).toLongLong();
+                            *it += q.value(qty).toLongLong();
                     }
                 });
     });
@@ -144,8 +152,9 @@ void recountChangedStock(Database& db) {
     } else {
         QStringList codes;
         QSqlQuery q = db.exec(QStringLiteral("SELECT RNDT FROM StockChanged"));
+        const int code = q.record().indexOf(QStringLiteral("RNDT"));
         while (q.next())
-            codes << q.value(0).toString();
+            codes << q.value(code).toString();
         recountStock(db, codes);
     }
     tx.commit();
@@ -157,8 +166,8 @@ namespace {
 // re-posted document (bound after the code in its own table).
 QString onOtherDocumentsCondition(const QString& lineTable, const QString& numberColumn, bool reposted) {
     QStringList probes;
-    for (const char* table : {"Purchase", "InvoiceR", "Invoice", "PReturn"}) {
-        const QString t = QString::fromLatin1(table);
+    for (const TradeKind* k : tradeKindsByStock()) {
+        const QString& t = k->lineTable;
         QString probe = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE Rndt = ?").arg(t);
         if (reposted && t.compare(lineTable, Qt::CaseInsensitive) == 0)
             probe += QStringLiteral(" AND (%1 IS NULL OR %1 <> ?)").arg(numberColumn);
@@ -175,11 +184,12 @@ SaveStockChange::SaveStockChange(Database& db, std::vector<DeviceStockMove> move
     // Each probe is one index lookup, whatever the device's history; the devices of a slice
     // are probed in one statement.
     const QString probe =
-        QStringLiteral("SELECT %2 AS i, (SELECT Qty FROM Devices WHERE RNDT = ?), "
-                       "(SELECT Qty FROM StockOpening WHERE RNDT = ?), "
-                       "CASE WHEN EXISTS (SELECT 1 FROM StockChanged WHERE RNDT = ?) THEN 1 ELSE 0 END, "
-                       "CASE WHEN %1 THEN 1 ELSE 0 END, "
-                       "CASE WHEN EXISTS (SELECT 1 FROM StockChanged WHERE RNDT IS NULL) THEN 1 ELSE 0 END")
+        QStringLiteral("SELECT %2 AS i, (SELECT Qty FROM Devices WHERE RNDT = ?) AS Stored, "
+                       "(SELECT Qty FROM StockOpening WHERE RNDT = ?) AS Opening, "
+                       "CASE WHEN EXISTS (SELECT 1 FROM StockChanged WHERE RNDT = ?) THEN 1 ELSE 0 END AS Noted, "
+                       "CASE WHEN %1 THEN 1 ELSE 0 END AS OnLines, "
+                       "CASE WHEN EXISTS (SELECT 1 FROM StockChanged WHERE RNDT IS NULL) THEN 1 ELSE 0 END "
+                       "AS AllNoted")
             .arg(onOtherDocumentsCondition(lineTable, numberColumn, repostedNumber.has_value()));
     forEachSlice(qsizetype(moves_.size()), [&](qsizetype first, qsizetype count) {
         QStringList selects;
@@ -188,25 +198,29 @@ SaveStockChange::SaveStockChange(Database& db, std::vector<DeviceStockMove> move
             const QString& code = moves_[size_t(first + i)].code;
             selects << probe.arg(i);
             binds << code << code << code;
-            for (const char* table : {"Purchase", "InvoiceR", "Invoice", "PReturn"}) {
+            for (const TradeKind* k : tradeKindsByStock()) {
                 binds << code;
-                if (repostedNumber && lineTable.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
+                if (repostedNumber && lineTable.compare(k->lineTable, Qt::CaseInsensitive) == 0)
                     binds << *repostedNumber;
             }
         }
         db.read(selects.join(QStringLiteral(" UNION ALL ")), binds, [&](QSqlQuery& r) {
+            const QSqlRecord columns = r.record();
+            const auto at = [&](const char* name) { return columns.indexOf(QLatin1String(name)); };
+            const int index = at("i"), stored = at("Stored"), opening = at("Opening"), noted = at("Noted"),
+                      onLines = at("OnLines"), allNoted = at("AllNoted");
             while (r.next()) {
-                const qint64 i = first + r.value(0).toLongLong();
+                const qint64 i = first + r.value(index).toLongLong();
                 if (i < first || i >= first + count)
                     continue;
                 const DeviceStockMove& m = moves_[size_t(i)];
                 Basis& b = basis_[size_t(i)];
-                const QVariant qty = r.value(1);
-                const bool held = !r.value(2).isNull() || r.value(4).toInt() == 1 || m.replacedLines > 0;
+                const QVariant qty = r.value(stored);
+                const bool held = !r.value(opening).isNull() || r.value(onLines).toInt() == 1 || m.replacedLines > 0;
                 b.stored = !qty.isNull() && std::floor(qty.toDouble()) == qty.toDouble();
                 b.qty = b.stored ? qty.toLongLong() : 0;
-                b.recount =
-                    r.value(5).toInt() == 1 || r.value(3).toInt() == 1 || !m.replacedWhole || (held && !b.stored);
+                b.recount = r.value(allNoted).toInt() == 1 || r.value(noted).toInt() == 1 || !m.replacedWhole ||
+                            (held && !b.stored);
             }
         });
     });

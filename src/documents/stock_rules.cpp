@@ -7,6 +7,7 @@
 #include "documents/posting.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -94,18 +95,20 @@ void StockMoves::check(Database& db, const DocumentKind& k, const QHash<QString,
         const qint64 after = *found;
         if ((delta < 0 && after >= 0) || (delta > 0 && after <= 1))
             continue;
-        QSqlQuery q =
-            db.exec(QStringLiteral("SELECT COALESCE(ITM, 0), PName, IME1 FROM Devices WHERE RNDT = ?"), {m.code});
+        QSqlQuery q = db.exec(QStringLiteral("SELECT COALESCE(ITM, 0) AS ITM, PName, IME1 FROM Devices WHERE RNDT = ?"),
+                              {m.code});
         if (!q.next())
             continue;
-        const QString label = lineLabel(m.sno, q.value(1).toString(), q.value(2).toString());
+        const QSqlRecord device = q.record();
+        const QString label = lineLabel(m.sno, device.value(QStringLiteral("PName")).toString(),
+                                        device.value(QStringLiteral("IME1")).toString());
         if (delta < 0) {
             // Outgoing: what the document may take. Incoming: what it may take back.
             const qint64 inHand = k.stockSign < 0 ? after + m.newQty : after - delta;
             throw PostingRefused(label + QStringLiteral(" : Inhand quantity is : %1").arg(inHand),
                                  QStringLiteral("Qty??"));
         }
-        if (q.value(0).toLongLong() == 0) // a handset
+        if (device.value(QStringLiteral("ITM")).toLongLong() == 0) // a handset
             throw PostingRefused(label + QStringLiteral(" : ") + (k.fromStock ? k.searchRefusalText : kHandsetInStock),
                                  QStringLiteral("Present"));
     }
@@ -135,7 +138,9 @@ void receiveKnownHandsets(Database& db, const QString& tag, std::vector<PendingL
                 {imei, imei, imei, imei});
             if (!known.isValid())
                 continue;
-            db.run(QStringLiteral("UPDATE TempPurch SET RNDT = ? WHERE CompN = ? AND RNDT = ?"), {known, tag, l.rndt});
+            db.run(QStringLiteral("UPDATE %1 SET RNDT = ? WHERE CompN = ? AND RNDT = ?")
+                       .arg(tradeKind(DocumentType::Purchase).pendingTable),
+                   {known, tag, l.rndt});
             l.rndt = known.toString();
             break;
         }

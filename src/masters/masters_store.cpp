@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/dialect.h"
 #include "data/query_ops.h"
+#include "data/trade_model.h"
 
 #include <QSqlQuery>
 #include <array>
@@ -13,9 +14,19 @@ namespace velkor {
 namespace {
 
 struct Reference {
-    const char* table;
-    const char* column;
+    QString table;
+    QString column;
 };
+
+// A party is used by the documents of its side and by its ledger.
+std::vector<Reference> partyReferences(PartySide side) {
+    std::vector<Reference> refs;
+    for (const TradeKind* k : tradeKindsOf(side))
+        refs.push_back({k->masterTable, k->partyCode});
+    const TradeKind& any = *tradeKindsOf(side).front();
+    refs.push_back({any.ledgerTable, any.partyCode});
+    return refs;
+}
 
 // What differs between the four tables of the window.
 struct PageDef {
@@ -43,19 +54,15 @@ const PageDef& pageDef(MasterPage page) {
          "rptModels",
          "SELECT DevModels.MdID, DevModels.MdName, DevModels.Cmp, Company.CName FROM Company INNER JOIN DevModels "
          "ON Company.CMP = DevModels.Cmp ORDER BY MdName"},
-        {"Supplier",
-         "SID",
+        {"Supplier", "SID",
          "SELECT SID, SName, Address, Contact, CNIC, Balance, Typ FROM Supplier WHERE SName LIKE ? ESCAPE '\\' "
          "ORDER BY SName",
-         {{"PurchM", "SID"}, {"PRetM", "SID"}, {"SuppAcc", "SID"}},
-         "rptSupplier",
+         partyReferences(PartySide::Supplier), "rptSupplier",
          "SELECT SID, SName, Address, Contact, CNIC, Balance FROM Supplier ORDER BY SID"},
-        {"Customer",
-         "CID",
+        {"Customer", "CID",
          "SELECT CID, CName, Address, Contact, CNIC, Balance FROM Customer WHERE CName LIKE ? ESCAPE '\\' "
          "ORDER BY CName",
-         {{"InvM", "CID"}, {"InvR", "CID"}, {"CustAcc", "CID"}},
-         "rptCustomer",
+         partyReferences(PartySide::Customer), "rptCustomer",
          "SELECT CID, CName, Address, Contact, CNIC, Balance FROM Customer ORDER BY CID"},
     }};
     return defs[size_t(page)];
@@ -133,7 +140,7 @@ PartySave saveParty(Database& db, MasterPage page, qint64 code, const PartyDetai
 
 bool isMasterReferenced(Database& db, MasterPage page, qint64 code) {
     for (const Reference& r : pageDef(page).usedBy)
-        if (rowCount(db, str(r.table), str(r.column) + QStringLiteral(" = ?"), {code}) > 0)
+        if (rowCount(db, r.table, r.column + QStringLiteral(" = ?"), {code}) > 0)
             return true;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/dialect.h"
+#include "data/trade_model.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -17,31 +18,42 @@ namespace {
 // their numbers: bounds a server's planner takes to the index of the lines instead of reading
 // every line of the history to join them. The numbers are found through the date index ("+ 0"
 // keeps a planner from walking the number index instead). Binds: from, to, from, to.
-const QString kLinesOfTheDates =
-    QStringLiteral("l.InvNo >= (SELECT MIN(InvNo + 0) FROM InvM WHERE Dat >= ? AND Dat <= ?) "
-                   "AND l.InvNo <= (SELECT MAX(InvNo + 0) FROM InvM WHERE Dat >= ? AND Dat <= ?)");
+QString linesOfTheDates() {
+    const TradeKind& sale = tradeKind(DocumentType::SaleInvoice);
+    return QStringLiteral("l.%1 >= (SELECT MIN(%1 + 0) FROM %2 WHERE Dat >= ? AND Dat <= ?) "
+                          "AND l.%1 <= (SELECT MAX(%1 + 0) FROM %2 WHERE Dat >= ? AND Dat <= ?)")
+        .arg(sale.numberColumn, sale.masterTable);
+}
+
+// A document's lines joined to its header (h) as l.
+QString joined(const TradeKind& k, const QString& join) {
+    return QStringLiteral("%1 h %2 %3 l ON l.%4 = h.%4").arg(k.masterTable, join, k.lineTable, k.numberColumn);
+}
 
 SalesFigures salesBetween(Database& db, const QDate& from, const QDate& to) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(DISTINCT h.InvNo), COALESCE(SUM(l.Net), 0), "
-                                         "COALESCE(SUM(l.Profit), 0) FROM InvM h LEFT JOIN Invoice l "
-                                         "ON l.InvNo = h.InvNo AND %1 WHERE h.Dat >= ? AND h.Dat <= ?")
-                              .arg(kLinesOfTheDates),
+    const TradeKind& sale = tradeKind(DocumentType::SaleInvoice);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(DISTINCT h.%1) AS Bills, COALESCE(SUM(l.Net), 0) AS Amount, "
+                                         "COALESCE(SUM(l.Profit), 0) AS Profit FROM %2 AND %3 "
+                                         "WHERE h.Dat >= ? AND h.Dat <= ?")
+                              .arg(sale.numberColumn, joined(sale, QStringLiteral("LEFT JOIN")), linesOfTheDates()),
                           {from, to, from, to, from, to});
     SalesFigures f;
     if (q.next()) {
-        f.count = q.value(0).toLongLong();
-        f.amount = q.value(1).toDouble();
-        f.profit = q.value(2).toDouble();
+        const QSqlRecord row = q.record();
+        f.count = row.value(QStringLiteral("Bills")).toLongLong();
+        f.amount = row.value(QStringLiteral("Amount")).toDouble();
+        f.profit = row.value(QStringLiteral("Profit")).toDouble();
     }
     // A return line stores no profit: what the goods had carried is their sale price less their cost.
-    QSqlQuery r = db.exec(QStringLiteral("SELECT COALESCE(SUM(l.Net), 0), "
+    QSqlQuery r = db.exec(QStringLiteral("SELECT COALESCE(SUM(l.Net), 0) AS Amount, "
                                          "COALESCE(SUM((COALESCE(l.Sale, 0) - COALESCE(l.Cost, 0)) * l.Qty), 0) "
-                                         "FROM InvR h JOIN InvoiceR l ON l.InvNo = h.InvNo "
-                                         "WHERE h.Dat >= ? AND h.Dat <= ?"),
+                                         "AS Profit FROM %1 WHERE h.Dat >= ? AND h.Dat <= ?")
+                              .arg(joined(tradeKind(DocumentType::SaleReturn), QStringLiteral("JOIN"))),
                           {from, to});
     if (r.next()) {
-        f.returns = r.value(0).toDouble();
-        f.returnsProfit = r.value(1).toDouble();
+        const QSqlRecord row = r.record();
+        f.returns = row.value(QStringLiteral("Amount")).toDouble();
+        f.returnsProfit = row.value(QStringLiteral("Profit")).toDouble();
     }
     return f;
 }
@@ -65,12 +77,12 @@ double handEntriesBetween(Database& db, const QString& customerColumn, const QSt
 
 // The lines of the documents of counter parties dated within [from, to]. The party's present
 // kind decides, as it decides the party's ledger.
-double walkInBetween(Database& db, const QString& master, const QString& lines, const QString& number,
-                     const QString& partyCode, const QString& partyTable, const QDate& from, const QDate& to) {
+double walkInBetween(Database& db, DocumentType type, const QDate& from, const QDate& to) {
+    const TradeKind& k = tradeKind(type);
     return db
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(l.Net), 0) FROM %1 h JOIN %2 l ON l.%3 = h.%3 "
-                               "WHERE h.Dat >= ? AND h.Dat <= ? AND h.%4 IN (SELECT %4 FROM %5 WHERE Typ = 1)")
-                    .arg(master, lines, number, partyCode, partyTable),
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(l.Net), 0) FROM %1 "
+                               "WHERE h.Dat >= ? AND h.Dat <= ? AND h.%2 IN (SELECT %2 FROM %3 WHERE Typ = 1)")
+                    .arg(joined(k, QStringLiteral("JOIN")), k.partyCode, k.partyTable),
                 {from, to})
         .toDouble();
 }
@@ -83,16 +95,10 @@ double expensesBetween(Database& db, const QDate& from, const QDate& to) {
 
 DrawerCash drawerOf(Database& db, const QDate& day) {
     DrawerCash c;
-    const QString sales = QStringLiteral("InvNo"), purchases = QStringLiteral("Crd");
-    const QString customers = QStringLiteral("Customer"), suppliers = QStringLiteral("Supplier");
-    c.walkInSales = walkInBetween(db, QStringLiteral("InvM"), QStringLiteral("Invoice"), sales, QStringLiteral("CID"),
-                                  customers, day, day);
-    c.walkInReturns = walkInBetween(db, QStringLiteral("InvR"), QStringLiteral("InvoiceR"), sales,
-                                    QStringLiteral("CID"), customers, day, day);
-    c.walkInPurchases = walkInBetween(db, QStringLiteral("PurchM"), QStringLiteral("Purchase"), purchases,
-                                      QStringLiteral("SID"), suppliers, day, day);
-    c.walkInPurchaseReturns = walkInBetween(db, QStringLiteral("PRetM"), QStringLiteral("PReturn"), purchases,
-                                            QStringLiteral("SID"), suppliers, day, day);
+    c.walkInSales = walkInBetween(db, DocumentType::SaleInvoice, day, day);
+    c.walkInReturns = walkInBetween(db, DocumentType::SaleReturn, day, day);
+    c.walkInPurchases = walkInBetween(db, DocumentType::Purchase, day, day);
+    c.walkInPurchaseReturns = walkInBetween(db, DocumentType::PurchaseReturn, day, day);
     c.received = handEntriesBetween(db, QStringLiteral("AmtRec"), QStringLiteral("AmtDue"), day, day);
     c.paid = handEntriesBetween(db, QStringLiteral("AmtDue"), QStringLiteral("AmtPaid"), day, day);
     c.expenses = expensesBetween(db, day, day);
@@ -101,19 +107,26 @@ DrawerCash drawerOf(Database& db, const QDate& day) {
 
 // The sum and the number of the positive balances of regular parties.
 std::pair<double, qint64> positiveBalances(Database& db, const QString& partyTable) {
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT COALESCE(SUM(Balance), 0), COUNT(*) FROM %1 WHERE Typ = 0 AND Balance > 0")
-                    .arg(partyTable));
+    QSqlQuery q = db.exec(
+        QStringLiteral(
+            "SELECT COALESCE(SUM(Balance), 0) AS Owed, COUNT(*) AS Parties FROM %1 WHERE Typ = 0 AND Balance > 0")
+            .arg(partyTable));
     if (!q.next())
         return {0, 0};
-    return {q.value(0).toDouble(), q.value(1).toLongLong()};
+    const QSqlRecord row = q.record();
+    return {row.value(QStringLiteral("Owed")).toDouble(), row.value(QStringLiteral("Parties")).toLongLong()};
 }
 
+// Rows of company name (Company), model name (MdName) and units (n).
 QList<ModelStock> modelRows(Database& db, const QString& sql) {
     QList<ModelStock> out;
     QSqlQuery q = db.exec(sql);
+    const QSqlRecord columns = q.record();
+    const int company = columns.indexOf(QStringLiteral("Company"));
+    const int model = columns.indexOf(QStringLiteral("MdName"));
+    const int units = columns.indexOf(QStringLiteral("n"));
     while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong()});
+        out.push_back({q.value(company).toString(), q.value(model).toString(), q.value(units).toLongLong()});
     return out;
 }
 
@@ -135,27 +148,30 @@ DayGlance computeDayGlance(Database& db, const QDate& today) {
     std::tie(g.customersOwe, g.customersOwing) = positiveBalances(db, QStringLiteral("Customer"));
     std::tie(g.owedToSuppliers, g.suppliersOwed) = positiveBalances(db, QStringLiteral("Supplier"));
 
-    QSqlQuery stock = db.exec(QStringLiteral("SELECT COALESCE(SUM(Qty * Cost), 0), COALESCE(SUM(Qty * Sale), 0), "
-                                             "COALESCE(SUM(CASE WHEN ITM = 0 THEN Qty ELSE 0 END), 0), "
-                                             "COALESCE(SUM(CASE WHEN ITM = 0 THEN 0 ELSE Qty END), 0) "
-                                             "FROM Devices WHERE Qty > 0"));
+    QSqlQuery stock =
+        db.exec(QStringLiteral("SELECT COALESCE(SUM(Qty * Cost), 0) AS AtCost, COALESCE(SUM(Qty * Sale), 0) AS AtSale, "
+                               "COALESCE(SUM(CASE WHEN ITM = 0 THEN Qty ELSE 0 END), 0) AS Handsets, "
+                               "COALESCE(SUM(CASE WHEN ITM = 0 THEN 0 ELSE Qty END), 0) AS Items "
+                               "FROM Devices WHERE Qty > 0"));
     if (stock.next()) {
-        g.stockAtCost = stock.value(0).toDouble();
-        g.stockAtSale = stock.value(1).toDouble();
-        g.handsetsInStock = stock.value(2).toLongLong();
-        g.itemsInStock = stock.value(3).toLongLong();
+        const QSqlRecord row = stock.record();
+        g.stockAtCost = row.value(QStringLiteral("AtCost")).toDouble();
+        g.stockAtSale = row.value(QStringLiteral("AtSale")).toDouble();
+        g.handsetsInStock = row.value(QStringLiteral("Handsets")).toLongLong();
+        g.itemsInStock = row.value(QStringLiteral("Items")).toLongLong();
     }
     // Handsets are devices with ITM 0; each is one unit.
-    g.topModels = modelRows(db, QStringLiteral("SELECT COALESCE(c.CName, ''), m.MdName, SUM(d.Qty) AS n "
-                                               "FROM Devices d JOIN DevModels m ON m.MdID = d.MDID "
-                                               "LEFT JOIN Company c ON c.CMP = m.Cmp "
-                                               "WHERE d.Qty > 0 AND d.ITM = 0 "
-                                               "GROUP BY m.MdID, c.CName, m.MdName ORDER BY n DESC, m.MdName LIMIT 5"));
+    g.topModels =
+        modelRows(db, QStringLiteral("SELECT COALESCE(c.CName, '') AS Company, m.MdName AS MdName, SUM(d.Qty) AS n "
+                                     "FROM Devices d JOIN DevModels m ON m.MdID = d.MDID "
+                                     "LEFT JOIN Company c ON c.CMP = m.Cmp "
+                                     "WHERE d.Qty > 0 AND d.ITM = 0 "
+                                     "GROUP BY m.MdID, c.CName, m.MdName ORDER BY n DESC, m.MdName LIMIT 5"));
     // The models in stock come from the index of what is in hand, read once: asked model by
     // model, every sold handset of a model would be read.
     g.soldOutModels = modelRows(
         db,
-        QStringLiteral("SELECT COALESCE(c.CName, ''), m.MdName, 0 FROM DevModels m "
+        QStringLiteral("SELECT COALESCE(c.CName, '') AS Company, m.MdName AS MdName, 0 AS n FROM DevModels m "
                        "LEFT JOIN Company c ON c.CMP = m.Cmp "
                        "WHERE EXISTS (SELECT 1 FROM Devices d WHERE d.CMP = m.Cmp AND d.MDID = m.MdID AND d.ITM = 0) "
                        "AND (m.Cmp, m.MdID) NOT IN (SELECT CMP, MDID FROM Devices WHERE Qty > 0 AND ITM = 0 "
@@ -163,16 +179,21 @@ DayGlance computeDayGlance(Database& db, const QDate& today) {
 
     const QDate first = today.addDays(-29);
     QHash<QDate, DaySales> byDay;
-    QSqlQuery days = db.exec(QStringLiteral("SELECT h.Dat, COALESCE(SUM(l.Net), 0), COALESCE(SUM(l.Profit), 0) "
-                                            "FROM InvM h JOIN Invoice l ON l.InvNo = h.InvNo AND %1 "
+    const TradeKind& sale = tradeKind(DocumentType::SaleInvoice);
+    QSqlQuery days = db.exec(QStringLiteral("SELECT h.Dat AS Dat, COALESCE(SUM(l.Net), 0) AS Amount, "
+                                            "COALESCE(SUM(l.Profit), 0) AS Profit FROM %1 AND %2 "
                                             "WHERE h.Dat >= ? AND h.Dat <= ? GROUP BY h.Dat")
-                                 .arg(kLinesOfTheDates),
+                                 .arg(joined(sale, QStringLiteral("JOIN")), linesOfTheDates()),
                              {first, today, first, today, first, today});
+    const QSqlRecord dayColumns = days.record();
+    const int dat = dayColumns.indexOf(QStringLiteral("Dat"));
+    const int amount = dayColumns.indexOf(QStringLiteral("Amount"));
+    const int profit = dayColumns.indexOf(QStringLiteral("Profit"));
     while (days.next()) {
-        const QDate d = Dialect::readDate(days.value(0));
+        const QDate d = Dialect::readDate(days.value(dat));
         DaySales& s = byDay[d];
-        s.amount += days.value(1).toDouble();
-        s.profit += days.value(2).toDouble();
+        s.amount += days.value(amount).toDouble();
+        s.profit += days.value(profit).toDouble();
     }
     for (QDate d = first; d <= today; d = d.addDays(1)) {
         DaySales s = byDay.value(d);

@@ -14,22 +14,25 @@ namespace {
 
 const QString kImeiCondition = QStringLiteral("(IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?)");
 
-DeviceSearchTab makeTab(const char* caption, const char* grid, const char* view, bool purchaseSide, const char* status,
+DeviceSearchTab makeTab(const char* caption, const char* grid, DocumentType type, const char* status,
                         bool showsState = false) {
+    const TradeKind& k = tradeKind(type);
+    const bool supplierSide = k.side == PartySide::Supplier;
     DeviceSearchTab t;
     t.caption = QString::fromLatin1(caption);
     t.gridName = QString::fromLatin1(grid);
-    t.view = QString::fromLatin1(view);
-    t.numberColumn = purchaseSide ? QStringLiteral("Crd") : QStringLiteral("InvNo");
-    t.partyCode = purchaseSide ? QStringLiteral("SID") : QStringLiteral("CID");
-    t.partyName = purchaseSide ? QStringLiteral("SName") : QStringLiteral("CName");
-    t.partyTitle = purchaseSide ? QStringLiteral("Supplier Details") : QStringLiteral("Customet Details");
+    t.view = k.linesView;
+    t.numberColumn = k.numberColumn;
+    t.partyCode = k.partyCode;
+    t.partyName = k.partyName;
+    t.partyTitle = supplierSide ? QStringLiteral("Supplier Details") : QStringLiteral("Customet Details");
     t.status = QString::fromLatin1(status);
     t.showsState = showsState;
     return t;
 }
 
-// The query column of the state (its device code until it is told).
+// The query columns of the date and of the state (its device code until it is told).
+constexpr int kDateColumn = 0;
 constexpr int kStateColumn = 4;
 
 QString shownDate(const QVariant& v) {
@@ -40,10 +43,10 @@ QString shownDate(const QVariant& v) {
 
 const DeviceSearchTab& deviceSearchTab(int index) {
     static const DeviceSearchTab tabs[kDeviceSearchTabs] = {
-        makeTab("Purchase", "MSF1", "QStockIn", true, "Mobile Purchased from Supplier", true),
-        makeTab("Sale", "MSF2", "QInvoice", false, "Mobile Sold to Customer"),
-        makeTab("Purchase Return", "MSF3", "QStockRet", true, "Mobile Returned to Supplier"),
-        makeTab("Sale Return", "MSF4", "QInvoiceR", false, "Mobile Returned by Customer"),
+        makeTab("Purchase", "MSF1", DocumentType::Purchase, "Mobile Purchased from Supplier", true),
+        makeTab("Sale", "MSF2", DocumentType::SaleInvoice, "Mobile Sold to Customer"),
+        makeTab("Purchase Return", "MSF3", DocumentType::PurchaseReturn, "Mobile Returned to Supplier"),
+        makeTab("Sale Return", "MSF4", DocumentType::SaleReturn, "Mobile Returned by Customer"),
     };
     return tabs[std::clamp(index, 0, kDeviceSearchTabs - 1)];
 }
@@ -51,10 +54,13 @@ const DeviceSearchTab& deviceSearchTab(int index) {
 FoundDevice deviceWithImei(Database& db, const QString& typed) {
     if (typed.trimmed().size() < kShortestImei)
         return {};
-    const RowBuffer row =
-        fetchRow(db, QStringLiteral("SELECT PName, CName, MdName FROM QDevDetail WHERE ") + kImeiCondition, 3,
-                 {typed, typed, typed, typed});
-    return {row[0].toString(), row[1].toString(), row[2].toString()};
+    QSqlQuery q = db.exec(QStringLiteral("SELECT PName, CName, MdName FROM QDevDetail WHERE ") + kImeiCondition,
+                          {typed, typed, typed, typed});
+    if (!q.next())
+        return {};
+    const QSqlRecord row = q.record();
+    return {row.value(QStringLiteral("PName")).toString(), row.value(QStringLiteral("CName")).toString(),
+            row.value(QStringLiteral("MdName")).toString()};
 }
 
 QString deviceSearchStatement(const DeviceSearchTab& tab) {
@@ -68,7 +74,8 @@ QString deviceSearchStatement(const DeviceSearchTab& tab) {
 
 GridData deviceSearchRows(Database& db, const DeviceSearchTab& tab, const QString& imei, const QDate& from,
                           const QDate& to) {
-    GridData data = openQuery(db, deviceSearchStatement(tab), deviceSearchBinds(imei, from, to), datesAt({0}));
+    GridData data =
+        openQuery(db, deviceSearchStatement(tab), deviceSearchBinds(imei, from, to), datesAt({kDateColumn}));
     if (data.failed)
         throw DbError(data.error.toStdString());
     if (tab.showsState)
@@ -77,33 +84,46 @@ GridData deviceSearchRows(Database& db, const DeviceSearchTab& tab, const QStrin
     return data;
 }
 
+namespace {
+
+// What became of a device after its purchase, by the kind of document that moved it.
+enum class Move { Sold = 1, ReturnedByCustomer = 2, ReturnedToSupplier = 3 };
+
+QString movesOf(DocumentType type, Move move) {
+    const TradeKind& k = tradeKind(type);
+    return QStringLiteral("SELECT %1 AS Kind, h.%2 AS Nbr, h.%3 AS Party, h.Dat AS Dat, h.STime AS STime "
+                          "FROM %4 l INNER JOIN %5 h ON h.%2 = l.%2 WHERE l.Rndt = ?")
+        .arg(QString::number(int(move)), k.numberColumn, k.partyName, k.lineTable, k.masterTable);
+}
+
+} // namespace
+
 QString deviceState(Database& db, const QString& code) {
     const double inStock = db.scalar(QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = ?"), {code}).toDouble();
     // Every movement after the purchase, the latest first.
-    const QList<QSqlRecord> moves =
-        db.rows(QStringLiteral("SELECT 1 AS Kind, h.InvNo AS Nbr, h.CName AS Party, h.Dat AS Dat, h.STime AS STime "
-                               "FROM Invoice l INNER JOIN InvM h ON h.InvNo = l.InvNo WHERE l.Rndt = ? "
-                               "UNION ALL SELECT 2, h.InvNo, h.CName, h.Dat, h.STime "
-                               "FROM InvoiceR l INNER JOIN InvR h ON h.InvNo = l.InvNo WHERE l.Rndt = ? "
-                               "UNION ALL SELECT 3, h.Crd, h.SName, h.Dat, h.STime "
-                               "FROM PReturn l INNER JOIN PRetM h ON h.Crd = l.Crd WHERE l.Rndt = ? "
-                               "ORDER BY 4 DESC, 5 DESC, 1 DESC"),
-                {code, code, code});
+    const QList<QSqlRecord> moves = db.rows(QStringList{movesOf(DocumentType::SaleInvoice, Move::Sold),
+                                                        movesOf(DocumentType::SaleReturn, Move::ReturnedByCustomer),
+                                                        movesOf(DocumentType::PurchaseReturn, Move::ReturnedToSupplier)}
+                                                    .join(QStringLiteral(" UNION ALL ")) +
+                                                QStringLiteral(" ORDER BY 4 DESC, 5 DESC, 1 DESC"),
+                                            {code, code, code});
+    const auto kind = [](const QSqlRecord& m) { return Move(m.value(QStringLiteral("Kind")).toInt()); };
+    const auto party = [](const QSqlRecord& m) { return m.value(QStringLiteral("Party")).toString().trimmed(); };
+    const auto number = [](const QSqlRecord& m) { return cellText(m.value(QStringLiteral("Nbr"))); };
+    const auto date = [](const QSqlRecord& m) { return shownDate(m.value(QStringLiteral("Dat"))); };
     if (inStock > 0) {
-        if (!moves.isEmpty() && moves.first().value(0).toInt() == 2) {
+        if (!moves.isEmpty() && kind(moves.first()) == Move::ReturnedByCustomer) {
             const QSqlRecord& m = moves.first();
-            return QStringLiteral("In stock, returned by %1 on %2 (S. Return %3)")
-                .arg(m.value(2).toString().trimmed(), shownDate(m.value(3)), cellText(m.value(1)));
+            return QStringLiteral("In stock, returned by %1 on %2 (S. Return %3)").arg(party(m), date(m), number(m));
         }
         return QStringLiteral("In stock");
     }
     for (const QSqlRecord& m : moves) {
-        const QString party = m.value(2).toString().trimmed();
-        const QString number = cellText(m.value(1));
-        switch (m.value(0).toInt()) {
-        case 1: return QStringLiteral("Sold on invoice %1 to %2 on %3").arg(number, party, shownDate(m.value(3)));
-        case 3: return QStringLiteral("Returned to %1 on %2 (P. Return %3)").arg(party, shownDate(m.value(3)), number);
-        default: break; // a return from a customer that left nothing in stock: the next one tells
+        switch (kind(m)) {
+        case Move::Sold: return QStringLiteral("Sold on invoice %1 to %2 on %3").arg(number(m), party(m), date(m));
+        case Move::ReturnedToSupplier:
+            return QStringLiteral("Returned to %1 on %2 (P. Return %3)").arg(party(m), date(m), number(m));
+        case Move::ReturnedByCustomer: break; // one that left nothing in stock: the next one tells
         }
     }
     return QStringLiteral("Not in stock");
@@ -111,9 +131,8 @@ QString deviceState(Database& db, const QString& code) {
 
 QDate firstDocumentDate(Database& db) {
     QDate first = QDate::currentDate();
-    for (const char* master : {"PurchM", "InvM", "PRetM", "InvR"}) {
-        const QDate d =
-            Dialect::readDate(db.scalar(QStringLiteral("SELECT MIN(Dat) FROM %1").arg(QLatin1String(master))));
+    for (const TradeKind& k : tradeKinds()) {
+        const QDate d = Dialect::readDate(db.scalar(QStringLiteral("SELECT MIN(Dat) FROM %1").arg(k.masterTable)));
         if (d.isValid() && d < first)
             first = d;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/query_ops.h"
+#include "data/trade_model.h"
 #include "reports/report.h"
 
 #include <QDate>

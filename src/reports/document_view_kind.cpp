@@ -23,8 +23,6 @@ const DocumentViewKind& documentViewKind(DocumentType type) {
             .caption = u"Stock in View"_s,
             .title = u"STOCK IN VIEW"_s,
             .numberLabel = u"P.No:"_s,
-            .headerView = u"QStockIn"_s,
-            .linesView = u"QStockCard"_s,
             .purchaseColumns = true,
             .editCaption = u"Edit Invoice"_s,
             .editTooltip = u"Edit this purchase"_s,
@@ -36,8 +34,6 @@ const DocumentViewKind& documentViewKind(DocumentType type) {
             .caption = u"Purchase Return View"_s,
             .title = u"P.RETURN VIEW"_s,
             .numberLabel = u"PR #"_s,
-            .headerView = u"QStockRet"_s,
-            .linesView = u"QStockRet"_s,
             .purchaseColumns = true,
             .editCaption = u"Edit PR"_s,
             .editTooltip = u"Edit this purchase return"_s,
@@ -50,8 +46,6 @@ const DocumentViewKind& documentViewKind(DocumentType type) {
             .caption = u"Invoice  View"_s,
             .title = u"INVOICE VIEW"_s,
             .numberLabel = u"Inv #"_s,
-            .headerView = u"QInvoice"_s,
-            .linesView = u"QInvoice"_s,
             .purchaseColumns = false,
             .editCaption = u"Edit Invoice"_s,
             .editTooltip = u"Edit this invoice"_s,
@@ -63,8 +57,6 @@ const DocumentViewKind& documentViewKind(DocumentType type) {
             .caption = u"Sale Return View"_s,
             .title = u"S.RETURN VIEW"_s,
             .numberLabel = u"SR #"_s,
-            .headerView = u"QInvoiceR"_s,
-            .linesView = u"QInvoiceR"_s,
             .purchaseColumns = false,
             .editCaption = u"Edit SR"_s,
             .editTooltip = u"Edit this sale return"_s,
@@ -83,30 +75,33 @@ qint64 highestDocumentNumber(Database& db, const DocumentViewKind& kind) {
 std::optional<StoredDocumentHeader> storedDocumentHeader(Database& db, const DocumentViewKind& kind, qint64 number) {
     const DocumentKind& d = kind.document();
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2, Address, CNIC, Contact, Dat, STime FROM %3 WHERE %4 = ?")
-                              .arg(d.partyCode, d.partyName, kind.headerView, d.numberColumn),
+                              .arg(d.partyCode, d.partyName, d.linesView, d.numberColumn),
                           {number});
     if (!q.next())
         return std::nullopt;
+    const QSqlRecord row = q.record();
+    const QVariant code = row.value(d.partyCode);
     StoredDocumentHeader h;
-    h.partyCode = q.value(0).isNull() ? QString() : cellText(q.value(0));
-    h.partyName = q.value(1).toString();
-    h.address = q.value(2).toString();
-    h.cnic = q.value(3).toString();
-    h.contact = q.value(4).toString();
-    h.date = Dialect::readDate(q.value(5));
-    h.time = Dialect::readTime(q.value(6));
+    h.partyCode = code.isNull() ? QString() : cellText(code);
+    h.partyName = row.value(d.partyName).toString();
+    h.address = row.value(QStringLiteral("Address")).toString();
+    h.cnic = row.value(QStringLiteral("CNIC")).toString();
+    h.contact = row.value(QStringLiteral("Contact")).toString();
+    h.date = Dialect::readDate(row.value(QStringLiteral("Dat")));
+    h.time = Dialect::readTime(row.value(QStringLiteral("STime")));
     return h;
 }
 
 QString documentLinesStatement(const DocumentViewKind& kind) {
     return QStringLiteral("SELECT SNO, PName AS \"Device Name\", CmpName AS \"Company\", MdName AS \"Device Model\", "
                           "IME1, IME2, Qty, Cost, Net FROM %1 WHERE %2 = ? ORDER BY SNO")
-        .arg(kind.linesView, kind.document().numberColumn);
+        .arg(kind.document().cardView, kind.document().numberColumn);
 }
 
 double documentNetTotal(Database& db, const DocumentViewKind& kind, qint64 number) {
     return sumColumn(
-        db, QStringLiteral("SELECT Net FROM %1 WHERE %2 = ?").arg(kind.linesView, kind.document().numberColumn),
+        db,
+        QStringLiteral("SELECT Net FROM %1 WHERE %2 = ?").arg(kind.document().cardView, kind.document().numberColumn),
         {number});
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/document_type.h"
+#include "data/trade_model.h"
 
 #include <QDate>
 #include <QString>
@@ -13,16 +13,15 @@ class Database;
 
 struct DocumentKind;
 
-// What differs between the four document views: one row per document type. Tables, party
-// columns, rights, heading row and entry window are the document's own (document()).
+// What differs between the four document views: one row per document type. The header is read
+// from the kind's lines view and the lines from its card view (trade model); rights, heading row
+// and entry window are the document's own (document()).
 struct DocumentViewKind {
     DocumentType type;
     QString windowName; // frmInvVw ...
     QString caption;
     QString title;        // shown in the header
     QString numberLabel;  // caption of the number
-    QString headerView;   // saved query read for the header
-    QString linesView;    // saved query read for the lines and the total
     bool purchaseColumns; // wider name columns, the price column centred
     QString editCaption;
     QString editTooltip;
@@ -48,6 +47,18 @@ struct StoredDocumentHeader {
 qint64 highestDocumentNumber(Database& db, const DocumentViewKind& kind);
 // The header of document `number`, or nothing when it has no stored line.
 std::optional<StoredDocumentHeader> storedDocumentHeader(Database& db, const DocumentViewKind& kind, qint64 number);
+// The columns of the lines statement, in its order.
+enum DocumentLineColumn : int {
+    LineNumberColumn = 0,
+    LineDeviceColumn,
+    LineCompanyColumn,
+    LineModelColumn,
+    LineImei1Column,
+    LineImei2Column,
+    LineQtyColumn,
+    LineCostColumn,
+    LineNetColumn,
+};
 // The lines shown in the view's grid; the document number is its one bound value.
 QString documentLinesStatement(const DocumentViewKind& kind);
 // Sum of the lines' Net.

@@ -183,24 +183,27 @@ void DocumentView::showDocument(qint64 number) {
     time_->setText(h->time.toString(QStringLiteral("hh:mm:ss AP")));
 
     lines_->fill(ctx_.db, documentLinesStatement(kind_), {number});
+    // The grid's column 0 is its fixed column: a statement's column c shows in column c + 1.
+    const auto shown = [](DocumentLineColumn c) { return int(c) + 1; };
     const int widths[] = {0, 600, 3000, 3000, 2575, kImeiTwips, kImeiTwips, 810, 1100, 1000};
     for (int c = 0; c < 10 && c < lines_->cols(); ++c)
         lines_->setColWidth(c, widths[c]);
-    lines_->setColAlignment(1, Qt::AlignHCenter);
-    for (int c : {2, 3, 4, 5, 6})
-        lines_->setColAlignment(c, Qt::AlignLeft);
+    lines_->setColAlignment(shown(LineNumberColumn), Qt::AlignHCenter);
+    for (DocumentLineColumn c :
+         {LineDeviceColumn, LineCompanyColumn, LineModelColumn, LineImei1Column, LineImei2Column})
+        lines_->setColAlignment(shown(c), Qt::AlignLeft);
     if (kind_.purchaseColumns) {
-        lines_->setColWidth(3, 2500);
-        lines_->setColWidth(4, 2500);
-        lines_->setColWidth(8, 1200);
-        lines_->setColWidth(9, 1400);
-        lines_->setColAlignment(7, Qt::AlignLeft);
-        lines_->setColAlignment(8, Qt::AlignHCenter);
+        lines_->setColWidth(shown(LineCompanyColumn), 2500);
+        lines_->setColWidth(shown(LineModelColumn), 2500);
+        lines_->setColWidth(shown(LineCostColumn), 1200);
+        lines_->setColWidth(shown(LineNetColumn), 1400);
+        lines_->setColAlignment(shown(LineQtyColumn), Qt::AlignLeft);
+        lines_->setColAlignment(shown(LineCostColumn), Qt::AlignHCenter);
     } else {
-        lines_->setColAlignment(7, Qt::AlignHCenter);
-        lines_->setColAlignment(8, Qt::AlignRight);
+        lines_->setColAlignment(shown(LineQtyColumn), Qt::AlignHCenter);
+        lines_->setColAlignment(shown(LineCostColumn), Qt::AlignRight);
     }
-    lines_->setColAlignment(9, Qt::AlignRight);
+    lines_->setColAlignment(shown(LineNetColumn), Qt::AlignRight);
     total_->setText(plainNumber(documentNetTotal(ctx_.db, kind_, number)));
 }
 

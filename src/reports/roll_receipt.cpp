@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextDocument>
 
 #include <cmath>
@@ -39,27 +40,37 @@ QString plain(double v) {
     return QString::number(v, 'f', 0);
 }
 
-struct Names {
-    const char* master;
-    const char* lines;
-    const char* title;
+// A receipt is printed for a sale or a sale return.
+const TradeKind& receiptKind(DocumentType type) {
+    return tradeKind(type == DocumentType::SaleReturn ? DocumentType::SaleReturn : DocumentType::SaleInvoice);
+}
+
+QString receiptTitle(DocumentType type) {
+    return type == DocumentType::SaleReturn ? QStringLiteral("Sale Return") : QStringLiteral("Sale Invoice");
+}
+
+// One line of the receipt, as the lines view holds it.
+struct ReceiptLine {
+    QString name;
+    double qty = 0, sale = 0, net = 0;
+    int itm = 0;
+    QString company, model, ime1, ime2;
+
+    explicit ReceiptLine(const QSqlRecord& r)
+        : name(r.value(QStringLiteral("PName")).toString()), qty(r.value(QStringLiteral("Qty")).toDouble()),
+          sale(r.value(QStringLiteral("Sale")).toDouble()), net(r.value(QStringLiteral("Net")).toDouble()),
+          itm(r.value(QStringLiteral("ITM")).toInt()), company(r.value(QStringLiteral("CmpName")).toString()),
+          model(r.value(QStringLiteral("MdName")).toString()), ime1(r.value(QStringLiteral("IME1")).toString()),
+          ime2(r.value(QStringLiteral("IME2")).toString()) {}
+
+    // A handset is told by its company and model; anything else by its name.
+    QString shownName() const {
+        if (itm != 0)
+            return name;
+        const QString m = QStringList{company.trimmed(), model.trimmed()}.join(u' ').trimmed();
+        return m.isEmpty() ? name : m;
+    }
 };
-
-Names namesOf(DocumentType type) {
-    if (type == DocumentType::SaleReturn)
-        return {"InvR", "QInvoiceR", "Sale Return"};
-    return {"InvM", "QInvoice", "Sale Invoice"};
-}
-
-// A handset is told by its company and model; anything else by its name.
-QString itemName(const QSqlQuery& line) {
-    const QString name = line.value(0).toString();
-    if (line.value(4).toInt() != 0)
-        return name;
-    const QString model =
-        QStringList{line.value(5).toString().trimmed(), line.value(6).toString().trimmed()}.join(u' ').trimmed();
-    return model.isEmpty() ? name : model;
-}
 
 QString headingLines(const QStringList& lines) {
     QString html;
@@ -107,7 +118,7 @@ double rollWidthMm(ReceiptPaper paper) {
 }
 
 RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const ReceiptSettings& settings) {
-    const Names n = namesOf(type);
+    const TradeKind& k = receiptKind(type);
     const ReceiptPaper paper = settings.paper == ReceiptPaper::A4 ? ReceiptPaper::Roll80 : settings.paper;
     const QString business = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 1")).toString();
     const QString address = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 2")).toString().trimmed();
@@ -115,33 +126,34 @@ RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const Re
 
     QString party, when;
     qint64 partyCode = -1;
-    QSqlQuery head = db.exec(
-        QStringLiteral("SELECT CID, CName, Dat, STime FROM %1 WHERE InvNo = ?").arg(QLatin1String(n.master)), {number});
+    QSqlQuery head = db.exec(QStringLiteral("SELECT %1, %2, Dat, STime FROM %3 WHERE %4 = ?")
+                                 .arg(k.partyCode, k.partyName, k.masterTable, k.numberColumn),
+                             {number});
     if (head.next()) {
-        partyCode = head.value(0).toLongLong();
-        party = head.value(1).toString();
-        when = Dialect::readDate(head.value(2)).toString(QStringLiteral("dd-MMM-yyyy")) + u' ' +
-               Dialect::readTime(head.value(3)).toString(QStringLiteral("hh:mm"));
+        const QSqlRecord h = head.record();
+        partyCode = h.value(k.partyCode).toLongLong();
+        party = h.value(k.partyName).toString();
+        when = Dialect::readDate(h.value(QStringLiteral("Dat"))).toString(QStringLiteral("dd-MMM-yyyy")) + u' ' +
+               Dialect::readTime(h.value(QStringLiteral("STime"))).toString(QStringLiteral("hh:mm"));
     }
     head.finish();
 
     QString rows;
     double total = 0;
-    QSqlQuery lines =
-        db.exec(QStringLiteral("SELECT PName, Qty, Sale, Net, ITM, CmpName, MdName, IME1, IME2 FROM %1 WHERE InvNo = ? "
-                               "ORDER BY SNO")
-                    .arg(QLatin1String(n.lines)),
-                {number});
+    QSqlQuery lines = db.exec(QStringLiteral("SELECT PName, Qty, Sale, Net, ITM, CmpName, MdName, IME1, IME2 FROM %1 "
+                                             "WHERE %2 = ? ORDER BY SNO")
+                                  .arg(k.linesView, k.numberColumn),
+                              {number});
     while (lines.next()) {
-        const double qty = lines.value(1).toDouble(), net = lines.value(3).toDouble();
-        total += net;
-        QString name = esc(itemName(lines));
-        if (qty != 1)
-            name += QStringLiteral(" &times; %1 @ %2").arg(plain(qty), plain(lines.value(2).toDouble()));
-        rows += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(name, plain(net));
+        const ReceiptLine line(lines.record());
+        total += line.net;
+        QString name = esc(line.shownName());
+        if (line.qty != 1)
+            name += QStringLiteral(" &times; %1 @ %2").arg(plain(line.qty), plain(line.sale));
+        rows += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(name, plain(line.net));
         QStringList imeis;
-        for (int column : {7, 8}) {
-            const QString imei = lines.value(column).toString().trimmed();
+        for (const QString& raw : {line.ime1, line.ime2}) {
+            const QString imei = raw.trimmed();
             if (!imei.isEmpty() && !imeis.contains(imei))
                 imeis << imei;
         }
@@ -151,10 +163,11 @@ RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const Re
     lines.finish();
 
     QString balance;
-    QSqlQuery bal = db.exec(QStringLiteral("SELECT Balance FROM Customer WHERE CID = ? AND Typ = 0"), {partyCode});
+    QSqlQuery bal = db.exec(
+        QStringLiteral("SELECT Balance FROM %1 WHERE %2 = ? AND Typ = 0").arg(k.partyTable, k.partyCode), {partyCode});
     if (bal.next())
-        balance =
-            QStringLiteral("<tr><td>Balance</td><td align=\"right\">%1</td></tr>").arg(plain(bal.value(0).toDouble()));
+        balance = QStringLiteral("<tr><td>Balance</td><td align=\"right\">%1</td></tr>")
+                      .arg(plain(bal.record().value(QStringLiteral("Balance")).toDouble()));
     bal.finish();
 
     const QString html =
@@ -164,7 +177,7 @@ RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const Re
                        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">"
                        "<tr><td><b>Total</b></td><td align=\"right\"><b>%8</b></td></tr>%9</table>"
                        "%10")
-            .arg(esc(business), headingLines({address, contact}), QLatin1String(n.title), QString::number(number),
+            .arg(esc(business), headingLines({address, contact}), receiptTitle(type), QString::number(number),
                  esc(when), esc(party), rows, plain(total), balance,
                  settings.footer.trimmed().isEmpty()
                      ? QString()

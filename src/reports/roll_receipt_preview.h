@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/document_type.h"
+#include "data/trade_model.h"
 
 #include <QtGlobal>
 

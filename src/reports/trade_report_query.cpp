@@ -4,6 +4,7 @@
 #include "data/query_ops.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velkor {
 
@@ -13,28 +14,57 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("dd-MMM-yyyy");
 
+// What a side's row states; its tables and columns are its kinds' (the trade model's).
+struct SideRow {
+    TradeSide side;
+    QString windowName, caption;
+    // The option and report title of each of the side's kinds, in the trade model's order.
+    std::array<std::pair<QString, QString>, 2> kinds;
+    QString partyCheck, numberCheck, priceColumn;
+    Section rightsSection;
+    QString partyAll, partyPrefix, numberAll, numberFrom, numberTo, layout;
+};
+
+TradeReportSide withKinds(const SideRow& r) {
+    const std::vector<const TradeKind*> kinds = tradeKindsOf(r.side);
+    std::array<TradeReportOption, 2> options;
+    for (size_t i = 0; i < options.size(); ++i)
+        options[i] = {.type = kinds.at(i)->type, .option = r.kinds[i].first, .title = r.kinds[i].second};
+    const TradeKind& first = *kinds.front();
+    return TradeReportSide{
+        .side = r.side,
+        .windowName = r.windowName,
+        .caption = r.caption,
+        .kinds = options,
+        .partyCheck = r.partyCheck,
+        .partyListStatement =
+            QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2").arg(first.partyCode, first.partyName, first.partyTable),
+        .partyColumn = first.partyCode,
+        .numberCheck = r.numberCheck,
+        .numberColumn = first.numberColumn,
+        .priceColumn = r.priceColumn,
+        .headingRow = first.headingRow,
+        .rightsSection = r.rightsSection,
+        .partyAll = r.partyAll,
+        .partyPrefix = r.partyPrefix,
+        .numberAll = r.numberAll,
+        .numberFrom = r.numberFrom,
+        .numberTo = r.numberTo,
+        .layout = r.layout,
+    };
+}
+
 // One row per side, in the order of TradeSide.
 const TradeReportSide& sideRow(TradeSide side) {
     static const TradeReportSide sides[] = {
-        {
+        withKinds({
             .side = TradeSide::Sale,
             .windowName = u"frmSaleRep"_s,
             .caption = u"Sale Report"_s,
-            .kinds = {TradeKind{.option = u"Sale"_s,
-                                .masterTable = u"InvM"_s,
-                                .view = u"QInvoice"_s,
-                                .title = u"Sale Report"_s},
-                      TradeKind{.option = u"Sale Return"_s,
-                                .masterTable = u"InvR"_s,
-                                .view = u"QInvoiceR"_s,
-                                .title = u"Sale Return Report"_s}},
+            .kinds = {{{u"Sale"_s, u"Sale Report"_s}, {u"Sale Return"_s, u"Sale Return Report"_s}}},
             .partyCheck = u"Customer"_s,
-            .partyListStatement = u"SELECT CID, CName FROM Customer ORDER BY CName"_s,
-            .partyColumn = u"CID"_s,
             .numberCheck = u"Invoice #"_s,
-            .numberColumn = u"InvNo"_s,
             .priceColumn = u"Sale"_s,
-            .headingRow = 3,
             .rightsSection = SaleSection,
             .partyAll = u"Customer : All"_s,
             .partyPrefix = u"Customer : "_s,
@@ -42,26 +72,15 @@ const TradeReportSide& sideRow(TradeSide side) {
             .numberFrom = u"From Inv# :"_s,
             .numberTo = u" To : "_s,
             .layout = u"rptSaleRep"_s,
-        },
-        {
+        }),
+        withKinds({
             .side = TradeSide::Purchase,
             .windowName = u"frmPurchRep"_s,
             .caption = u"Purchase Report"_s,
-            .kinds = {TradeKind{.option = u"Purchase"_s,
-                                .masterTable = u"PurchM"_s,
-                                .view = u"QStockIn"_s,
-                                .title = u"Purchase Report"_s},
-                      TradeKind{.option = u"Purchase Return"_s,
-                                .masterTable = u"PRetM"_s,
-                                .view = u"QStockRet"_s,
-                                .title = u"Purchase Return Report"_s}},
+            .kinds = {{{u"Purchase"_s, u"Purchase Report"_s}, {u"Purchase Return"_s, u"Purchase Return Report"_s}}},
             .partyCheck = u"Supplier"_s,
-            .partyListStatement = u"SELECT SID, SName FROM Supplier ORDER BY SName"_s,
-            .partyColumn = u"SID"_s,
             .numberCheck = u"Card #"_s,
-            .numberColumn = u"Crd"_s,
             .priceColumn = u"Cost"_s,
-            .headingRow = 2,
             .rightsSection = PurchaseSection,
             .partyAll = u"Supplier : All"_s,
             .partyPrefix = u"Supplire : "_s,
@@ -69,7 +88,7 @@ const TradeReportSide& sideRow(TradeSide side) {
             .numberFrom = u"From Crd :"_s,
             .numberTo = u" To : "_s,
             .layout = u"rptPurchRep"_s,
-        },
+        }),
     };
     return sides[size_t(side)];
 }
@@ -85,10 +104,10 @@ qint64 listItemCode(const QString& item) {
 }
 
 TradeReportQuery buildTradeReport(const TradeReportSide& side, const TradeReportCriteria& c) {
-    const TradeKind& kind = side.kinds[size_t(std::clamp(c.kind, 0, 1))];
+    const TradeKind& kind = tradeKind(side.kinds[size_t(std::clamp(c.kind, 0, 1))].type);
     TradeReportQuery q;
     q.statement = QStringLiteral("SELECT Dat, %1, CmpName, MdName, PName, %2, Qty, Net FROM %3 WHERE %1 = %1")
-                      .arg(side.numberColumn, side.priceColumn, kind.view);
+                      .arg(side.numberColumn, side.priceColumn, kind.linesView);
     if (c.byDate) {
         q.statement += QStringLiteral(" AND Dat >= ? AND Dat <= ?");
         q.binds << c.from << c.to;
@@ -138,7 +157,7 @@ ReportRequest tradeReportRequest(const TradeReportSide& side, int kind, const Tr
 }
 
 qint64 highestTradeNumber(Database& db, const TradeReportSide& side, int kind) {
-    const TradeKind& k = side.kinds[size_t(std::clamp(kind, 0, 1))];
+    const TradeKind& k = tradeKind(side.kinds[size_t(std::clamp(kind, 0, 1))].type);
     const QVariant v = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(side.numberColumn, k.masterTable));
     return v.isNull() ? 0 : v.toLongLong();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/trade_model.h"
 #include "reports/report.h"
 #include "users/session.h"
 
@@ -12,14 +13,12 @@ namespace velkor {
 
 class Database;
 
-enum class TradeSide { Sale, Purchase };
-
-// One of the two kinds a trade report window lists (sales or sale returns, ...).
-struct TradeKind {
-    QString option;      // caption of the kind's option button
-    QString masterTable; // where the highest number is read
-    QString view;        // saved query listed
-    QString title;       // title printed in the report
+// One of the two kinds a trade report window lists (sales or sale returns, ...): the kinds the
+// trade model gives the side, in its order.
+struct TradeReportOption {
+    DocumentType type;
+    QString option; // caption of the kind's option button
+    QString title;  // title printed in the report
 };
 
 // What differs between the sale and the purchase report windows.
@@ -27,14 +26,14 @@ struct TradeReportSide {
     TradeSide side;
     QString windowName;
     QString caption;
-    std::array<TradeKind, 2> kinds;
+    std::array<TradeReportOption, 2> kinds;
     QString partyCheck;         // caption of the party filter box
     QString partyListStatement; // items of the party list
-    QString partyColumn;        // CID / SID
+    QString partyColumn;        // the kinds' party code
     QString numberCheck;        // caption of the number filter box
-    QString numberColumn;       // InvNo / Crd
+    QString numberColumn;       // the kinds' number column
     QString priceColumn;        // Sale / Cost
-    int headingRow;
+    int headingRow = 0;         // the kinds' heading row
     Section rightsSection;
     QString partyAll, partyPrefix;
     QString numberAll, numberFrom, numberTo;
@@ -54,6 +53,18 @@ struct TradeReportCriteria {
     QString partyItem;
     bool byNumber = false;
     qint64 fromNumber = 0, toNumber = 0;
+};
+
+// The columns of the listed statement, in its order.
+enum TradeReportColumn : int {
+    TradeDateColumn = 0,
+    TradeNumberColumn,
+    TradeCompanyColumn,
+    TradeModelColumn,
+    TradeDeviceColumn,
+    TradePriceColumn,
+    TradeQtyColumn,
+    TradeNetColumn,
 };
 
 struct TradeReportQuery {

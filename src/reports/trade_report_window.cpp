@@ -199,11 +199,12 @@ void TradeReportWindow::showList() {
     if (!q)
         return;
     guarded(ctx_, this, [&] {
-        list_->fill(ctx_.db, q->statement, q->binds, datesAt({0}));
+        list_->fill(ctx_.db, q->statement, q->binds, datesAt({TradeDateColumn}));
         const int widths[] = {500, kDateTwips, 525, 2300, 1800, 2280, kAmountTwips, 615, kAmountTwips};
         for (int c = 0; c < 9 && c < list_->cols(); ++c)
             list_->setColWidth(c, widths[c]);
-        list_->setColAlignment({6, 7, 8}, Qt::AlignRight); // price, quantity, net
+        // The grid's column 0 is its fixed column: a statement's column c shows in column c + 1.
+        list_->setColAlignment({TradePriceColumn + 1, TradeQtyColumn + 1, TradeNetColumn + 1}, Qt::AlignRight);
     });
 }
 

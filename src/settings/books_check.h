@@ -15,7 +15,7 @@ class Database;
 
 // One figure or link of the books that is not what the raw rows say.
 struct BookDifference {
-    QString table;    // where it stands: "Devices", "CustAcc", "InvM", ...
+    QString table;    // where it stands: "Devices", "CustAcc", a document table ...
     QString key;      // which row and column: "RNDT=AB12 Qty", "CID=12 SNO=3 Balance"
     QString stored;   // what the row holds ("none" for a missing row)
     QString computed; // what the raw rows give, or what the link needs

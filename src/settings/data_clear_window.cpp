@@ -19,20 +19,53 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace velkor {
 
 namespace {
 
+// The boxes by the number of their name (Check1 ...).
+enum Box : int {
+    NoBox = 0,
+    CustomerBox,
+    SupplierBox,
+    DevicesBox,
+    SaleRecordBox,
+    PurchaseRecordBox,
+    CustomerAccountsBox,
+    SupplierAccountsBox,
+    OtherTablesBox,
+    BankRecordBox,
+    ExpensesBox,
+    CompanyBox,
+};
+
+// What each box asks to empty.
+constexpr std::pair<Box, bool EmptyingChoice::*> kChoices[] = {
+    {CustomerBox, &EmptyingChoice::customer},
+    {SupplierBox, &EmptyingChoice::supplier},
+    {DevicesBox, &EmptyingChoice::devices},
+    {SaleRecordBox, &EmptyingChoice::saleRecord},
+    {PurchaseRecordBox, &EmptyingChoice::purchaseRecord},
+    {CustomerAccountsBox, &EmptyingChoice::customerAccounts},
+    {SupplierAccountsBox, &EmptyingChoice::supplierAccounts},
+    {OtherTablesBox, &EmptyingChoice::otherTables},
+    {BankRecordBox, &EmptyingChoice::bankRecord},
+    {ExpensesBox, &EmptyingChoice::expenses},
+    {CompanyBox, &EmptyingChoice::company},
+};
+
 // Main box -> the detail boxes it ticks and locks.
 struct MainGroup {
-    int box;
-    int details[3];
+    Box box;
+    Box details[3];
 };
 constexpr MainGroup kMainGroups[] = {
-    {1, {4, 6, 0}},   // Customer: Sale Record, Customer Accounts
-    {2, {5, 7, 0}},   // Supplier: Purchase Record, Supplier Accounts
-    {3, {4, 5, 0}},   // Devices: Sale Record, Purchase Record
-    {8, {9, 10, 11}}, // Other Tables: Bank Record, Expenses, Company
+    {CustomerBox, {SaleRecordBox, CustomerAccountsBox, NoBox}},
+    {SupplierBox, {PurchaseRecordBox, SupplierAccountsBox, NoBox}},
+    {DevicesBox, {SaleRecordBox, PurchaseRecordBox, NoBox}},
+    {OtherTablesBox, {BankRecordBox, ExpensesBox, CompanyBox}},
 };
 
 } // namespace
@@ -62,8 +95,9 @@ DataClearWindow::DataClearWindow(AppContext& ctx, QWidget* parent) : QWidget(par
     }
     auto* grid = new QGridLayout(options_);
     // Main groups on the left, the details they govern on the right.
-    const int mains[] = {1, 2, 3, 8};
-    const int details[] = {4, 5, 6, 7, 9, 10, 11};
+    const Box mains[] = {CustomerBox, SupplierBox, DevicesBox, OtherTablesBox};
+    const Box details[] = {SaleRecordBox, PurchaseRecordBox, CustomerAccountsBox, SupplierAccountsBox,
+                           BankRecordBox, ExpensesBox,       CompanyBox};
     for (int r = 0; r < 4; ++r)
         grid->addWidget(box(mains[r]), r, 0);
     for (int r = 0; r < 7; ++r)
@@ -124,8 +158,8 @@ void DataClearWindow::mainBoxClicked(int number, bool on) {
     for (const MainGroup& g : kMainGroups) {
         if (g.box != number)
             continue;
-        for (int detail : g.details) {
-            if (detail == 0)
+        for (Box detail : g.details) {
+            if (detail == NoBox)
                 continue;
             box(detail)->setChecked(on);
             box(detail)->setEnabled(!on);
@@ -135,17 +169,8 @@ void DataClearWindow::mainBoxClicked(int number, bool on) {
 
 void DataClearWindow::proceed() {
     EmptyingChoice c;
-    c.customer = box(1)->isChecked();
-    c.supplier = box(2)->isChecked();
-    c.devices = box(3)->isChecked();
-    c.saleRecord = box(4)->isChecked();
-    c.purchaseRecord = box(5)->isChecked();
-    c.customerAccounts = box(6)->isChecked();
-    c.supplierAccounts = box(7)->isChecked();
-    c.otherTables = box(8)->isChecked();
-    c.bankRecord = box(9)->isChecked();
-    c.expenses = box(10)->isChecked();
-    c.company = box(11)->isChecked();
+    for (const auto& [number, flag] : kChoices)
+        c.*flag = box(number)->isChecked();
     const QStringList groups = emptiedGroups(c);
     if (!groups.isEmpty() && !emptyingConfirmed(c, groups))
         return;

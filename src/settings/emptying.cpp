@@ -1,7 +1,7 @@
 #include "settings/emptying.h"
 
 #include "data/database.h"
-#include "documents/document_kind.h"
+#include "data/trade_model.h"
 #include "documents/stock_recount.h"
 #include "users/password.h"
 
@@ -13,21 +13,21 @@ namespace {
 
 using Flag = bool EmptyingChoice::*;
 
-// The window's groups in its order, with what each empties (children first).
+// The window's groups in its order, with the tables each empties besides documents (children
+// first): the pending lines of every kind go with the devices, each kind's documents (lines,
+// then headers) with its group of kDocumentGroups, after these tables.
 struct Group {
     Flag flag;
     const char* caption;
-    std::array<const char*, 8> tables;
+    std::array<const char*, 4> tables;
 };
 constexpr std::array<Group, 11> kGroups{{
     {&EmptyingChoice::customer, "Customer", {"Customer"}},
     {&EmptyingChoice::supplier, "Supplier", {"Supplier"}},
-    {&EmptyingChoice::devices,
-     "Devices",
-     {"TempInv", "TempSR", "TempPurch", "TempPR", "StockOpening", "Devices", "DevNames", "DevModels"}},
-    {&EmptyingChoice::saleRecord, "Sale Record", {"Invoice", "InvM"}},
-    {&EmptyingChoice::purchaseRecord, "Purchase Record", {"Purchase", "PurchM", "PReturn", "PRetM"}},
-    {&EmptyingChoice::customerAccounts, "Customer Accounts", {"CustAcc", "InvoiceR", "InvR"}},
+    {&EmptyingChoice::devices, "Devices", {"StockOpening", "Devices", "DevNames", "DevModels"}},
+    {&EmptyingChoice::saleRecord, "Sale Record", {}},
+    {&EmptyingChoice::purchaseRecord, "Purchase Record", {}},
+    {&EmptyingChoice::customerAccounts, "Customer Accounts", {"CustAcc"}},
     {&EmptyingChoice::supplierAccounts, "Supplier Accounts", {"SuppAcc"}},
     {&EmptyingChoice::otherTables, "Other Tables", {}},
     {&EmptyingChoice::bankRecord, "Bank Record", {"BStat", "Bank"}},
@@ -49,17 +49,35 @@ const Group& groupOf(Flag flag) {
     return kGroups.front();
 }
 
-// Document lines: the devices they move, how they count in stock, and the group that
-// empties them.
-struct LineTable {
-    const char* table;
-    const char* quantity;
+// The group that empties each kind's documents, in the order a refusal names the groups.
+struct DocumentGroup {
+    DocumentType type;
     Flag group;
 };
-constexpr std::array<LineTable, 4> kLineTables{{{"Invoice", "-Qty", &EmptyingChoice::saleRecord},
-                                                {"InvoiceR", "Qty", &EmptyingChoice::customerAccounts},
-                                                {"Purchase", "Qty", &EmptyingChoice::purchaseRecord},
-                                                {"PReturn", "-Qty", &EmptyingChoice::purchaseRecord}}};
+constexpr std::array<DocumentGroup, 4> kDocumentGroups{
+    {{DocumentType::SaleInvoice, &EmptyingChoice::saleRecord},
+     {DocumentType::SaleReturn, &EmptyingChoice::customerAccounts},
+     {DocumentType::Purchase, &EmptyingChoice::purchaseRecord},
+     {DocumentType::PurchaseReturn, &EmptyingChoice::purchaseRecord}}};
+
+QStringList groupTables(Flag flag) {
+    QStringList tables;
+    if (flag == &EmptyingChoice::devices)
+        for (const DocumentGroup& d : kDocumentGroups)
+            tables << tradeKind(d.type).pendingTable;
+    for (const char* t : groupOf(flag).tables)
+        if (t)
+            tables << QString::fromLatin1(t);
+    for (const DocumentGroup& d : kDocumentGroups)
+        if (d.group == flag)
+            tables << tradeKind(d.type).lineTable << tradeKind(d.type).masterTable;
+    return tables;
+}
+
+// How a line of the kind counts in a device's stock.
+QString stockQuantity(const TradeKind& k) {
+    return k.stockSign < 0 ? QStringLiteral("-Qty") : QStringLiteral("Qty");
+}
 
 qint64 count(Database& db, const QString& sql) {
     return db.scalar(sql).toLongLong();
@@ -77,13 +95,13 @@ bool any(const EmptyingChoice& c) {
 // still make its stock. Each sum reads the device's index of a line table.
 bool carryStockIntoOpening(Database& db, const EmptyingChoice& c) {
     QStringList moved, sums;
-    for (const LineTable& l : kLineTables) {
-        if (!(c.*(l.group)))
+    for (const DocumentGroup& d : kDocumentGroups) {
+        if (!(c.*(d.group)))
             continue;
-        const QString table = QString::fromLatin1(l.table);
-        moved << QStringLiteral("SELECT Rndt FROM %1 WHERE Rndt IS NOT NULL").arg(table);
+        const TradeKind& k = tradeKind(d.type);
+        moved << QStringLiteral("SELECT Rndt FROM %1 WHERE Rndt IS NOT NULL").arg(k.lineTable);
         sums << QStringLiteral("COALESCE((SELECT SUM(%2) FROM %1 WHERE Rndt = StockOpening.RNDT), 0)")
-                    .arg(table, QString::fromLatin1(l.quantity));
+                    .arg(k.lineTable, stockQuantity(k));
     }
     if (moved.isEmpty())
         return false;
@@ -98,7 +116,7 @@ bool carryStockIntoOpening(Database& db, const EmptyingChoice& c) {
 }
 
 // Keeps in `table` the highest number of the kind seen so far, raised to the largest `sources` holds.
-void raiseUpTo(Database& db, const QString& table, const DocumentKind& k, const QString& sources) {
+void raiseUpTo(Database& db, const QString& table, const TradeKind& k, const QString& sources) {
     const QVariant upTo =
         db.scalar(QStringLiteral("SELECT MAX(n) FROM (%1 UNION ALL SELECT MAX(UpTo) FROM %2 WHERE MasterTable = ?) t")
                       .arg(sources, table),
@@ -114,9 +132,7 @@ void raiseUpTo(Database& db, const QString& table, const DocumentKind& k, const 
 // half otherwise.
 void recordEmptiedNumbers(Database& db, const EmptyingChoice& c) {
     const QStringList emptied = emptyingSteps(c);
-    for (DocumentType type :
-         {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice, DocumentType::SaleReturn}) {
-        const DocumentKind& k = documentKind(type);
+    for (const TradeKind& k : tradeKinds()) {
         const QString sources =
             QStringLiteral("SELECT MAX(%2) AS n FROM %1 UNION ALL SELECT MAX(RefNo) FROM %3 WHERE LOC = ?")
                 .arg(k.masterTable, k.numberColumn, k.ledgerTable);
@@ -156,9 +172,7 @@ QStringList emptyingSteps(const EmptyingChoice& choice) {
     QStringList tables;
     for (Flag flag : kDeletionOrder)
         if (c.*flag)
-            for (const char* t : groupOf(flag).tables)
-                if (t)
-                    tables << QString::fromLatin1(t);
+            tables << groupTables(flag);
     return tables;
 }
 
@@ -166,10 +180,10 @@ QString emptyingRefusal(Database& db, const EmptyingChoice& choice) {
     const EmptyingChoice c = withFamilies(choice);
     if (c.devices) {
         QStringList toTick;
-        for (const LineTable& l : kLineTables) {
-            const QString caption = QString::fromLatin1(groupOf(l.group).caption);
-            if (!(c.*(l.group)) && !toTick.contains(caption) &&
-                count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(l.table))) > 0)
+        for (const DocumentGroup& d : kDocumentGroups) {
+            const QString caption = QString::fromLatin1(groupOf(d.group).caption);
+            if (!(c.*(d.group)) && !toTick.contains(caption) &&
+                count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(tradeKind(d.type).lineTable)) > 0)
                 toTick << QLatin1Char('"') + caption + QLatin1Char('"');
         }
         if (!toTick.isEmpty())

@@ -1163,7 +1163,7 @@ void DocumentWindowTest::reopenAndRepost() {
         QCOMPARE(label(w, QStringLiteral("Label13")), QTime(10, 20, 30).toString());
     QCOMPARE(pendingCount(w), 2);
     QCOMPARE(text(w, 10), QStringLiteral("3"));
-    QCOMPARE(focused(), k.reopenFocus);
+    QCOMPARE(focused(), type == int(T::Purchase) ? QStringLiteral("Text17") : QStringLiteral("Text18"));
 
     // Save at once re-posts unchanged; reopened again, a line is removed and the rest posted.
     saveDocument(d, w);

@@ -3,7 +3,7 @@
 // A small trade history written straight into the tables, as posting leaves them.
 
 #include "data/database.h"
-#include "documents/document_type.h"
+#include "data/trade_model.h"
 
 #include <QDate>
 #include <QString>

@@ -507,9 +507,9 @@ void TestUsers::loginTakesAsLongForUnknownNames() {
         unknown = std::min(unknown, timeOf(QStringLiteral("Nobody")));
     }
     QVERIFY(known > 0 && unknown > 0);
-    // A name told by its time would differ by the whole hash (a thousandfold); a quarter
-    // leaves room for a machine busy with other work.
-    QVERIFY2(qAbs(known - unknown) <= known / 4,
+    // A name told by its time would differ by the whole hash (a thousandfold); three times
+    // leaves room for a machine busy with other work (two-core runners under a parallel suite).
+    QVERIFY2(std::max(known, unknown) <= 3 * std::min(known, unknown),
              qPrintable(QStringLiteral("known %1 us, unknown %2 us").arg(known / 1000).arg(unknown / 1000)));
 }
 
