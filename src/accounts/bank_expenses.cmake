@@ -3,8 +3,11 @@ velkor_library(velkor_bank_core
   ${CMAKE_CURRENT_LIST_DIR}/bank_ledger.cpp ${CMAKE_CURRENT_LIST_DIR}/bank_ledger.h
   ${CMAKE_CURRENT_LIST_DIR}/expense_book.cpp ${CMAKE_CURRENT_LIST_DIR}/expense_book.h
   ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_export.cpp ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_export.h
+  ${CMAKE_CURRENT_LIST_DIR}/bank_editor.cpp ${CMAKE_CURRENT_LIST_DIR}/bank_editor.h
+  ${CMAKE_CURRENT_LIST_DIR}/expense_editor.cpp ${CMAKE_CURRENT_LIST_DIR}/expense_editor.h
 )
-target_link_libraries(velkor_bank_core PUBLIC velkor_data PRIVATE PkgConfig::XLSXWRITER)
+target_link_libraries(velkor_bank_core PUBLIC velkor_data velkor_accounts_core velkor_reports_core velkor_users_core
+                      PRIVATE PkgConfig::XLSXWRITER)
 
 # The bank and expenses windows, and the export of a grid.
 velkor_library(velkor_bank

@@ -4,6 +4,7 @@
 #include "data/query_ops.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <vector>
 
 namespace velkor {
@@ -113,26 +114,32 @@ void rebuildBanks(Database& db, const QString& where, const QVariantList& binds)
     std::vector<Change> changes;
     {
         QSqlQuery q = db.exec(
-            QStringLiteral(
-                "SELECT BStat.BID, BStat.Nbr, COALESCE(BStat.Deposite, 0), COALESCE(BStat.Withdrawal, 0), BStat.Bal "
-                "FROM BStat INNER JOIN Bank ON Bank.BID = BStat.BID %1 ORDER BY BStat.BID, %2")
+            QStringLiteral("SELECT BStat.BID AS BID, BStat.Nbr AS Nbr, COALESCE(BStat.Deposite, 0) AS Deposite, "
+                           "COALESCE(BStat.Withdrawal, 0) AS Withdrawal, BStat.Bal AS Bal "
+                           "FROM BStat INNER JOIN Bank ON Bank.BID = BStat.BID %1 ORDER BY BStat.BID, %2")
                 .arg(where, kStatementOrder),
             binds);
+        const QSqlRecord rec = q.record();
+        const int bidCol = rec.indexOf(QStringLiteral("BID"));
+        const int nbrCol = rec.indexOf(QStringLiteral("Nbr"));
+        const int depositCol = rec.indexOf(QStringLiteral("Deposite"));
+        const int withdrawalCol = rec.indexOf(QStringLiteral("Withdrawal"));
+        const int balCol = rec.indexOf(QStringLiteral("Bal"));
         qint64 bank = 0;
         bool first = true;
         double running = 0;
         while (q.next()) {
-            const qint64 bid = q.value(0).toLongLong();
+            const qint64 bid = q.value(bidCol).toLongLong();
             if (first || bid != bank) {
                 bank = bid;
                 first = false;
                 running = 0;
             }
-            running += q.value(2).toDouble() - q.value(3).toDouble();
-            const QVariant stored = q.value(4);
+            running += q.value(depositCol).toDouble() - q.value(withdrawalCol).toDouble();
+            const QVariant stored = q.value(balCol);
             // Rows already right are left alone: the result equals rewriting them all.
             if (stored.isNull() || stored.toDouble() != running)
-                changes.push_back({q.value(1).toLongLong(), running});
+                changes.push_back({q.value(nbrCol).toLongLong(), running});
         }
     }
     for (const Change& c : changes)
@@ -213,7 +220,7 @@ QString openingBalanceText(Database& db, qint64 bid, const QDate& from) {
                     .arg(kNewestFirst),
                 {bid, from});
     if (q.next())
-        return QStringLiteral("Opening Balance : ") + cellText(q.value(0));
+        return QStringLiteral("Opening Balance : ") + cellText(q.value(QStringLiteral("Bal")));
     return QStringLiteral("Opening Balance :  0");
 }
 

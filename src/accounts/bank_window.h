@@ -1,10 +1,12 @@
 #pragma once
 
-#include "accounts/bank_ledger.h"
+#include "accounts/bank_editor.h"
 #include "accounts/spreadsheet_export_grid.h"
 
 #include <QWidget>
-#include <array>
+#include <utility>
+#include <vector>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -29,7 +31,7 @@ public:
     explicit BankWindow(AppContext& ctx, QWidget* parent = nullptr);
 
     // The bank that deposits and withdrawals go to.
-    qint64 currentBank() const { return currentBank_; }
+    qint64 currentBank() const { return editor_.currentBank(); }
     // The export's save dialog and spreadsheet program (tests replace them).
     SpreadsheetExporter& exporter() { return exporter_; }
 
@@ -37,7 +39,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Deposits and withdrawals share one page model; this is what differs.
+    // Deposits and withdrawals share one page; this is what differs.
     struct EntryPage {
         EntryKind kind;
         QComboBox* bank = nullptr;
@@ -51,40 +53,31 @@ private:
         QPushButton* save = nullptr;
         QPushButton* remove = nullptr;
         QPushButton* clear = nullptr;
-        bool serialIsForecast = true; // the shown number is NextNumber's, not a chosen entry's
     };
+    EntryPage& page(EntryKind k) { return k == EntryKind::Deposit ? deposits_ : withdrawals_; }
 
     QWidget* buildBankPage();
     QWidget* buildEntryPage(EntryPage& page);
     QWidget* buildStatementPage();
+    void bindEditor();
+    void bindEntryPages();
+    void bindStatementPage();
 
-    void clearStep();
-    void applyRights();
-    void pageChanged(int index);
-    void fillBankList();
-    void chooseBank(EntryPage& page);
-    void refreshEntries();
-
-    void saveBankClicked();
-    void deleteBankClicked();
-    void bankListDoubleClicked(int row);
-    void bankReportClicked();
-
-    void saveEntryClicked(EntryPage& page);
-    // Empties the page's details and amount and shows the next free number.
-    void newEntry(EntryPage& page);
-    void deleteEntryClicked(EntryPage& page);
-    void entryDoubleClicked(EntryPage& page, int row);
-
-    StatementType statementType() const;
-    qint64 statementBank() const;
-    void showList();
-    void statementReportClicked();
+    // Runs a command of the editor; an engine error is shown.
+    void run(const std::function<void()>& command);
+    QLineEdit* bankBox(BankField f) const;
+    QWidget* entryBox(EntryKind k, EntryField f);
+    void showBankField(BankField f);
+    void showEntryField(EntryKind k, EntryField f);
+    void showRights();
+    void showBankList();
+    void showEntries();
+    void showStatement();
+    StatementType checkedType() const;
     void exportClicked();
 
     AppContext& ctx_;
-    qint64 currentBank_ = 1;
-    bool headingFlag_ = false;
+    BankEditor editor_;
     bool maximised_ = false;
     SpreadsheetExporter exporter_;
 
@@ -106,10 +99,9 @@ private:
     QComboBox* statementBank_ = nullptr;
     QDateEdit* fromDate_ = nullptr;
     QDateEdit* toDate_ = nullptr;
-    std::array<QRadioButton*, 3> typeOptions_{};
+    std::vector<std::pair<StatementType, QRadioButton*>> typeOptions_;
     QProgressBar* progress_ = nullptr;
     QLabel* exported_ = nullptr; // where the last export went
-    QString statementTitle_;     // the bank and period the list shows
     Grid* statement_ = nullptr;
     QPushButton* showList_ = nullptr;
     QPushButton* statementReport_ = nullptr;

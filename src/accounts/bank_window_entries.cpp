@@ -1,109 +1,150 @@
 // Deposits and withdrawals (pages 1 and 2) of the bank window.
 #include "accounts/bank_window.h"
 
-#include "data/database.h"
-#include "data/number_rule.h"
-#include "data/query_ops.h"
+#include "accounts/bank_controls.h"
 #include "ui/app_context.h"
 #include "ui/grid.h"
-#include "ui/prompter.h"
-#include "users/session.h"
+#include "ui/keys.h"
 
+#include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTabWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace velkor {
 
-void BankWindow::saveEntryClicked(EntryPage& p) {
+namespace {
+
+// Shows a selection's items and the chosen one without running its choice: the editor chose.
+void showItems(QComboBox* combo, const QStringList& items, int chosen) {
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(chosen);
+}
+
+} // namespace
+
+QWidget* BankWindow::buildEntryPage(EntryPage& p) {
     const bool deposit = p.kind == EntryKind::Deposit;
-    if (p.serial->text().trimmed().isEmpty()) {
-        ctx_.prompter.inform(this, QStringLiteral("Fill the box Please"),
-                             deposit ? QStringLiteral("SNO") : QStringLiteral("BID"), Icon::Critical);
-        p.serial->setReadOnly(false);
-        if (deposit)
-            p.serial->setFocus();
-        return;
+    auto* page = new QWidget;
+    p.bank = namedSelection(page, deposit ? QStringLiteral("Combo1") : QStringLiteral("Combo2"));
+    p.heading = new QLabel(page);
+    p.heading->setObjectName(deposit ? QStringLiteral("LbBankD") : QStringLiteral("LbBankW"));
+    QFont big = p.heading->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    p.heading->setFont(big);
+    p.serial = namedLineEdit(page, deposit ? QStringLiteral("Text5") : QStringLiteral("Text10"), true);
+    p.date = namedDatePicker(page, deposit ? QStringLiteral("DTD") : QStringLiteral("DTW"));
+    p.details = new QPlainTextEdit(page);
+    p.details->setObjectName(deposit ? QStringLiteral("Text6") : QStringLiteral("Text9"));
+    p.details->setTabChangesFocus(true);
+    p.details->setMaximumHeight(80);
+    p.amount = namedLineEdit(page, deposit ? QStringLiteral("Text7") : QStringLiteral("Text8"));
+    p.balance = new QLabel(QStringLiteral("0"), page);
+    p.balance->setObjectName(deposit ? QStringLiteral("LbBalD") : QStringLiteral("LbBalW"));
+    p.balance->setFont(big);
+    for (EntryField f : {EntryField::serial, EntryField::amount}) {
+        auto* box = static_cast<QLineEdit*>(entryBox(p.kind, f));
+        if (const std::optional<NumberKind> rule = BankEditor::numberRule(f))
+            digitsOnly(box, *rule);
+        enterMovesOn(box);
     }
-    if (p.details->toPlainText().trimmed().isEmpty()) {
-        ctx_.prompter.inform(this, QStringLiteral("Fill the box Please"), QStringLiteral("Details"), Icon::Critical);
-        p.details->setFocus();
-        return;
+
+    auto* form = new QFormLayout;
+    form->addRow(deposit ? QStringLiteral("Bank:") : QStringLiteral("Bank Name:"), p.bank);
+    form->addRow(deposit ? QStringLiteral("S.No.") : QStringLiteral("TSNO."), p.serial);
+    form->addRow(QStringLiteral("Date:"), p.date);
+    form->addRow(QStringLiteral("Details:"), p.details);
+    form->addRow(QStringLiteral("Amount:"), p.amount);
+    form->addRow(QStringLiteral("Current Balance:"), p.balance);
+
+    const QString suffix = deposit ? QStringLiteral("D") : QStringLiteral("W");
+    p.save = namedButton(page, QStringLiteral("CmdSave") + suffix, QStringLiteral("&Save"));
+    p.remove = namedButton(page, QStringLiteral("CmdDelete") + suffix, QStringLiteral("&Delete"));
+    p.clear = namedButton(page, QStringLiteral("CmdClear") + suffix, QStringLiteral("&Clear"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {p.save, p.remove, p.clear})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    p.grid = new Grid(page);
+    p.grid->setObjectName(deposit ? QStringLiteral("MSD") : QStringLiteral("MSW"));
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(p.heading);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addWidget(p.grid, 1);
+
+    connect(p.bank, &QComboBox::currentIndexChanged, this,
+            [this, &p](int index) { run([&] { editor_.chooseBank(p.kind, index); }); });
+    connect(p.serial, &QLineEdit::textEdited, this, [this, &p] { editor_.serialTyped(p.kind); });
+    connect(p.save, &QPushButton::clicked, this, [this, &p] { run([&] { editor_.saveEntry(p.kind); }); });
+    connect(p.remove, &QPushButton::clicked, this, [this, &p] { run([&] { editor_.deleteEntry(p.kind); }); });
+    connect(p.clear, &QPushButton::clicked, this, [this] { run([&] { editor_.clearStep(); }); });
+    connect(p.grid, &Grid::rowDoubleClicked, this, [this, &p](int row) { editor_.loadEntry(p.kind, row - 1); });
+    return page;
+}
+
+QWidget* BankWindow::entryBox(EntryKind k, EntryField f) {
+    EntryPage& p = page(k);
+    switch (f) {
+    case EntryField::serial: return p.serial;
+    case EntryField::details: return p.details;
+    case EntryField::amount: return p.amount;
     }
-    const std::optional<qint64> serial = parseNumber(p.serial->text(), NumberKind::Code);
-    if (!serial) {
-        ctx_.prompter.inform(
-            this, numberRuleMessage(deposit ? QStringLiteral("S.No.") : QStringLiteral("TSNO."), NumberKind::Code),
-            deposit ? QStringLiteral("SNO") : QStringLiteral("BID"), Icon::Critical);
-        p.serial->setReadOnly(false);
-        p.serial->setFocus();
-        return;
-    }
-    const std::optional<qint64> typedAmount = parseNumber(p.amount->text(), NumberKind::Amount);
-    if (!typedAmount) {
-        ctx_.prompter.inform(this, numberRuleMessage(QStringLiteral("Amount"), NumberKind::Amount),
-                             QStringLiteral("Amount"), Icon::Critical);
-        p.amount->setFocus();
-        return;
-    }
-    const double amount = double(*typedAmount);
-    if (amount == 0) {
-        ctx_.prompter.inform(this, QStringLiteral("Enter the Amount, please"), QStringLiteral("Null Value"),
-                             Icon::Critical);
-        p.amount->setFocus();
-        return;
-    }
-    // An entry under a bank that is not stored would belong to no account.
-    if (currentBank_ == 0 || !bankExists(ctx_.db, currentBank_)) {
-        ctx_.prompter.inform(this, QStringLiteral("Bank does not exist. Enter the Bank Name, please"),
-                             QStringLiteral("Bank ?"), Icon::Critical);
-        if (deposit) {
-            tabs_->setCurrentIndex(0);
-            bankName_->setFocus();
+    return nullptr;
+}
+
+void BankWindow::bindEntryPages() {
+    for (EntryPage* p : {&deposits_, &withdrawals_}) {
+        const EntryKind k = p->kind;
+        for (QLineEdit* box : {p->serial, p->amount}) {
+            const EntryField f = box == p->serial ? EntryField::serial : EntryField::amount;
+            connect(box, &QLineEdit::textChanged, this, [this, k, f](const QString& t) { editor_.input(k, f, t); });
         }
-        return;
+        connect(p->details, &QPlainTextEdit::textChanged, this,
+                [this, p] { editor_.input(p->kind, EntryField::details, p->details->toPlainText()); });
+        connect(p->date, &QDateEdit::dateChanged, this, [this, k](const QDate& d) { editor_.setDate(k, d); });
     }
-    const BankEntry entry{*serial, currentBank_, p.date->date(), p.details->toPlainText(), amount};
-    // A stored entry is only ever changed on purpose: one loaded by a double-click, confirmed.
-    const bool stored =
-        !p.serialIsForecast &&
-        rowCount(ctx_.db, QStringLiteral("BStat"), QStringLiteral("BID = ? AND Nbr = ?"), {currentBank_, *serial}) > 0;
-    if (stored &&
-        !ctx_.prompter.ask(this, QStringLiteral("Entry %1 is already saved. Do you want to change it?").arg(*serial),
-                           QStringLiteral("Bank"), Icon::Question, Answer::No))
-        return;
-    saveBankEntry(ctx_.db, p.kind, entry, p.serialIsForecast);
-    // The page moves on to a new entry, so a second Save never overwrites this one.
-    newEntry(p);
-    refreshEntries();
-    fillBankList();
+    connect(&editor_, &BankEditor::entryFieldChanged, this, &BankWindow::showEntryField);
+    connect(&editor_, &BankEditor::dateChanged, this, [this](EntryKind k) { page(k).date->setDate(editor_.date(k)); });
+    connect(&editor_, &BankEditor::serialLockChanged, this,
+            [this](EntryKind k) { page(k).serial->setReadOnly(editor_.isSerialLocked(k)); });
+    connect(&editor_, &BankEditor::entryFocusRequested, this,
+            [this](EntryKind k, EntryField f) { entryBox(k, f)->setFocus(); });
+    connect(&editor_, &BankEditor::bankItemsChanged, this, [this](EntryKind k) {
+        const QStringList& items = editor_.bankItems(k);
+        showItems(page(k).bank, items, items.isEmpty() ? -1 : 0);
+    });
+    connect(&editor_, &BankEditor::headingChanged, this,
+            [this](EntryKind k) { page(k).heading->setText(editor_.heading(k)); });
+    connect(&editor_, &BankEditor::entriesChanged, this, &BankWindow::showEntries);
 }
 
-void BankWindow::newEntry(EntryPage& p) {
-    p.details->clear();
-    p.amount->clear();
-    p.serial->setReadOnly(true);
-    p.serial->setText(QString::number(nextNumber(ctx_.db, QStringLiteral("BStat"), QStringLiteral("Nbr"))));
-    p.serialIsForecast = true;
+void BankWindow::showEntryField(EntryKind k, EntryField f) {
+    const QString text = editor_.value(k, f);
+    if (f == EntryField::details) {
+        if (page(k).details->toPlainText() != text)
+            page(k).details->setPlainText(text);
+    } else if (auto* box = static_cast<QLineEdit*>(entryBox(k, f)); box->text() != text) {
+        box->setText(text);
+    }
 }
 
-void BankWindow::deleteEntryClicked(EntryPage& p) {
-    if (!ctx_.prompter.ask(this, QStringLiteral("Are you sure to delete the Entry?"), programTitle(), Icon::Question,
-                           Answer::No))
-        return;
-    deleteBankEntry(ctx_.db, currentBank_, qint64(leadingNumber(p.serial->text())));
-    refreshEntries();
-    fillBankList();
-}
-
-void BankWindow::entryDoubleClicked(EntryPage& p, int row) {
-    if (!ctx_.session.can(BankSection, Right::Edit) || row < 1 || row >= p.grid->rows())
-        return;
-    p.serial->setText(p.grid->textMatrix(row, 1));
-    p.serialIsForecast = false;
-    p.details->setPlainText(p.grid->textMatrix(row, 3));
-    p.amount->setText(p.grid->textMatrix(row, 4));
+void BankWindow::showEntries() {
+    for (EntryPage* p : {&deposits_, &withdrawals_}) {
+        p->grid->fill(editor_.entries(p->kind));
+        p->grid->setColAlignment({4, 5}, Qt::AlignRight); // amount, balance
+        p->balance->setText(editor_.balanceText());
+    }
 }
 
 } // namespace velkor

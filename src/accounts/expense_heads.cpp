@@ -48,12 +48,14 @@ void ExpenseHeadGrid::load() {
     const Qt::ItemFlags stored =
         Qt::ItemIsSelectable | Qt::ItemIsEnabled | (change_ ? Qt::ItemIsEditable : Qt::NoItemFlags);
     for (int r = 0; r < int(rows.size()); ++r) {
-        codes_.push_back(rows[r].value(0).toLongLong());
-        for (int c = 0; c < 2; ++c) {
-            auto* item = new QTableWidgetItem(c == 0 ? cellText(rows[r].value(0)) : rows[r].value(1).toString());
+        const QVariant code = rows[r].value(QStringLiteral("EHead"));
+        codes_.push_back(code.toLongLong());
+        auto* codeItem = new QTableWidgetItem(cellText(code));
+        auto* nameItem = new QTableWidgetItem(rows[r].value(QStringLiteral("HName")).toString());
+        for (QTableWidgetItem* item : {codeItem, nameItem})
             item->setFlags(stored);
-            setItem(r, c, item);
-        }
+        setItem(r, 0, codeItem);
+        setItem(r, 1, nameItem);
     }
     if (add_)
         for (int c = 0; c < 2; ++c)

@@ -1,5 +1,4 @@
 #include "accounts/expense_window.h"
-#include "data/logging.h"
 
 #include "accounts/bank_controls.h"
 #include "accounts/expense_heads.h"
@@ -30,33 +29,11 @@
 
 namespace velkor {
 
-namespace {
-
-const QString kCaption = QStringLiteral("Expenses");
-const QString kEntryHeads = QStringLiteral("SELECT EHead, HName FROM ExpHead ORDER BY EHead");
-const QString kSearchHeads = QStringLiteral("SELECT DISTINCT EHead, HName FROM ExpHead ORDER BY EHead");
-
-QDate firstOfMonth() {
-    return QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
-}
-
-qint64 entryHeadCode(const QString& item) {
-    return codeOfListItem(item);
-}
-// The name after the code and its blanks.
-QString entryHeadName(const QString& item) {
-    const QString t = item.trimmed();
-    qsizetype i = 0;
-    while (i < t.size() && t.at(i).isDigit())
-        ++i;
-    return t.mid(i).trimmed();
-}
-
-} // namespace
-
-ExpenseWindow::ExpenseWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+ExpenseWindow::ExpenseWindow(AppContext& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), editor_(ctx.db, ctx.session, ctx.prompter) {
     setObjectName(QStringLiteral("frmExpenses"));
     setWindowTitle(QStringLiteral("Expenses Details"));
+    editor_.setDialogParent(this);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SST"));
@@ -67,20 +44,17 @@ ExpenseWindow::ExpenseWindow(AppContext& ctx, QWidget* parent) : QWidget(parent)
     layout->addWidget(tabs_);
 
     applyKeyConventions(this);
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] { guarded(ctx_, this, [&] { fillHeadSelections(); }); });
+    bindEditor();
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { run([&] { editor_.fillHeadSelections(); }); });
 
-    guarded(ctx_, this, [&] {
-        clearStep();
-        listFrom_->blockSignals(true);
-        listFrom_->setDate(firstOfMonth());
-        listFrom_->blockSignals(false);
-        refreshEntryList();
-        date_->setDate(QDate::currentDate());
-        from_->setDate(firstOfMonth());
-        to_->setDate(QDate::currentDate());
-        fillHeadSelections();
+    run([&] {
+        editor_.open();
         heads_->load();
     });
+}
+
+void ExpenseWindow::run(const std::function<void()>& command) {
+    guarded(ctx_, this, command);
 }
 
 void ExpenseWindow::showEvent(QShowEvent* event) {
@@ -98,7 +72,8 @@ QWidget* ExpenseWindow::buildEntryPage() {
     details_->setTabChangesFocus(true);
     details_->setMaximumHeight(80);
     amount_ = namedLineEdit(page, QStringLiteral("Text5"));
-    digitsOnly(amount_, NumberKind::Amount);
+    if (const std::optional<NumberKind> rule = ExpenseEditor::numberRule(ExpenseField::amount))
+        digitsOnly(amount_, *rule);
     enterMovesOn(amount_);
 
     auto* form = new QFormLayout;
@@ -141,14 +116,14 @@ QWidget* ExpenseWindow::buildEntryPage() {
     layout->addWidget(entries_, 1);
     layout->addLayout(totalBar);
 
-    connect(save_, &QPushButton::clicked, this, [this] { guarded(ctx_, this, [&] { saveClicked(); }); });
-    connect(edit_, &QPushButton::clicked, this, [this] { loadRow(entries_->row()); });
-    connect(entries_, &Grid::rowDoubleClicked, this, [this](int row) { loadRow(row); });
-    connect(delete_, &QPushButton::clicked, this, [this] { guarded(ctx_, this, [&] { deleteClicked(); }); });
-    connect(clear_, &QPushButton::clicked, this, [this] { guarded(ctx_, this, [&] { clearStep(); }); });
-    connect(print_, &QPushButton::clicked, this, [this] { tabs_->setCurrentIndex(1); });
+    connect(save_, &QPushButton::clicked, this, [this] { run([&] { editor_.save(); }); });
+    connect(edit_, &QPushButton::clicked, this, [this] { editor_.loadRow(entries_->row() - 1); });
+    connect(entries_, &Grid::rowDoubleClicked, this, [this](int row) { editor_.loadRow(row - 1); });
+    connect(delete_, &QPushButton::clicked, this, [this] { run([&] { editor_.deleteCommand(); }); });
+    connect(clear_, &QPushButton::clicked, this, [this] { run([&] { editor_.clearStep(); }); });
+    connect(print_, &QPushButton::clicked, this, [this] { tabs_->setCurrentIndex(int(ExpensePage::search)); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    connect(listFrom_, &QDateEdit::dateChanged, this, [this] { guarded(ctx_, this, [&] { refreshEntryList(); }); });
+    connect(listFrom_, &QDateEdit::dateChanged, this, [this](const QDate& d) { run([&] { editor_.setListFrom(d); }); });
     return page;
 }
 
@@ -204,8 +179,9 @@ QWidget* ExpenseWindow::buildSearchPage() {
             w->setEnabled(on);
     });
     connect(byHead_, &QCheckBox::toggled, searchHead_, &QWidget::setEnabled);
-    connect(showList_, &QPushButton::clicked, this, [this] { guarded(ctx_, this, [&] { showList(); }); });
-    connect(report_, &QPushButton::clicked, this, &ExpenseWindow::reportClicked);
+    connect(showList_, &QPushButton::clicked, this, [this] { run([&] { editor_.showList(); }); });
+    connect(report_, &QPushButton::clicked, this,
+            [this] { editor_.report([this](const ReportRequest& r) { showReport(ctx_, this, r); }); });
     return page;
 }
 
@@ -217,160 +193,105 @@ QWidget* ExpenseWindow::buildHeadPage() {
     return page;
 }
 
-void ExpenseWindow::clearStep() {
-    serial_->clear();
-    details_->clear();
-    amount_->clear();
-    serial_->setText(QString::number(nextNumber(ctx_.db, QStringLiteral("Expenses"), QStringLiteral("SNO"))));
-    serialIsForecast_ = true;
-    headingFlag_ = headingFlag(ctx_.db, 6);
-    applyRights();
+QWidget* ExpenseWindow::box(ExpenseField f) const {
+    switch (f) {
+    case ExpenseField::serial: return serial_;
+    case ExpenseField::details: return details_;
+    case ExpenseField::amount: return amount_;
+    }
+    return nullptr;
 }
 
-void ExpenseWindow::applyRights() {
-    const Session& s = ctx_.session;
-    save_->setEnabled(s.can(ExpensesSection, Right::Save));
-    edit_->setEnabled(s.can(ExpensesSection, Right::Edit));
-    delete_->setEnabled(s.can(ExpensesSection, Right::Delete));
-    const bool reports = s.can(ExpensesSection, Right::Reports);
+void ExpenseWindow::bindEditor() {
+    connect(serial_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { editor_.input(ExpenseField::serial, t); });
+    connect(details_, &QPlainTextEdit::textChanged, this,
+            [this] { editor_.input(ExpenseField::details, details_->toPlainText()); });
+    connect(amount_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { editor_.input(ExpenseField::amount, t); });
+    connect(date_, &QDateEdit::dateChanged, this, [this](const QDate& d) { editor_.setDate(d); });
+    connect(head_, &QComboBox::currentIndexChanged, this, [this](int index) { editor_.chooseHead(index); });
+    connect(searchHead_, &QComboBox::currentIndexChanged, this, [this](int index) { editor_.chooseSearchHead(index); });
+    for (QCheckBox* check : {byDate_, byHead_})
+        connect(check, &QCheckBox::toggled, this, &ExpenseWindow::sendSearch);
+    for (QDateEdit* picker : {from_, to_})
+        connect(picker, &QDateEdit::dateChanged, this, &ExpenseWindow::sendSearch);
+
+    connect(&editor_, &ExpenseEditor::fieldChanged, this, &ExpenseWindow::showField);
+    connect(&editor_, &ExpenseEditor::dateChanged, this, [this] { date_->setDate(editor_.date()); });
+    connect(&editor_, &ExpenseEditor::headChanged, this, [this] {
+        const QSignalBlocker blocker(head_);
+        head_->clear();
+        head_->addItems(editor_.headItems());
+        head_->setCurrentIndex(editor_.headIndex());
+    });
+    connect(&editor_, &ExpenseEditor::searchHeadsChanged, this, [this] {
+        const QSignalBlocker blocker(searchHead_);
+        searchHead_->clear();
+        searchHead_->addItems(editor_.searchHeadItems());
+        searchHead_->setCurrentIndex(editor_.searchHeadIndex());
+    });
+    connect(&editor_, &ExpenseEditor::listFromChanged, this, [this] {
+        const QSignalBlocker blocker(listFrom_);
+        listFrom_->setDate(editor_.listFrom());
+    });
+    connect(&editor_, &ExpenseEditor::searchChanged, this, [this] {
+        from_->setDate(editor_.search().from);
+        to_->setDate(editor_.search().to);
+    });
+    connect(&editor_, &ExpenseEditor::focusRequested, this, [this](ExpenseFocus f) {
+        switch (f) {
+        case ExpenseFocus::details: details_->setFocus(); break;
+        case ExpenseFocus::amount: amount_->setFocus(); break;
+        case ExpenseFocus::clearCommand: clear_->setFocus(); break;
+        }
+    });
+    connect(&editor_, &ExpenseEditor::pageRequested, this, [this](ExpensePage p) { tabs_->setCurrentIndex(int(p)); });
+    connect(&editor_, &ExpenseEditor::entriesChanged, this, &ExpenseWindow::showEntries);
+    connect(&editor_, &ExpenseEditor::resultsChanged, this, [this] {
+        results_->fill(editor_.results());
+        results_->setColAlignment(6, Qt::AlignRight); // amount
+    });
+    connect(&editor_, &ExpenseEditor::resultsTotalChanged, this,
+            [this] { resultsTotal_->setText(editor_.resultsTotal()); });
+    connect(&editor_, &ExpenseEditor::commandsChanged, this, &ExpenseWindow::showRights);
+}
+
+void ExpenseWindow::showField(ExpenseField f) {
+    const QString text = editor_.value(f);
+    if (f == ExpenseField::details) {
+        if (details_->toPlainText() != text)
+            details_->setPlainText(text);
+    } else if (auto* line = static_cast<QLineEdit*>(box(f)); line->text() != text) {
+        line->setText(text);
+    }
+}
+
+void ExpenseWindow::showRights() {
+    save_->setEnabled(editor_.canSave());
+    edit_->setEnabled(editor_.canEdit());
+    delete_->setEnabled(editor_.canDelete());
     for (QPushButton* b : {print_, showList_, report_})
-        b->setEnabled(reports);
+        b->setEnabled(editor_.canReport());
     const bool hadNewRow = heads_->newRow() >= 0;
-    heads_->setPermissions(s.can(ExpensesSection, Right::Save), s.can(ExpensesSection, Right::Edit),
-                           s.can(ExpensesSection, Right::Delete));
+    heads_->setPermissions(editor_.canSave(), editor_.canEdit(), editor_.canDelete());
     if (hadNewRow != (heads_->newRow() >= 0))
         heads_->load();
 }
 
-void ExpenseWindow::fillHeadSelections() {
-    setListItems(searchHead_, listItems(ctx_.db, kSearchHeads, true, false));
-    setListItems(head_, listItems(ctx_.db, kEntryHeads, true, false));
-}
-
-void ExpenseWindow::refreshEntryList() {
-    const BoundStatement list = expenseListFrom(listFrom_->date());
-    entries_->fill(ctx_.db, list.sql, list.binds, datesAt({1}));
+void ExpenseWindow::showEntries() {
+    entries_->fill(editor_.entries());
     entries_->setColAlignment(6, Qt::AlignRight); // amount
-    const BoundStatement amounts = expenseAmountsFrom(listFrom_->date());
-    entriesTotal_->setText(sumColumnFixed2(ctx_.db, amounts.sql, amounts.binds));
+    entriesTotal_->setText(editor_.entriesTotal());
 }
 
-void ExpenseWindow::saveClicked() {
-    const QString head = head_->currentText().trimmed();
-    if (head.isEmpty()) {
-        ctx_.prompter.inform(this, QStringLiteral("Enter expense head Please"), kCaption, Icon::Critical);
-        tabs_->setCurrentIndex(2);
-        return;
-    }
-    if (details_->toPlainText().trimmed().isEmpty()) {
-        ctx_.prompter.inform(this, QStringLiteral("Enter Details Please"), kCaption, Icon::Critical);
-        details_->setFocus();
-        return;
-    }
-    const std::optional<qint64> amount = parseNumber(amount_->text(), NumberKind::Amount);
-    if (amount_->text().trimmed().isEmpty()) {
-        ctx_.prompter.inform(this, QStringLiteral("Enter Amount Please"), kCaption, Icon::Critical);
-        amount_->setFocus();
-        return;
-    }
-    if (!amount) {
-        ctx_.prompter.inform(this, numberRuleMessage(QStringLiteral("Amount"), NumberKind::Amount), kCaption,
-                             Icon::Critical);
-        amount_->setFocus();
-        return;
-    }
-    const Expense expense{qint64(leadingNumber(serial_->text())),
-                          date_->date(),
-                          entryHeadCode(head),
-                          entryHeadName(head),
-                          details_->toPlainText(),
-                          double(*amount)};
-    const qint64 sno = saveExpense(ctx_.db, expense, serialIsForecast_);
-    // Saving again rewrites this expense.
-    serial_->setText(QString::number(sno));
-    serialIsForecast_ = false;
-    refreshEntryList();
-    clear_->setFocus();
-}
-
-void ExpenseWindow::loadRow(int row) {
-    if (!ctx_.session.can(ExpensesSection, Right::Edit) || row < 1 || row >= entries_->rows())
-        return;
-    serial_->setText(entries_->textMatrix(row, 1));
-    serialIsForecast_ = false;
-    const QDate dated = QDate::fromString(entries_->textMatrix(row, 2), QStringLiteral("dd-MMM-yyyy"));
-    if (dated.isValid())
-        date_->setDate(dated);
-    // The head as the expense stored it; a renamed head keeps the stored name on saving again.
-    const QString code = entries_->textMatrix(row, 3);
-    const QString name = entries_->textMatrix(row, 4);
-    int index = -1;
-    for (int i = 0; i < head_->count() && index < 0; ++i)
-        if (entryHeadCode(head_->itemText(i)) == qint64(leadingNumber(code)) &&
-            entryHeadName(head_->itemText(i)) == name)
-            index = i;
-    if (index < 0) {
-        head_->addItem(code + QStringLiteral("    ") + name);
-        index = head_->count() - 1;
-    }
-    head_->setCurrentIndex(index);
-    details_->setPlainText(entries_->textMatrix(row, 5));
-    amount_->setText(entries_->textMatrix(row, 6));
-}
-
-void ExpenseWindow::deleteClicked() {
-    const qint64 sno = qint64(leadingNumber(serial_->text()));
-    if (!expenseExists(ctx_.db, sno))
-        return;
-    if (!ctx_.prompter.ask(this, QStringLiteral("Are you sure to delete this record?"), kCaption, Icon::Question,
-                           Answer::No))
-        return;
-    deleteExpense(ctx_.db, sno);
-    clearStep();
-    refreshEntryList();
-}
-
-ExpenseSearch ExpenseWindow::search() const {
+void ExpenseWindow::sendSearch() {
     ExpenseSearch s;
     s.byDate = byDate_->isChecked();
     s.from = from_->date();
     s.to = to_->date();
     s.byHead = byHead_->isChecked();
-    s.head = codeOfListItem(searchHead_->currentText());
-    return s;
-}
-
-void ExpenseWindow::showList() {
-    const ExpenseSearch s = search();
-    const BoundStatement list = expenseSearchList(s);
-    results_->fill(ctx_.db, list.sql, list.binds, datesAt({1}));
-    results_->setColAlignment(6, Qt::AlignRight); // amount
-    const BoundStatement amounts = expenseSearchAmounts(s);
-    resultsTotal_->setText(sumColumnFixed2(ctx_.db, amounts.sql, amounts.binds));
-}
-
-void ExpenseWindow::reportClicked() {
-    try {
-        const ExpenseSearch s = search();
-        const BoundStatement list = expenseSearchList(s);
-        const BoundStatement amounts = expenseSearchAmounts(s);
-        resultsTotal_->setText(sumColumnFixed2(ctx_.db, amounts.sql, amounts.binds));
-        const QString f = QStringLiteral("dd/MM/yyyy");
-        ReportRequest request;
-        request.layout = QStringLiteral("rptExp");
-        request.statement = list.sql;
-        request.binds = list.binds;
-        request.heading = headingFlag_;
-        request.labels.insert(QStringLiteral("Label1"), s.byDate ? QStringLiteral("From : ") + s.from.toString(f) +
-                                                                       QStringLiteral("   To : ") + s.to.toString(f)
-                                                                 : QStringLiteral("Date  : All"));
-        request.labels.insert(QStringLiteral("Label2"),
-                              s.byHead ? searchHead_->currentText() : QStringLiteral("Exp. Head  : All"));
-        showReport(ctx_, this, request);
-    } catch (const DbError& e) {
-        qCWarning(lcDb).noquote() << e.text();
-        ctx_.prompter.inform(this, e.text(), QStringLiteral("Error"), Icon::Critical);
-    }
+    editor_.setSearch(s);
 }
 
 } // namespace velkor

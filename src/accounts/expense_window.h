@@ -1,8 +1,9 @@
 #pragma once
 
-#include "accounts/expense_book.h"
+#include "accounts/expense_editor.h"
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -34,23 +35,18 @@ private:
     QWidget* buildSearchPage();
     QWidget* buildHeadPage();
 
-    void clearStep();
-    void applyRights();
-    void fillHeadSelections();
-    void refreshEntryList();
-
-    void saveClicked();
-    void loadRow(int row);
-    void deleteClicked();
-
-    ExpenseSearch search() const;
-    void showList();
-    void reportClicked();
+    void bindEditor();
+    // Runs a command of the editor; an engine error is shown.
+    void run(const std::function<void()>& command);
+    QWidget* box(ExpenseField f) const;
+    void showField(ExpenseField f);
+    void showRights();
+    void showEntries();
+    void sendSearch();
 
     AppContext& ctx_;
-    bool headingFlag_ = false;
+    ExpenseEditor editor_;
     bool maximised_ = false;
-    bool serialIsForecast_ = true; // SNO. shows NextNumber's forecast, not a loaded expense
 
     QTabWidget* tabs_ = nullptr;
     // Page 0

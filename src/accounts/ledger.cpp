@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/dialect.h"
 
+#include <QSqlRecord>
 #include <limits>
 #include <vector>
 
@@ -58,18 +59,28 @@ qint64 walkEntries(Database& db, const LedgerNames& n, const QString& sql, const
     qint64 read = 0;
     // Read whole before the writes, which a reading statement would end.
     db.read(sql, binds, [&](QSqlQuery& q) {
+        // Columns by name, looked up once for the whole walk.
+        const QSqlRecord rec = q.record();
+        const int idCol = rec.indexOf(QStringLiteral("EntryID"));
+        const int serialCol = rec.indexOf(QStringLiteral("SNO"));
+        const int balanceCol = rec.indexOf(QStringLiteral("Balance"));
+        const int dueCol = rec.indexOf(QStringLiteral("AmtDue"));
+        const int loweringCol = rec.indexOf(n.lowering);
         while (q.next()) {
             ++read;
-            balance = roundHalfEven(double(balance) + q.value(3).toDouble() - q.value(4).toDouble());
-            if (consistent && (!written || q.value(0).toLongLong() != *written) && !q.value(1).isNull() &&
-                q.value(1).toLongLong() == serial && !q.value(2).isNull() && q.value(2).toLongLong() == balance) {
+            const QVariant storedSerial = q.value(serialCol);
+            const QVariant storedBalance = q.value(balanceCol);
+            balance = roundHalfEven(double(balance) + q.value(dueCol).toDouble() - q.value(loweringCol).toDouble());
+            const bool alreadyRight = !storedSerial.isNull() && storedSerial.toLongLong() == serial &&
+                                      !storedBalance.isNull() && storedBalance.toLongLong() == balance;
+            const qint64 id = q.value(idCol).toLongLong();
+            if (consistent && (!written || id != *written) && alreadyRight) {
                 *consistent = true;
                 break;
             }
             // Only rows whose serial or balance moves are written; the result is the same.
-            if (q.value(1).isNull() || q.value(1).toLongLong() != serial || q.value(2).isNull() ||
-                q.value(2).toLongLong() != balance)
-                changes.push_back({q.value(0).toLongLong(), serial, balance});
+            if (!alreadyRight)
+                changes.push_back({id, serial, balance});
             ++serial;
         }
     });
@@ -119,17 +130,18 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
     // in one statement.
     const QList<QSqlRecord> party =
         db.rows(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %2 = ? AND Dat IS NULL) THEN 1 ELSE 0 "
-                               "END, (SELECT Typ FROM %3 WHERE %2 = ? LIMIT 1)")
+                               "END AS Undated, (SELECT Typ FROM %3 WHERE %2 = ? LIMIT 1) AS Kind")
                     .arg(n.ledger, n.code, n.party),
                 {partyCode, partyCode});
-    if (party.value(0).value(0).toInt() == 1) {
+    const QSqlRecord facts = party.isEmpty() ? QSqlRecord() : party.constFirst();
+    if (facts.value(QStringLiteral("Undated")).toInt() == 1) {
         rebuildLedger(db, side, partyCode);
         return;
     }
     Transaction tx(db);
     // A counter party's entries all end settled at zero: settled first, the walk below
     // only renumbers, and stops as soon as the serials line up again.
-    const bool settledFirst = party.value(0).value(1).toInt() == 1;
+    const bool settledFirst = facts.value(QStringLiteral("Kind")).toInt() == 1;
     if (settledFirst)
         settleCounterParties(db, n);
     // Each query seeks the (party, Dat, SNO, RefNo) index, so the work follows the entries
@@ -145,8 +157,8 @@ void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const Led
                            .arg(n.ledger, n.code),
                        {partyCode, from.dat});
     if (!prev.isEmpty()) {
-        serial = prev.first().value(0).toLongLong() + 1;
-        balance = prev.first().value(1).toLongLong();
+        serial = prev.first().value(QStringLiteral("SNO")).toLongLong() + 1;
+        balance = prev.first().value(QStringLiteral("Balance")).toLongLong();
     }
     bool consistent = false;
     balance = walkEntries(db, n,
@@ -188,9 +200,11 @@ std::optional<DocumentEntry> documentEntry(Database& db, PartySide side, qint64 
     if (found.isEmpty())
         return std::nullopt;
     const QSqlRecord& r = found.first();
-    return DocumentEntry{{Dialect::readDate(r.value(0)), r.value(1).toLongLong(), r.value(2).toLongLong(), true},
-                         r.value(3).toLongLong(),
-                         r.value(4).toLongLong()};
+    return DocumentEntry{{Dialect::readDate(r.value(QStringLiteral("Dat"))),
+                          r.value(QStringLiteral("SNO")).toLongLong(), r.value(QStringLiteral("RefNo")).toLongLong(),
+                          true},
+                         r.value(n.code).toLongLong(),
+                         r.value(QStringLiteral("EntryID")).toLongLong()};
 }
 
 } // namespace velkor

@@ -10,8 +10,10 @@ namespace velkor {
 
 namespace {
 
-PartySummary summaryOf(const QSqlQuery& q) {
-    return {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble()};
+// Reads a row of "SELECT <code>, <name>, Address, Balance".
+PartySummary summaryOf(const QSqlQuery& q, const LedgerNames& n) {
+    return {q.value(n.code).toLongLong(), q.value(n.name).toString(), q.value(QStringLiteral("Address")).toString(),
+            q.value(QStringLiteral("Balance")).toDouble()};
 }
 
 } // namespace
@@ -24,7 +26,7 @@ QList<PartySummary> findRegularParties(Database& db, PartySide side, qint64 numb
                           {number, Dialect::containsPattern(typed)});
     QList<PartySummary> found;
     while (q.next())
-        found << summaryOf(q);
+        found << summaryOf(q, n);
     return found;
 }
 
@@ -35,7 +37,16 @@ std::optional<PartySummary> regularParty(Database& db, PartySide side, qint64 co
         {code});
     if (!q.next())
         return std::nullopt;
-    return summaryOf(q);
+    return summaryOf(q, n);
+}
+
+PartyNameAddress partyNameAddress(Database& db, PartySide side, qint64 code) {
+    const LedgerNames& n = ledgerNames(side);
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT %1, Address FROM %2 WHERE %3 = ?").arg(n.name, n.party, n.code), {code});
+    if (!q.next())
+        return {};
+    return {q.value(n.name).toString(), q.value(QStringLiteral("Address")).toString()};
 }
 
 qint64 nextEntrySerial(Database& db, PartySide side, qint64 code) {
@@ -97,7 +108,7 @@ qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDa
                               {e.serial, e.party, today, e.details, due, lowering});
         if (!q.next())
             throw DbError("The new ledger entry was not stored.");
-        id = q.value(0).toLongLong();
+        id = q.value(QStringLiteral("EntryID")).toLongLong();
     }
     rebuildLedger(db, side, e.party);
     tx.commit();

@@ -23,6 +23,12 @@ struct PartySummary {
 QList<PartySummary> findRegularParties(Database& db, PartySide side, qint64 number, const QString& typed);
 // The regular party with that code, if there is one.
 std::optional<PartySummary> regularParty(Database& db, PartySide side, qint64 code);
+// The name and address of the party with that code, of any type; empty when there is none.
+struct PartyNameAddress {
+    QString name;
+    QString address;
+};
+PartyNameAddress partyNameAddress(Database& db, PartySide side, qint64 code);
 // The serial the party's next entry gets.
 qint64 nextEntrySerial(Database& db, PartySide side, qint64 code);
 

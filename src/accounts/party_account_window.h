@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/ledger.h"
+#include "accounts/party_account_editor.h"
 
 #include <QWidget>
 #include <optional>
@@ -13,8 +13,7 @@ class QPushButton;
 namespace velkor {
 
 struct AppContext;
-struct AccountKind;
-struct PartySummary;
+struct AccountCaptions;
 class Grid;
 
 // frmCustAcc / frmSuppAcc: money received from customers or paid to suppliers by hand,
@@ -32,29 +31,20 @@ protected:
 
 private:
     void buildFields();
-    void clearStep();
-    void clearEntry();
-    // No party found: the entry's fields empty; serial, code and ledger stay.
-    void emptyEntryFields();
-    void liveSearch(const QString& text);
-    void lookupCode();
-    void pickFromList();
-    void choose(const PartySummary& party);
+    void bindEditor();
+    QWidget* control(AccountField f) const;
+    void showField(AccountField f);
+    void showPickList(bool focus);
     void hidePickList();
-    void fillLedger(qint64 code);
-    void recomputeNewBalance();
-    void save();
-    void editEntry(int row);
+    void showLedger();
+    void moveFocus(AccountFocus focus);
     void report();
-    bool refuse(QWidget* field, const QString& text, const QString& caption);
 
     AppContext& ctx_;
     const PartySide side_;
-    const AccountKind& kind_;
-    bool heading_ = false;
+    const AccountCaptions& captions_;
+    PartyAccountEditor editor_;
     bool maximised_ = false;
-    // The entry Save rewrites: the one edited or last saved here (none for a new entry).
-    std::optional<qint64> entryId_;
 
     QLabel* serial_ = nullptr;
     QLineEdit* code_ = nullptr;

@@ -8,6 +8,10 @@
 
 namespace velkor {
 
+QString programTitle() {
+    return QStringLiteral("Velkor");
+}
+
 namespace {
 
 // Whole numbers up to 15 digits and decimals: they read back exactly as numbers.

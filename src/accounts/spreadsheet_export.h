@@ -10,6 +10,9 @@
 
 namespace velkor {
 
+// The caption of messages that name none: the program's title.
+QString programTitle();
+
 // Horizontal alignment of a sheet column.
 enum class SheetAlign { General, Left, Centre, Right };
 

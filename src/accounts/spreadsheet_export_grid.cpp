@@ -13,10 +13,6 @@
 
 namespace velkor {
 
-QString programTitle() {
-    return QStringLiteral("Velkor");
-}
-
 SpreadsheetExporter::SpreadsheetExporter()
     : choosePath([](QWidget* parent, const QString& suggested) {
           return chooseFileToSave(parent, QStringLiteral("Save As"), suggested,

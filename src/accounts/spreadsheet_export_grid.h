@@ -14,9 +14,6 @@ namespace velkor {
 struct AppContext;
 class Grid;
 
-// The caption of messages that name none: the program's title.
-QString programTitle();
-
 // FlexExcel's dealings with the desktop, replaceable so tests neither ask nor launch.
 struct SpreadsheetExporter {
     // Where to save: the suggested path, or empty when the user cancels. Default: a save dialog.
