@@ -20,4 +20,4 @@ velkor_library(velkor_bank
   ${CMAKE_CURRENT_LIST_DIR}/expense_window.cpp ${CMAKE_CURRENT_LIST_DIR}/expense_window.h
   ${CMAKE_CURRENT_LIST_DIR}/bank_expenses_windows.cpp ${CMAKE_CURRENT_LIST_DIR}/bank_expenses_windows.h
 )
-target_link_libraries(velkor_bank PUBLIC velkor_bank_core velkor_ui velkor_reports Qt6::Widgets)
+target_link_libraries(velkor_bank PUBLIC velkor_bank_core velkor_ui velkor_users_core velkor_reports Qt6::Widgets)

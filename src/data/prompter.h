@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace velkor {
@@ -26,5 +28,9 @@ public:
         return show(parent, text, caption, icon, Buttons::YesNo, defaultButton) == Answer::Yes;
     }
 };
+
+// Runs database work: an engine error is logged, shown (critical icon, caption "Database")
+// and false returned. The windows' handlers and the editors' own steps call this at their edge.
+bool showingErrors(Prompter& prompter, QWidget* parent, const std::function<void()>& work);
 
 } // namespace velkor

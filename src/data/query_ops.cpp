@@ -187,6 +187,20 @@ GridData queryValues(Database& db, const QString& statement, const QVariantList&
     return data;
 }
 
+int GridData::column(const QString& name) const {
+    for (qsizetype c = 0; c < headers.size(); ++c)
+        if (headers[c].compare(name, Qt::CaseInsensitive) == 0)
+            return int(c);
+    return -1;
+}
+
+QVariant GridData::value(size_t row, const QString& name) const {
+    const int c = column(name);
+    if (c < 0 || row >= values.size() || size_t(c) >= values[row].size())
+        return {};
+    return values[row][size_t(c)];
+}
+
 GridData openQuery(Database& db, const QString& statement, const QVariantList& binds, const CellFormatter& format) {
     GridData data = queryValues(db, statement, binds);
     data.rows.reserve(data.values.size());

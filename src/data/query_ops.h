@@ -54,6 +54,9 @@ double sumColumn(Database& db, const QString& statement, const QVariantList& bin
 // The same sum as text with exactly two decimals ("12.50").
 QString sumColumnFixed2(Database& db, const QString& statement, const QVariantList& binds = {});
 
+// Text of a stored value as the grids show it: numbers as plain digits, null as "0".
+QString cellText(const QVariant& value);
+
 // The whole result of a query, as stored and as text, for a grid.
 struct GridData {
     QStringList headers;                       // column names as the statement names them
@@ -61,6 +64,14 @@ struct GridData {
     std::vector<std::vector<QVariant>> values; // the same cells as stored
     bool failed = false;
     QString error;
+
+    // The column the statement names so, capitals ignored (the engines fold names
+    // differently); -1 when there is none.
+    int column(const QString& name) const;
+    // A cell by its column's name; null when the row or the column is missing.
+    QVariant value(size_t row, const QString& name) const;
+    // The same cell as a grid shows it.
+    QString text(size_t row, const QString& name) const { return cellText(value(row, name)); }
 };
 // Per-column conversion of a stored value to its shown text (index counts query columns from 0).
 using CellFormatter = std::function<QString(int column, const QVariant& value)>;
@@ -71,8 +82,6 @@ GridData openQuery(Database& db, const QString& statement, const QVariantList& b
 // The same without the texts (rows stays empty), for a grid that makes them as it shows them.
 GridData queryValues(Database& db, const QString& statement, const QVariantList& binds = {});
 
-// Text of a stored value as the grids show it: numbers as plain digits, null as "0".
-QString cellText(const QVariant& value);
 // A number as plain digits: 12345678, 1234.5, never an exponent.
 QString plainNumber(double value);
 // The leading number of typed text, or 0 (fields are read this way).

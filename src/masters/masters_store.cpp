@@ -5,7 +5,6 @@
 #include "data/query_ops.h"
 #include "data/trade_model.h"
 
-#include <QSqlQuery>
 #include <array>
 #include <vector>
 
@@ -83,6 +82,10 @@ qint64 nextMasterCode(Database& db, MasterPage page) {
     return nextNumber(db, str(d.table), str(d.code));
 }
 
+QString masterCodeColumn(MasterPage page) {
+    return str(pageDef(page).code);
+}
+
 QString masterListStatement(MasterPage page) {
     return str(pageDef(page).list);
 }
@@ -119,11 +122,12 @@ PartySave saveParty(Database& db, MasterPage page, qint64 code, const PartyDetai
     Transaction tx(db);
     if (p.type == 1) {
         // The next ledger rebuild settles every entry of a counter party: a balance would be lost for good.
-        QSqlQuery q = db.exec(QStringLiteral("SELECT Balance FROM %1 WHERE %2 = ? AND (Typ IS NULL OR Typ <> 1)")
-                                  .arg(str(d.table), str(d.code)),
-                              {code});
-        if (q.next() && q.value(0).toDouble() != 0)
-            return {false, q.value(0).toDouble()};
+        const QVariant balance =
+            db.scalar(QStringLiteral("SELECT Balance FROM %1 WHERE %2 = ? AND (Typ IS NULL OR Typ <> 1)")
+                          .arg(str(d.table), str(d.code)),
+                      {code});
+        if (balance.isValid() && balance.toDouble() != 0)
+            return {false, balance.toDouble()};
     }
     if (rowExists(db, d, code))
         db.run(QStringLiteral("UPDATE %1 SET %2 = ?, Address = ?, Contact = ?, CNIC = ?, Typ = ? WHERE %3 = ?")

@@ -21,6 +21,9 @@ struct PartyDetails {
 // The code a new row of the page's table would get.
 qint64 nextMasterCode(Database& db, MasterPage page);
 
+// The column of the page's table (and of its list) that holds the row's code.
+QString masterCodeColumn(MasterPage page);
+
 // The page's list; the statement takes one bound value, the name filter's pattern.
 QString masterListStatement(MasterPage page);
 QVariantList masterListBinds(const QString& filter);

@@ -1,12 +1,10 @@
 #include "masters/particulars_window.h"
 
-#include "data/database.h"
-#include "data/query_ops.h"
 #include "reports/report.h"
+#include "reports/report_preview.h"
 #include "ui/app_context.h"
 #include "ui/grid.h"
 #include "ui/keys.h"
-#include "users/session.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -22,8 +20,6 @@
 namespace velkor {
 
 namespace {
-
-const QStringList kTypeItems{QStringLiteral("0        Regular"), QStringLiteral("1        Counter")};
 
 QComboBox* makeChoice(QWidget* parent, const char* name) {
     auto* combo = new QComboBox(parent);
@@ -63,11 +59,13 @@ QWidget* pageWith(QFormLayout* form, Grid* list) {
 
 } // namespace
 
-ParticularsWindow::ParticularsWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+ParticularsWindow::ParticularsWindow(AppContext& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), editor_(ctx.db, ctx.session, ctx.prompter) {
     setObjectName(QStringLiteral("frmAdd"));
     setWindowTitle(QStringLiteral("Add Particulars"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    editor_.setDialogParent(this);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SST"));
@@ -87,18 +85,33 @@ ParticularsWindow::ParticularsWindow(AppContext& ctx, QWidget* parent) : QWidget
     setFixedSize(1000, 460);
 
     applyKeyConventions(this);
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
-        if (QWidget* f = firstField(page()))
-            f->setFocus();
-    });
+    bind();
+    editor_.open();
+}
 
-    clearStep();
-    // Opening lists every row and every company, whatever the search boxes held.
-    guarded(ctx_, this, [&] {
-        for (int p = 0; p < 4; ++p)
-            fillList(MasterPage(p), QString());
-        fillCompanyChoice(QString());
-    });
+void ParticularsWindow::bind() {
+    controls_ = {companyCode_,      companyName_,      modelCode_,       companySearch_,    modelCompany_,
+                 modelName_,        supplier_.code,    supplier_.name,   supplier_.address, supplier_.contact,
+                 supplier_.cnic,    supplier_.type,    supplier_.search, customer_.code,    customer_.name,
+                 customer_.address, customer_.contact, customer_.cnic,   customer_.type,    customer_.search};
+    for (int i = 0; i < kPartFieldCount; ++i) {
+        const PartField f = PartField(i);
+        if (auto* box = qobject_cast<QLineEdit*>(control(f)))
+            connect(box, &QLineEdit::textChanged, this, [this, f](const QString& text) { editor_.input(f, text); });
+        else if (auto* choice = qobject_cast<QComboBox*>(control(f))) {
+            showChoices(f);
+            connect(choice, &QComboBox::currentIndexChanged, this, [this, f](int index) { editor_.choose(f, index); });
+        }
+    }
+    for (MasterPage p : {MasterPage::Company, MasterPage::Model, MasterPage::Supplier, MasterPage::Customer})
+        connect(listOf(p), &Grid::rowDoubleClicked, this, [this] { editor_.edit(chosenRow()); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { editor_.showPage(MasterPage(tab)); });
+
+    connect(&editor_, &ParticularsEditor::fieldChanged, this, &ParticularsWindow::showField);
+    connect(&editor_, &ParticularsEditor::choicesChanged, this, &ParticularsWindow::showChoices);
+    connect(&editor_, &ParticularsEditor::listChanged, this, &ParticularsWindow::showList);
+    connect(&editor_, &ParticularsEditor::focusRequested, this, &ParticularsWindow::showFocus);
+    connect(&editor_, &ParticularsEditor::commandsChanged, this, &ParticularsWindow::showCommands);
 }
 
 QWidget* ParticularsWindow::buildCompanyPage() {
@@ -108,7 +121,6 @@ QWidget* ParticularsWindow::buildCompanyPage() {
     form->addRow(QStringLiteral("Comp.ID:"), companyCode_);
     form->addRow(QStringLiteral("Company Name:"), companyName_);
     companyList_ = makeList(this, "MSCt");
-    connect(companyList_, &Grid::rowDoubleClicked, this, [this] { editSelected(); });
     return pageWith(form, companyList_);
 }
 
@@ -123,9 +135,6 @@ QWidget* ParticularsWindow::buildModelPage() {
     form->addRow(QStringLiteral("Company:"), modelCompany_);
     form->addRow(QStringLiteral("Model:"), modelName_);
     modelList_ = makeList(this, "MSDT");
-    connect(companySearch_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { guarded(ctx_, this, [&] { fillCompanyChoice(text.trimmed()); }); });
-    connect(modelList_, &Grid::rowDoubleClicked, this, [this] { editSelected(); });
     return pageWith(form, modelList_);
 }
 
@@ -137,7 +146,6 @@ QWidget* ParticularsWindow::buildPartyPage(PartyPage& p, const PartyNames& n) {
     p.contact = makeBox(this, n.contact);
     p.cnic = makeBox(this, n.cnic);
     p.type = makeChoice(this, n.type);
-    p.type->addItems(kTypeItems);
     p.search = makeBox(this, n.search);
     form->addRow(QString::fromLatin1(n.codeLabel), p.code);
     form->addRow(QString::fromLatin1(n.nameLabel), p.name);
@@ -147,10 +155,6 @@ QWidget* ParticularsWindow::buildPartyPage(PartyPage& p, const PartyNames& n) {
     form->addRow(QStringLiteral("Type:"), p.type);
     form->addRow(QStringLiteral("Search by Name:"), p.search);
     p.list = makeList(this, n.list);
-    const MasterPage which = &p == &supplier_ ? MasterPage::Supplier : MasterPage::Customer;
-    connect(p.search, &QLineEdit::textChanged, this,
-            [this, which](const QString& text) { guarded(ctx_, this, [&] { fillList(which, text.trimmed()); }); });
-    connect(p.list, &Grid::rowDoubleClicked, this, [this] { editSelected(); });
     return pageWith(form, p.list);
 }
 
@@ -172,10 +176,11 @@ QWidget* ParticularsWindow::buildButtons() {
     closeButton_ = button("WanButton4", QStringLiteral("Close"));
     column->addStretch();
 
-    connect(saveButton_, &QPushButton::clicked, this, [this] { save(); });
-    connect(clearButton_, &QPushButton::clicked, this, [this] { clearStep(); });
-    connect(editButton_, &QPushButton::clicked, this, [this] { editSelected(); });
-    connect(deleteButton_, &QPushButton::clicked, this, [this] { deleteSelected(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { guarded(ctx_, this, [this] { editor_.save(); }); });
+    connect(clearButton_, &QPushButton::clicked, this, [this] { editor_.clear(); });
+    connect(editButton_, &QPushButton::clicked, this, [this] { editor_.edit(chosenRow()); });
+    connect(deleteButton_, &QPushButton::clicked, this,
+            [this] { guarded(ctx_, this, [this] { editor_.remove(chosenRow()); }); });
     connect(reportButton_, &QPushButton::clicked, this, [this] { report(); });
     connect(closeButton_, &QPushButton::clicked, this, [this] { close(); });
     return box;
@@ -185,8 +190,7 @@ void ParticularsWindow::showPage(int tab) {
     if (tab < 0 || tab >= tabs_->count())
         return;
     if (tabs_->currentIndex() == tab) {
-        if (QWidget* f = firstField(page()))
-            f->setFocus();
+        editor_.showPage(MasterPage(tab));
     } else {
         tabs_->setCurrentIndex(tab);
     }
@@ -213,10 +217,6 @@ void ParticularsWindow::showEvent(QShowEvent* event) {
     move(frame.topLeft());
 }
 
-MasterPage ParticularsWindow::page() const {
-    return MasterPage(tabs_->currentIndex());
-}
-
 Grid* ParticularsWindow::listOf(MasterPage p) const {
     switch (p) {
     case MasterPage::Company: return companyList_;
@@ -227,70 +227,65 @@ Grid* ParticularsWindow::listOf(MasterPage p) const {
     return nullptr;
 }
 
-ParticularsWindow::PartyPage& ParticularsWindow::partyPage(MasterPage p) {
-    return p == MasterPage::Supplier ? supplier_ : customer_;
+int ParticularsWindow::chosenRow() const {
+    const Grid* list = listOf(editor_.page());
+    return list->rows() < 2 ? -1 : list->row() - 1;
 }
 
-QWidget* ParticularsWindow::firstField(MasterPage p) const {
-    switch (p) {
-    case MasterPage::Company: return companyName_;
-    case MasterPage::Model: return companySearch_;
-    case MasterPage::Supplier: return supplier_.name;
-    case MasterPage::Customer: return customer_.name;
+void ParticularsWindow::showField(PartField f) {
+    auto* box = qobject_cast<QLineEdit*>(control(f));
+    if (box && box->text() != editor_.value(f))
+        box->setText(editor_.value(f));
+}
+
+void ParticularsWindow::showChoices(PartField f) {
+    auto* choice = qobject_cast<QComboBox*>(control(f));
+    if (!choice)
+        return;
+    const QSignalBlocker quiet(choice);
+    QStringList shown;
+    for (int i = 0; i < choice->count(); ++i)
+        shown << choice->itemText(i);
+    if (shown != editor_.choices(f)) {
+        choice->clear();
+        choice->addItems(editor_.choices(f));
     }
-    return nullptr;
+    choice->setCurrentIndex(editor_.chosen(f));
 }
 
-void ParticularsWindow::clearStep() {
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        if (!qobject_cast<QComboBox*>(box->parentWidget()))
-            box->clear();
-    // A new party is a regular one unless chosen otherwise.
-    supplier_.type->setCurrentIndex(0);
-    customer_.type->setCurrentIndex(0);
-    // A failing step is shown and leaves the rest of the window usable.
-    guarded(ctx_, this, [&] {
-        companyCode_->setText(QString::number(nextMasterCode(ctx_.db, MasterPage::Company)));
-        modelCode_->setText(QString::number(nextMasterCode(ctx_.db, MasterPage::Model)));
-        supplier_.code->setText(QString::number(nextMasterCode(ctx_.db, MasterPage::Supplier)));
-        customer_.code->setText(QString::number(nextMasterCode(ctx_.db, MasterPage::Customer)));
-        heading_ = headingFlag(ctx_.db, 1);
-    });
-    if (QWidget* f = firstField(page()))
-        f->setFocus();
-    applyRights();
-}
-
-void ParticularsWindow::applyRights() {
-    const Session& s = ctx_.session;
-    saveButton_->setEnabled(s.can(MasterTables, Right::Save));
-    editButton_->setEnabled(s.can(MasterTables, Right::Delete));
-    deleteButton_->setEnabled(s.can(MasterTables, Right::Delete));
-    reportButton_->setEnabled(s.can(MasterTables, Right::Reports));
-}
-
-void ParticularsWindow::fillList(MasterPage p, const QString& filter) {
+void ParticularsWindow::showList(MasterPage p) {
     Grid* list = listOf(p);
-    list->fill(ctx_.db, masterListStatement(p), masterListBinds(filter));
-    if (p == MasterPage::Supplier)
-        list->setColWidth(7, 0);
+    const GridData& data = editor_.list(p);
+    list->fill(data);
+    // The supplier's type is kept for Edit, out of sight.
+    if (const int typ = data.column(QStringLiteral("Typ")); typ >= 0)
+        list->setColWidth(typ + 1, 0);
     list->setRow(1);
 }
 
-void ParticularsWindow::fillCompanyChoice(const QString& filter) {
-    setListItems(modelCompany_, listItems(ctx_.db, companyChoiceStatement(), true, false, masterListBinds(filter)));
+void ParticularsWindow::showFocus(PartField f, bool selectAll) {
+    control(f)->setFocus();
+    if (auto* box = qobject_cast<QLineEdit*>(control(f)); box && selectAll)
+        box->selectAll();
 }
 
-// A company saved or deleted on the first page shows at once in the model page's choice,
-// which keeps the company chosen there while it still exists.
-void ParticularsWindow::refreshCompanyChoice() {
-    const qint64 chosen = modelCompany_->currentIndex() >= 0 ? companyCodeOfChoice(modelCompany_->currentText()) : -1;
-    fillCompanyChoice(companySearch_->text().trimmed());
-    for (int i = 0; i < modelCompany_->count(); ++i)
-        if (companyCodeOfChoice(modelCompany_->itemText(i)) == chosen) {
-            modelCompany_->setCurrentIndex(i);
-            return;
-        }
+void ParticularsWindow::showCommands() {
+    saveButton_->setEnabled(editor_.canSave());
+    editButton_->setEnabled(editor_.canEdit());
+    deleteButton_->setEnabled(editor_.canDelete());
+    reportButton_->setEnabled(editor_.canReport());
+}
+
+void ParticularsWindow::report() {
+    const MasterReport r = editor_.report();
+    ReportRequest request;
+    request.layout = r.layout;
+    request.statement = r.statement;
+    request.heading = editor_.headingFlag();
+    AppContext& ctx = ctx_;
+    // The window goes first; the report then stands on its own.
+    close();
+    showReport(ctx, nullptr, request);
 }
 
 } // namespace velkor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/masters_store.h"
+#include "masters/particulars_editor.h"
 
 #include <QWidget>
 #include <array>
@@ -49,30 +49,24 @@ private:
     QWidget* buildModelPage();
     QWidget* buildPartyPage(PartyPage& page, const PartyNames& names);
     QWidget* buildButtons();
+    void bind();
 
-    MasterPage page() const;
     Grid* listOf(MasterPage page) const;
-    PartyPage& partyPage(MasterPage page);
-    QWidget* firstField(MasterPage page) const;
+    QWidget* control(PartField f) const { return controls_[size_t(f)]; }
+    // The 0-based row of the page's list the commands act on, or -1 when it has none.
+    int chosenRow() const;
 
-    void clearStep();
-    void applyRights();
-    void fillList(MasterPage page, const QString& filter);
-    void fillCompanyChoice(const QString& filter);
-    void refreshCompanyChoice();
-
-    void save();
-    void saveCompanyPage();
-    void saveModelPage();
-    void savePartyPage(MasterPage page);
-    bool refuseEmpty(QWidget* field, const QString& text, const QString& message, const QString& caption);
-    void editSelected();
-    void deleteSelected();
+    void showField(PartField f);
+    void showChoices(PartField f);
+    void showList(MasterPage page);
+    void showFocus(PartField f, bool selectAll);
+    void showCommands();
     void report();
 
     AppContext& ctx_;
-    bool heading_ = false;
+    ParticularsEditor editor_;
     bool centred_ = false;
+    std::array<QWidget*, kPartFieldCount> controls_{};
 
     QTabWidget* tabs_ = nullptr;
     QLineEdit* companyCode_ = nullptr;

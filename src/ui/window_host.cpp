@@ -2,8 +2,6 @@
 #include "ui/unsaved_work.h"
 #include "ui/app_context.h"
 #include "ui/prompter.h"
-#include "data/database.h"
-#include "data/logging.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,14 +11,7 @@
 namespace velkor {
 
 bool guarded(AppContext& ctx, QWidget* parent, const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const DbError& e) {
-        qCWarning(lcDb).noquote() << e.text();
-        ctx.prompter.inform(parent, e.text(), QStringLiteral("Database"), Icon::Critical);
-        return false;
-    }
+    return showingErrors(ctx.prompter, parent, work);
 }
 
 WindowHost::WindowHost(QObject* parent) : QObject(parent) {}

@@ -41,10 +41,10 @@ std::optional<FoundUser> checkUser(Database& db, const QString& typedName, const
     std::optional<FoundUser> found;
     int verified = 0;
     for (const QSqlRecord& r : candidates) {
-        if (!verifyPassword(r.value(2).toString(), typedPassword))
+        if (!verifyPassword(r.value(QStringLiteral("PW")).toString(), typedPassword))
             continue;
         ++verified;
-        found = FoundUser{r.value(0).toLongLong(), r.value(1).toString()};
+        found = FoundUser{r.value(QStringLiteral("UsrID")).toLongLong(), r.value(QStringLiteral("Login")).toString()};
     }
     // Two users sharing a name and password cannot be told apart: neither logs in.
     if (verified != 1)

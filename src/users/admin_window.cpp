@@ -1,12 +1,7 @@
-#include "users/password_throttle.h"
 #include "users/admin_window.h"
-#include "users/accounts_store.h"
-#include "users/session.h"
-#include "data/query_ops.h"
 #include "ui/app_context.h"
 #include "ui/grid.h"
 #include "ui/keys.h"
-#include "ui/prompter.h"
 #include "ui/window_host.h"
 
 #include <QCheckBox>
@@ -38,9 +33,6 @@ const RightColumn kRightColumns[4] = {{"Save", "Sch", Right::Save},
                                       {"Reports", "RcH", Right::Reports},
                                       {"Edit", "EcH", Right::Edit}};
 
-// Passwords are never selected for the grid: the column stays, empty.
-const QString kUsersStatement = QStringLiteral("SELECT UsrID, Login, '' AS PW FROM usr ORDER BY UsrID");
-
 QLineEdit* hiddenBox(const QString& name, QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -55,10 +47,11 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 }
 } // namespace
 
-AdminWindow::AdminWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+AdminWindow::AdminWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx), editor_(ctx.db, ctx.prompter) {
     setObjectName(QStringLiteral("frmAdmin"));
     setWindowTitle(QStringLiteral("Administrator"));
     setWindowState(Qt::WindowMaximized);
+    editor_.setDialogParent(this);
 
     // Left panel: the administrator password.
     auto* lockPanel = new QFrame(this);
@@ -202,185 +195,88 @@ AdminWindow::AdminWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     enterMovesOn(userNumber_);
     enterMovesOn(loginBox_);
     enterMovesOn(passwordBox_);
-    connect(adminBox_, &QLineEdit::returnPressed, this, &AdminWindow::unlock);
-    connect(okButton, &QPushButton::clicked, this, &AdminWindow::unlock);
+    auto command = [this](void (AdminEditor::*run)()) {
+        return [this, run] { guarded(ctx_, this, [&] { (editor_.*run)(); }); };
+    };
+    connect(adminBox_, &QLineEdit::returnPressed, this, command(&AdminEditor::unlock));
+    connect(okButton, &QPushButton::clicked, this, command(&AdminEditor::unlock));
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(usersGrid_, &Grid::rowDoubleClicked, this, &AdminWindow::editUser);
-    connect(saveUserButton, &QPushButton::clicked, this, &AdminWindow::saveUser);
-    connect(deleteButton, &QPushButton::clicked, this, &AdminWindow::deleteUser);
-    connect(clearButton, &QPushButton::clicked, this, &AdminWindow::clearUserFields);
+    connect(usersGrid_, &Grid::rowDoubleClicked, this, [this](int row) { editor_.editUser(row - 1); });
+    connect(saveUserButton, &QPushButton::clicked, this, command(&AdminEditor::saveUser));
+    connect(deleteButton, &QPushButton::clicked, this, [this] { editor_.deleteUser(); });
+    connect(clearButton, &QPushButton::clicked, this, [this] { editor_.clearUserFields(); });
     connect(seeCharacters, &QCheckBox::toggled, this,
             [this](bool on) { passwordBox_->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
-    connect(saveAdminButton, &QPushButton::clicked, this, &AdminWindow::changeAdminPassword);
-    connect(clearAdminButton, &QPushButton::clicked, this, [this] {
-        clearUserFields();
-        oldAdmin_->setFocus();
-    });
-    connect(userList_, &QComboBox::currentIndexChanged, this, &AdminWindow::chooseUser);
-    connect(saveRightsButton, &QPushButton::clicked, this, &AdminWindow::saveRights);
+    connect(saveAdminButton, &QPushButton::clicked, this, command(&AdminEditor::changeAdminPassword));
+    connect(clearAdminButton, &QPushButton::clicked, this, [this] { editor_.clearAdminFields(); });
+    connect(saveRightsButton, &QPushButton::clicked, this, [this] { editor_.saveRights(); });
+    bind();
 
-    clearUserFields();
-    fillUsersGrid(true);
+    editor_.open();
     adminBox_->setFocus();
 }
 
-void AdminWindow::unlock() {
-    PasswordTry outcome = PasswordTry::Refused;
-    if (!guarded(ctx_, this, [&] {
-            outcome = tryAdministratorPassword([&] { return adminPasswordAccepts(ctx_.db, adminBox_->text()); });
-        }))
-        return;
-    if (outcome != PasswordTry::Accepted) {
-        ctx_.prompter.inform(this,
-                             outcome == PasswordTry::TooSoon ? tooSoonMessage()
-                                                             : QStringLiteral("Password Invalid. Can not login"),
-                             QStringLiteral("Login"), Icon::Critical);
-        adminBox_->setFocus();
-        return;
+void AdminWindow::bind() {
+    controls_ = {adminBox_, userNumber_, loginBox_, passwordBox_, oldAdmin_, newAdmin_, confirmAdmin_, userList_};
+    for (int i = 0; i < kAdminFieldCount; ++i) {
+        const AdminField f = AdminField(i);
+        if (auto* box = qobject_cast<QLineEdit*>(control(f)))
+            connect(box, &QLineEdit::textChanged, this, [this, f](const QString& text) { editor_.input(f, text); });
     }
-    tabs_->setVisible(true);
+    connect(userList_, &QComboBox::currentIndexChanged, this, [this](int index) { editor_.chooseUser(index); });
+    for (int s = 0; s < 7; ++s)
+        for (int r = 0; r < 4; ++r)
+            connect(rightBoxes_[s][r], &QCheckBox::toggled, this,
+                    [this, s, r](bool on) { editor_.tick(s + 1, Right(r), on); });
+
+    connect(&editor_, &AdminEditor::stateChanged, this,
+            [this] { tabs_->setVisible(editor_.state() == AdminEditor::State::unlocked); });
+    connect(&editor_, &AdminEditor::fieldChanged, this, &AdminWindow::showField);
+    connect(&editor_, &AdminEditor::focusRequested, this, &AdminWindow::showFocus);
+    connect(&editor_, &AdminEditor::usersChanged, this, &AdminWindow::showUsers);
+    connect(&editor_, &AdminEditor::userChoicesChanged, this, &AdminWindow::showUserChoices);
+    connect(&editor_, &AdminEditor::chosenUserChanged, this, &AdminWindow::showChosenUser);
 }
 
-void AdminWindow::clearUserFields() {
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        box->clear();
-    guarded(ctx_, this, [&] {
-        userNumber_->setText(QString::number(nextNumber(ctx_.db, QStringLiteral("usr"), QStringLiteral("UsrID"))));
-        setListItems(userList_, storedUsers());
-    });
-    if (userList_->count() == 0)
-        chooseUser(-1);
+void AdminWindow::showField(AdminField f) {
+    auto* box = qobject_cast<QLineEdit*>(control(f));
+    if (box && box->text() != editor_.value(f))
+        box->setText(editor_.value(f));
 }
 
-QStringList AdminWindow::storedUsers() const {
-    return listItems(ctx_.db, QStringLiteral("SELECT UsrID, Login FROM usr ORDER BY UsrID"), true, false);
+void AdminWindow::showFocus(AdminField f, bool selectAll) {
+    control(f)->setFocus();
+    if (auto* box = qobject_cast<QLineEdit*>(control(f)); box && selectAll)
+        box->selectAll();
 }
 
-// A user saved or deleted on the first tab shows at once on the rights tab. The user
-// chosen there stays chosen, with any boxes ticked and not yet saved.
-void AdminWindow::refreshUserList() {
-    const QString chosen = chosenUser_->text();
-    const QStringList users = storedUsers();
-    int keep = -1;
-    for (int i = 0; i < users.size() && !chosen.isEmpty(); ++i)
-        if (leadingCode(users[i], 4) == chosen)
-            keep = i;
-    if (keep < 0) {
-        setListItems(userList_, users);
-        if (userList_->count() == 0)
-            chooseUser(-1);
-        return;
-    }
-    const QSignalBlocker quiet(userList_);
-    userList_->clear();
-    userList_->addItems(users);
-    userList_->setCurrentIndex(keep);
-}
-
-void AdminWindow::fillUsersGrid(bool loadWidths) {
-    guarded(ctx_, this, [&] { usersGrid_->fill(ctx_.db, kUsersStatement); });
-    if (!loadWidths)
+void AdminWindow::showUsers(bool designedWidths) {
+    usersGrid_->fill(editor_.users());
+    if (!designedWidths)
         return;
     const int widths[4] = {0, 500, 3000, 3000};
     for (int c = 0; c < 4 && c < usersGrid_->cols(); ++c)
         usersGrid_->setColWidth(c, widths[c]);
 }
 
-void AdminWindow::editUser(int row) {
-    if (row < 1)
-        return;
-    userNumber_->setText(usersGrid_->textMatrix(row, 1));
-    loginBox_->setText(usersGrid_->textMatrix(row, 2));
-    // The stored password is never shown: an empty box keeps it on save.
-    passwordBox_->clear();
+void AdminWindow::showUserChoices() {
+    const QSignalBlocker quiet(userList_);
+    userList_->clear();
+    userList_->addItems(editor_.userChoices());
+    userList_->setCurrentIndex(editor_.chosenIndex());
 }
 
-void AdminWindow::saveUser() {
-    guarded(ctx_, this, [&] {
-        if (userNumber_->text().trimmed().isEmpty())
-            userNumber_->setText(QString::number(nextNumber(ctx_.db, QStringLiteral("usr"), QStringLiteral("UsrID"))));
-        if (loginBox_->text().trimmed().isEmpty()) {
-            ctx_.prompter.inform(this, QStringLiteral("Enter User Name Please"), QStringLiteral("Name"),
-                                 Icon::Critical);
-            loginBox_->setFocus();
-            return;
-        }
-        const std::optional<qint64> number = numberIn(ctx_, userNumber_, QStringLiteral("SNO"), NumberKind::Code);
-        if (!number)
-            return;
-        velkor::saveUser(ctx_.db, *number, loginBox_->text(), passwordBox_->text());
-        fillUsersGrid(true);
-        refreshUserList();
-    });
-}
-
-void AdminWindow::deleteUser() {
-    if (!ctx_.prompter.ask(this, QStringLiteral("Are you sure to delete this user?"), QStringLiteral("Velkor"),
-                           Icon::Question, Answer::No))
-        return;
-    const std::optional<qint64> number = numberIn(ctx_, userNumber_, QStringLiteral("SNO"), NumberKind::Code);
-    if (!number)
-        return;
-    guarded(ctx_, this, [&] {
-        velkor::deleteUser(ctx_.db, *number);
-        refreshUserList();
-    });
-    fillUsersGrid(false);
-}
-
-void AdminWindow::chooseUser(int index) {
-    chosenUser_->setText(index < 0 ? QString() : leadingCode(userList_->itemText(index), 4));
-    loadRights();
-}
-
-void AdminWindow::loadRights() {
-    RightsTable rights{};
-    if (!chosenUser_->text().isEmpty())
-        guarded(ctx_, this, [&] { rights = readRights(ctx_.db, qint64(leadingNumber(chosenUser_->text()))); });
-    for (int s = 0; s < 7; ++s)
-        for (int r = 0; r < 4; ++r)
-            rightBoxes_[s][r]->setChecked(rights[size_t(s)][size_t(r)]);
-}
-
-void AdminWindow::saveRights() {
-    // With no user chosen there is nobody to give the rights to.
-    if (chosenUser_->text().isEmpty()) {
-        ctx_.prompter.inform(this, QStringLiteral("Select a user first."), QStringLiteral("User Rights"),
-                             Icon::Critical);
-        userList_->setFocus();
-        return;
+void AdminWindow::showChosenUser() {
+    {
+        const QSignalBlocker quiet(userList_);
+        userList_->setCurrentIndex(editor_.chosenIndex());
     }
-    RightsTable rights{};
+    chosenUser_->setText(editor_.chosenUser());
     for (int s = 0; s < 7; ++s)
-        for (int r = 0; r < 4; ++r)
-            rights[size_t(s)][size_t(r)] = rightBoxes_[s][r]->isChecked();
-    if (!guarded(ctx_, this, [&] { velkor::saveRights(ctx_.db, qint64(leadingNumber(chosenUser_->text())), rights); }))
-        return;
-    ctx_.prompter.inform(this, QStringLiteral("Record saved"), QStringLiteral("Save"), Icon::Information);
-}
-
-void AdminWindow::changeAdminPassword() {
-    guarded(ctx_, this, [&] {
-        const PasswordTry outcome =
-            tryAdministratorPassword([&] { return adminPasswordMatches(ctx_.db, oldAdmin_->text()); });
-        if (outcome != PasswordTry::Accepted) {
-            ctx_.prompter.inform(this,
-                                 outcome == PasswordTry::TooSoon
-                                     ? tooSoonMessage()
-                                     : QStringLiteral("Previous Admin Password is incorrect. Plz Try Again."),
-                                 QStringLiteral("Password"), Icon::Critical);
-            oldAdmin_->setFocus();
-            return;
+        for (int r = 0; r < 4; ++r) {
+            const QSignalBlocker quiet(rightBoxes_[s][r]);
+            rightBoxes_[s][r]->setChecked(editor_.rights()[size_t(s)][size_t(r)]);
         }
-        if (confirmAdmin_->text() != newAdmin_->text()) {
-            ctx_.prompter.inform(this, QStringLiteral("Confirm password does not match. Retry it please"),
-                                 QStringLiteral("Password"), Icon::Critical);
-            newAdmin_->setFocus();
-            return;
-        }
-        setAdminPassword(ctx_.db, newAdmin_->text());
-        ctx_.prompter.inform(this, QStringLiteral("Login Changed"), QStringLiteral("Login"), Icon::Information);
-    });
 }
 
 } // namespace velkor

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "users/admin_editor.h"
+
 #include <QWidget>
+#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -20,20 +23,17 @@ public:
     explicit AdminWindow(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
-    void unlock();
-    void clearUserFields();
-    void refreshUserList();
-    QStringList storedUsers() const;
-    void fillUsersGrid(bool loadWidths);
-    void editUser(int row);
-    void saveUser();
-    void deleteUser();
-    void chooseUser(int index);
-    void loadRights();
-    void saveRights();
-    void changeAdminPassword();
+    void bind();
+    QWidget* control(AdminField f) const { return controls_[size_t(f)]; }
+    void showField(AdminField f);
+    void showFocus(AdminField f, bool selectAll);
+    void showUsers(bool designedWidths);
+    void showUserChoices();
+    void showChosenUser();
 
     AppContext& ctx_;
+    AdminEditor editor_;
+    std::array<QWidget*, kAdminFieldCount> controls_{};
     QLineEdit* adminBox_ = nullptr;     // Text1
     QTabWidget* tabs_ = nullptr;        // SST
     Grid* usersGrid_ = nullptr;         // GRD

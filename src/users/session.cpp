@@ -54,10 +54,15 @@ void loadUserRights(Database& db, Session& session, qint64 userId) {
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT Sv, EDt, dlt, RPt FROM UsrRight WHERE UsrID = ? ORDER BY Sect"), {userId});
     session.rights = {};
+    // The flag column of each right.
+    static const std::array<std::pair<Right, QString>, 4> flags{{{Right::Save, QStringLiteral("Sv")},
+                                                                 {Right::Edit, QStringLiteral("EDt")},
+                                                                 {Right::Delete, QStringLiteral("dlt")},
+                                                                 {Right::Reports, QStringLiteral("RPt")}}};
     // Rows are taken by position: the first row is section 1, and so on.
     for (size_t sect = 0; sect < 7 && q.next(); ++sect)
-        for (int r = 0; r < 4; ++r)
-            session.rights[sect][size_t(r)] = q.value(r).toDouble() != 0;
+        for (const auto& [right, column] : flags)
+            session.rights[sect][size_t(right)] = q.value(column).toDouble() != 0;
 }
 
 } // namespace velkor
