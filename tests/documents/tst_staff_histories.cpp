@@ -234,13 +234,13 @@ private:
             case 0:
                 if (rows > 1) {
                     till.ws.prompter.answerYes();
-                    ed->deleteLine(int(pick(1, rows)));
+                    ed->deleteLine(int(pick(1, rows)) - 1); // the same draw as a grid row
                     note(QStringLiteral("  line deleted"));
                 }
                 break;
             case 1:
                 if (rows > 0) {
-                    ed->recallLine(int(pick(1, rows)));
+                    ed->recallLine(int(pick(1, rows)) - 1);
                     if (ed->isEditable(F::quantity))
                         ed->input(F::quantity, QString::number(pick(1, 4)));
                     if (type == T::Purchase)
