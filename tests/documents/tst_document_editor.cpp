@@ -1,5 +1,5 @@
 // The document rules without a window: what may be entered, what Save checks, the states.
-#include "support/test_support.h"
+#include "support/test_core.h"
 
 #include "data/query_ops.h"
 #include "documents/counter_parties.h"
@@ -90,12 +90,12 @@ void tradingShop(Database& db) {
 // One workstation's editor, with the focus it last asked for.
 struct Desk {
     TestDatabase tdb;
-    std::unique_ptr<Workstation> ws;
+    std::unique_ptr<CoreWorkstation> ws;
     std::unique_ptr<DocumentEditor> ed;
     std::optional<DocField> focus;
     explicit Desk(T type, void (*shop)(Database&) = &tradingShop) {
         shop(tdb.db());
-        ws = std::make_unique<Workstation>(tdb.db());
+        ws = std::make_unique<CoreWorkstation>();
         open(type);
     }
     void open(T type) {
@@ -113,15 +113,6 @@ struct Desk {
     qint64 stored(const QString& sql) { return db().scalar(sql).toLongLong(); }
 };
 
-// A 15-digit IMEI: the fourteen digits and their check digit, worked out here by the Luhn rule.
-QString imeiOf(const QString& fourteen) {
-    int sum = 0;
-    for (int i = 0; i < 14; ++i) {
-        int d = fourteen.at(13 - i).digitValue() * (i % 2 == 0 ? 2 : 1);
-        sum += d > 9 ? d - 9 : d;
-    }
-    return fourteen + QString::number((10 - sum % 10) % 10);
-}
 // The same IMEI with its last digit mistyped.
 QString mistyped(const QString& imei) {
     return imei.left(14) + QString::number((imei.at(14).digitValue() + 1) % 10);
@@ -871,5 +862,5 @@ void DocumentEditorTest::emptyPartyBoxTakesNobody() {
     QCOMPARE(d.ed->value(F::partyName), QStringLiteral("Ali Khan"));
 }
 
-VELKOR_TEST_MAIN(DocumentEditorTest)
+VELKOR_GUILESS_TEST_MAIN(DocumentEditorTest)
 #include "tst_document_editor.moc"
