@@ -64,9 +64,9 @@ enum class LineKind { handset, item };
 // be written back over its own line, or the next handset of a box in a scan session.
 enum class LineSource { typed, recalled, boxScan };
 
-// The document being entered, as every part of the editor works on it: the entry fields and pick lists, the
-// document's state, the line being entered and the messages. Every change is told through
-// the signals, which the editor hands on to whoever shows it.
+// The document being entered, as every part of the editor works on it: the entry fields and
+// pick lists, the document's state, the line being entered and the messages. Every change is
+// told through the signals, which the editor hands on to whoever shows it.
 class DocumentDraft : public QObject {
     Q_OBJECT
 public:

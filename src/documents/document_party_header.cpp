@@ -80,7 +80,6 @@ void PartyHeader::fill(const QStringList& party) {
     showBalance();
 }
 
-// A counter party is named anew on every document.
 void PartyHeader::openCounterParty() {
     for (DocField f : kPartyDetails) {
         draft_.clear(f);
