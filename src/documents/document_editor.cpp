@@ -23,222 +23,84 @@ constexpr EnterMove kStockMoves[] = {{F::quantity, F::salePrice}};
 constexpr EnterMove kPurchaseMoves[] = {
     {F::costPrice, F::salePrice}, {F::salePrice, F::imei1}, {F::quantity, F::costPrice}};
 
-// Enter in a field that runs a step of the entry.
-struct EnterStep {
-    DocField field;
-    void (DocumentEditor::*step)();
-};
-
 } // namespace
 
 DocumentEditor::DocumentEditor(Database& db, const Session& session, Prompter& prompter, DocumentType type,
                                QObject* parent)
-    : QObject(parent), db_(db), session_(session), prompter_(prompter), kind_(documentKind(type)) {
-    // Empty, never null: a blank field is stored as an empty text, not as NULL.
-    values_.fill(QStringLiteral(""));
-    editable_.fill(true);
-    // Read-only at first; the entry steps open them.
-    for (F f : {F::partyName, F::address, F::cnic, F::contact, F::lineNumber, F::deviceCode, F::amount})
-        editable_[size_t(f)] = false;
-    if (kind_.fromStock) {
-        for (F f : {F::company, F::companyName, F::model, F::modelName, F::imei1, F::imei2, F::imei3, F::imei4})
-            editable_[size_t(f)] = false;
-    } else {
-        for (F f : {F::companyName, F::modelName, F::imei2, F::imei3, F::imei4, F::quantity})
-            editable_[size_t(f)] = false;
-    }
-}
-
-QString DocumentEditor::balanceCaption() const {
-    return newBalance_ ? QStringLiteral("New Balance") : QStringLiteral("Balance");
+    : QObject(parent), draft_(db, session, prompter, documentKind(type)), party_(draft_), stock_(draft_, *this),
+      scan_(draft_), purchase_(draft_, *this, party_, scan_) {
+    connect(&draft_, &DocumentDraft::fieldChanged, this, &DocumentEditor::fieldChanged);
+    connect(&draft_, &DocumentDraft::editableChanged, this, &DocumentEditor::editableChanged);
+    connect(&draft_, &DocumentDraft::focusRequested, this, &DocumentEditor::focusRequested);
+    connect(&draft_, &DocumentDraft::listShown, this, &DocumentEditor::listShown);
+    connect(&draft_, &DocumentDraft::listHidden, this, &DocumentEditor::listHidden);
+    connect(&draft_, &DocumentDraft::listFocusRequested, this, &DocumentEditor::listFocusRequested);
+    connect(&draft_, &DocumentDraft::headerChanged, this, &DocumentEditor::headerChanged);
+    connect(&scan_, &ScanSession::sameModelChanged, this, &DocumentEditor::sameModelChanged);
+    connect(&scan_, &ScanSession::scanRefused, this, &DocumentEditor::scanRefused);
 }
 
 bool DocumentEditor::canSave() const {
-    return session_.can(kind_.rightsSection, Right::Save);
+    return draft_.session().can(kind().rightsSection, Right::Save);
 }
 
 bool DocumentEditor::canPrint() const {
-    return session_.can(kind_.rightsSection, Right::Reports);
-}
-
-QString DocumentEditor::tag() const {
-    return session_.computerTag;
-}
-
-double DocumentEditor::number(DocField f) const {
-    return leadingNumber(value(f));
-}
-
-void DocumentEditor::set(DocField f, const QString& text) {
-    QString& v = values_[size_t(f)];
-    if (v == text)
-        return;
-    v = text.isNull() ? QStringLiteral("") : text;
-    emit fieldChanged(f);
-    if (f == priceField() || f == F::quantity)
-        computeLineAmount();
+    return draft_.session().can(kind().rightsSection, Right::Reports);
 }
 
 void DocumentEditor::input(DocField f, const QString& text) {
     // IMEIs of new handsets are kept in capitals, as the devices print them.
-    const bool upper = !kind_.fromStock && f >= F::imei1 && f <= F::imei4;
-    set(f, upper ? text.toUpper() : text);
-}
-
-void DocumentEditor::setEditable(DocField f, bool editable) {
-    editable_[size_t(f)] = editable;
-    emit editableChanged(f, editable);
-}
-
-void DocumentEditor::inform(const QString& text, const QString& caption, Icon icon) {
-    prompter_.inform(dialogParent_, text, caption, icon);
-}
-
-void DocumentEditor::refuse(const QString& text, const QString& caption, DocField focusTo) {
-    inform(text, caption);
-    focus(focusTo);
-}
-
-bool DocumentEditor::requireText(DocField f) {
-    if (!trimmed(f).isEmpty())
-        return true;
-    refuse(QStringLiteral("Complete the entry please."), QStringLiteral("Incomplete"), f);
-    return false;
-}
-
-void DocumentEditor::computeLineAmount() {
-    set(F::amount, plainNumber(number(priceField()) * number(F::quantity)));
-}
-
-namespace {
-
-struct NumericField {
-    DocField field;
-    NumberKind kind;
-};
-constexpr NumericField kNumericFields[] = {
-    {F::costPrice, NumberKind::Amount}, {F::salePrice, NumberKind::Amount}, {F::quantity, NumberKind::Quantity}};
-
-} // namespace
-
-bool DocumentEditor::numberRefused(DocField f) {
-    for (const NumericField& n : kNumericFields) {
-        if (n.field != f || parseNumber(trimmed(f), n.kind))
-            continue;
-        const QString caption = f == F::salePrice   ? kind_.priceLabel
-                                : f == F::costPrice ? QStringLiteral("Cost Pr")
-                                                    : QStringLiteral("Qty");
-        refuse(numberRuleMessage(caption, n.kind), caption, f);
-        return true;
-    }
-    return false;
-}
-
-bool DocumentEditor::numbersRefused(std::initializer_list<DocField> fields) {
-    for (DocField f : fields)
-        if (numberRefused(f))
-            return true;
-    return false;
-}
-
-double DocumentEditor::heldByThisDocument(const QString& code) const {
-    // After a Save a further line goes to the next document, which has moved nothing yet.
-    if (!editing_ || state_ == State::saved)
-        return 0;
-    return db_
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(Qty), 0) FROM %1 WHERE %2 = ? AND Rndt = ?")
-                    .arg(kind_.lineTable, kind_.numberColumn),
-                {number_, code})
-        .toDouble();
-}
-
-double DocumentEditor::stockBeforeThisDocument(const QString& code) const {
-    const double qty = leadingNumber(cellText(
-        lookupValue(db_, QStringLiteral("Devices"), QStringLiteral("Qty"), QStringLiteral("RNDT = ?"), {code})));
-    // A sale or a return to the supplier took its lines out of stock; the other kinds brought them in.
-    return kind_.stockRefusal < 0 ? qty + heldByThisDocument(code) : qty - heldByThisDocument(code);
-}
-
-double DocumentEditor::onOtherPendingLines(const QString& code) const {
-    // The lines of a saved document are stored: they no longer wait to take anything.
-    if (state_ == State::saved)
-        return 0;
-    return db_
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(Qty), 0) FROM %1 WHERE CompN = ? AND RNDT = ? AND SNO <> ?")
-                    .arg(kind_.pendingTable),
-                {tag(), code, qint64(number(F::lineNumber))})
-        .toDouble();
-}
-
-void DocumentEditor::showList(DocList l, GridData data, std::vector<int> hidden, std::vector<int> imei) {
-    if (l == DocList::lookup)
-        deviceFinder_.reset();
-    lists_[size_t(l)] = std::move(data);
-    hidden_[size_t(l)] = std::move(hidden);
-    imeiColumns_[size_t(l)] = std::move(imei);
-    emit listShown(l);
-}
-
-std::vector<std::vector<QVariant>> DocumentEditor::moreListRows(DocList l) {
-    if (l != DocList::lookup || !deviceFinder_)
-        return {};
-    std::vector<std::vector<QVariant>> rows = deviceFinder_->nextPage();
-    auto& values = lists_[size_t(l)].values;
-    values.insert(values.end(), rows.begin(), rows.end());
-    return rows;
+    const bool upper = !kind().fromStock && f >= F::imei1 && f <= F::imei4;
+    draft_.set(f, upper ? text.toUpper() : text);
 }
 
 void DocumentEditor::refreshPendingLines() {
-    GridData lines = openQuery(db_, pendingGridStatement(kind_.type), {tag()});
+    GridData lines = openQuery(draft_.db(), pendingGridStatement(kind().type), {tag()});
     if (lines.failed)
         throw DbError(lines.error.toStdString());
     lines_ = std::move(lines);
-    totals_ = pendingTotals(db_, kind_.type, tag());
+    totals_ = pendingTotals(draft_.db(), kind().type, tag());
     emit linesChanged();
 }
 
 void DocumentEditor::clearDocument() {
+    Database& db = draft_.db();
     for (int f = 0; f < kDocFieldCount; ++f)
-        clear(F(f));
-    set(F::quantity, QStringLiteral("1"));
-    clearPendingLines(db_, kind_.type, tag());
+        draft_.clear(F(f));
+    draft_.set(F::quantity, QStringLiteral("1"));
+    clearPendingLines(db, kind().type, tag());
     date_ = QDate::currentDate();
     storedTime_ = {};
     clockRuns_ = true;
-    balance_ = QStringLiteral("0");
-    set(F::lineNumber, QStringLiteral("1"));
+    party_.clear();
+    draft_.set(F::lineNumber, QStringLiteral("1"));
     refreshPendingLines();
-    if (!kind_.fromStock) {
-        set(F::deviceCode, randomDeviceCode(db_));
-        set(F::itemName, QStringLiteral("Mobile Device"));
-        setEditable(F::quantity, false);
+    if (!kind().fromStock) {
+        draft_.set(F::deviceCode, randomDeviceCode(db));
+        draft_.set(F::itemName, QStringLiteral("Mobile Device"));
+        draft_.setEditable(F::quantity, false);
     }
-    if (kind_.clearResetsPartyType)
-        partyType_ = QStringLiteral("-99");
-    editing_ = false;
-    recalled_ = false;
-    state_ = State::untouched;
-    itemMode_ = false;
-    scanReady_ = false;
-    refusedScans_.clear();
-    checkDigitAnswered_.clear();
+    draft_.setMode(DocumentMode::newDocument);
+    draft_.setState(State::untouched);
+    draft_.setLineKind(LineKind::handset);
+    draft_.setLineSource(LineSource::typed);
+    scan_.clearRefusals();
+    draft_.checkDigitAnswered().clear();
     emit recallChanged();
-    headingFlag_ = leadingNumber(lookupValue(db_, QStringLiteral("Info"), QStringLiteral("Vallu2"),
-                                             QStringLiteral("nbr = ?"), {kind_.headingRow})
+    headingFlag_ = leadingNumber(lookupValue(db, QStringLiteral("Info"), QStringLiteral("Vallu2"),
+                                             QStringLiteral("nbr = ?"), {kind().headingRow})
                                      .toString()) != 0;
-    if (kind_.clearResetsBalanceCaption)
-        newBalance_ = false;
-    number_ = nextDocumentNumber(db_, kind_.type);
+    draft_.setDocumentNumber(nextDocumentNumber(db, kind().type));
     emit headerChanged();
-    hideList(DocList::lookup);
-    hideList(DocList::models);
+    draft_.hideList(DocList::lookup);
+    draft_.hideList(DocList::models);
 }
 
 bool DocumentEditor::confirmDiscard(const QString& text, const QString& caption, bool critical) {
-    if (state_ != State::changed)
+    if (state() != State::changed)
         return true;
     // Yes throws the lines away: an Enter pressed without reading keeps them.
-    return prompter_.ask(dialogParent_, text, caption, critical ? Icon::Critical : Icon::Question, Answer::No);
+    return draft_.ask(text, caption, critical ? Icon::Critical : Icon::Question);
 }
 
 bool DocumentEditor::clearCommand() {
@@ -256,99 +118,99 @@ bool DocumentEditor::mayClose() {
 }
 
 void DocumentEditor::enter(DocField f) {
-    const bool purchase = !kind_.fromStock;
-    if (numberRefused(f))
+    const bool purchase = !kind().fromStock;
+    if (draft_.numberRefused(f))
         return;
     for (const EnterMove& m : kHeaderMoves)
         if (m.from == f)
             return focus(m.to);
     if (f == F::contact)
-        return focus(kind_.fromStock ? F::itemName : (itemMode_ ? F::deviceCode : F::company));
+        return focus(kind().fromStock ? F::itemName : (isItemMode() ? F::deviceCode : F::company));
     for (const EnterMove& m :
          purchase ? std::span<const EnterMove>(kPurchaseMoves) : std::span<const EnterMove>(kStockMoves))
         if (m.from == f)
             return focus(m.to);
-    static constexpr EnterStep stockSteps[] = {
-        {F::partyCode, &DocumentEditor::partyLookup},
-        {F::salePrice, &DocumentEditor::addLineFromStock},
-        {F::itemName, &DocumentEditor::deviceSearch},
-    };
-    static constexpr EnterStep purchaseSteps[] = {
-        {F::partyCode, &DocumentEditor::partyLookup}, {F::company, &DocumentEditor::companyLookup},
-        {F::model, &DocumentEditor::modelLookup},     {F::deviceCode, &DocumentEditor::codeStep},
-        {F::itemName, &DocumentEditor::nameStep},     {F::imei4, &DocumentEditor::plusAddsLine},
-    };
-    for (const EnterStep& s :
-         purchase ? std::span<const EnterStep>(purchaseSteps) : std::span<const EnterStep>(stockSteps))
-        if (s.field == f)
-            return (this->*s.step)();
-    if (purchase && f >= F::imei1 && f <= F::imei3)
-        imeiStep(int(f) - int(F::imei1) + 1);
+    if (f == F::partyCode)
+        return party_.lookup();
+    if (!purchase) {
+        if (f == F::salePrice)
+            stock_.add();
+        else if (f == F::itemName)
+            stock_.search();
+        return;
+    }
+    switch (f) {
+    case F::company: return purchase_.enterCompany();
+    case F::model: return purchase_.enterModel();
+    case F::deviceCode: return purchase_.enterCode();
+    case F::itemName: return purchase_.enterName();
+    case F::imei1:
+    case F::imei2:
+    case F::imei3: return purchase_.enterImei(f);
+    case F::imei4: return purchase_.plus();
+    default: return;
+    }
 }
 
 void DocumentEditor::plus(DocField f) {
-    if (!kind_.fromStock && f >= F::imei1 && f <= F::imei4)
-        plusAddsLine();
+    if (!kind().fromStock && f >= F::imei1 && f <= F::imei4)
+        purchase_.plus();
 }
 
-// Typing a name in the Purchase means a quantity item, not a new handset.
 void DocumentEditor::typedInItemName() {
-    if (kind_.fromStock)
-        return;
-    itemMode_ = true;
-    scanReady_ = false;
+    if (!kind().fromStock)
+        purchase_.typedInName();
 }
 
 void DocumentEditor::focusEntered(DocField f) {
     if (f == F::deviceCode)
-        setEditable(F::deviceCode, true);
+        draft_.setEditable(F::deviceCode, true);
 }
 
 void DocumentEditor::focusLeft(DocField f) {
     if (f == F::deviceCode)
-        setEditable(F::deviceCode, false);
-    if (f == F::itemName && trimmed(F::itemName).isEmpty())
-        set(F::itemName, QStringLiteral("Mobile Device"));
+        draft_.setEditable(F::deviceCode, false);
+    if (f == F::itemName && draft_.trimmed(F::itemName).isEmpty())
+        draft_.set(F::itemName, QStringLiteral("Mobile Device"));
 }
 
-void DocumentEditor::listKey(DocList l, int key, int row) {
+void DocumentEditor::listKey(DocList l, Qt::Key key, int row) {
     if (l == DocList::models)
-        return modelListKey(key, row);
-    if (key == 27) {
-        hideList(DocList::lookup);
+        return purchase_.modelListKey(key, row);
+    if (key == Qt::Key_Escape) {
+        draft_.hideList(DocList::lookup);
         focus(F::partyCode);
         return;
     }
-    const GridData& list = lists_[size_t(DocList::lookup)];
-    if (key != 13 || list.values.empty())
+    const GridData& list = draft_.list(DocList::lookup);
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || list.values.empty())
         return;
-    row = std::clamp(row, 1, int(list.values.size()));
-    const std::vector<QVariant>& cells = list.values[size_t(row - 1)];
+    row = std::clamp(row, 0, int(list.values.size()) - 1);
+    const std::vector<QVariant>& cells = list.values[size_t(row)];
     // The lists mark their party rows with 1: parties and devices share the list.
-    const int marker = kind_.fromStock ? 0 : 6;
+    const int marker = kind().fromStock ? 0 : 6;
     if (cells[size_t(marker)].toInt() == 1)
-        pickParty(cells);
-    else if (kind_.fromStock)
-        pickStockDevice(cells);
+        party_.pick(cells);
+    else if (kind().fromStock)
+        stock_.pick(cells);
     else
-        takePurchaseDevice(cells);
+        purchase_.pick(cells);
 }
 
 void DocumentEditor::deleteLine(int row) {
     if (lines_.rows.empty())
         return;
-    if (!prompter_.ask(dialogParent_, QStringLiteral("Do you want to delete the selected record?"),
-                       QStringLiteral("Delete"), Icon::Question, Answer::No))
+    if (!draft_.ask(QStringLiteral("Do you want to delete the selected record?"), QStringLiteral("Delete")))
         return;
-    row = std::clamp(row, 1, int(lines_.rows.size()));
-    deletePendingLine(db_, kind_.type, tag(), lines_.values[size_t(row - 1)][0].toLongLong());
+    row = std::clamp(row, 0, int(lines_.rows.size()) - 1);
+    deletePendingLine(draft_.db(), kind().type, tag(), lines_.values[size_t(row)][0].toLongLong());
     refreshPendingLines();
 }
 
 void DocumentEditor::recallLine(int row) {
-    if (row < 1 || row > int(lines_.rows.size()))
+    if (row < 0 || row >= int(lines_.rows.size()))
         return;
-    const QStringList& cells = lines_.rows[size_t(row - 1)];
+    const QStringList& cells = lines_.rows[size_t(row)];
     if (cells.value(0).trimmed().isEmpty())
         return;
     // Grid columns of the pending lines, in order.
@@ -356,79 +218,59 @@ void DocumentEditor::recallLine(int row) {
                                            F::model,      F::modelName,  F::quantity, F::costPrice, F::salePrice,
                                            F::imei1,      F::imei2,      F::imei3,    F::imei4,     F::amount};
     for (size_t c = 0; c < std::size(columns); ++c)
-        set(columns[c], cells.value(int(c)));
-    recalledCode_ = value(F::deviceCode);
+        draft_.set(columns[c], cells.value(int(c)));
     // Its IMEIs were taken when the line was first written: no check-digit question again.
-    checkDigitAnswered_.clear();
+    QSet<QString>& answered = draft_.checkDigitAnswered();
+    answered.clear();
     for (DocField f : {F::imei1, F::imei2, F::imei3, F::imei4})
-        checkDigitAnswered_.insert(trimmed(f));
-    scanReady_ = false;
-    recalled_ = true;
+        answered.insert(draft_.trimmed(f));
+    draft_.recall(draft_.value(F::deviceCode));
     emit recallChanged();
-    if (lines_.values[size_t(row - 1)][15].toLongLong() != 0) {
-        if (!kind_.fromStock)
-            itemMode_ = true;
-        setEditable(F::itemName, true);
+    if (lines_.values[size_t(row)][15].toLongLong() != 0) {
+        if (!kind().fromStock)
+            draft_.setLineKind(LineKind::item);
+        draft_.setEditable(F::itemName, true);
         focus(F::itemName);
-    } else if (kind_.fromStock) {
+    } else if (kind().fromStock) {
         focus(F::quantity);
     } else {
-        itemMode_ = false;
+        draft_.setLineKind(LineKind::handset);
         focus(F::costPrice);
     }
 }
 
-PendingLine DocumentEditor::lineFromFields() const {
-    PendingLine l;
-    l.sno = qint64(number(F::lineNumber));
-    l.rndt = value(F::deviceCode);
-    l.pname = value(F::itemName);
-    l.cmp = qint64(number(F::company));
-    l.cname = trimmed(F::companyName);
-    l.mdid = qint64(number(F::model));
-    l.mdname = trimmed(F::modelName);
-    l.qty = number(F::quantity);
-    l.cost = number(F::costPrice);
-    l.sale = number(F::salePrice);
-    l.ime1 = trimmed(F::imei1);
-    l.ime2 = value(F::imei2);
-    l.ime3 = value(F::imei3);
-    l.ime4 = value(F::imei4);
-    l.net = number(F::amount);
-    l.itm = itemMode_ ? 1 : 0;
-    return l;
+void DocumentEditor::writeLine() {
+    savePendingLine(draft_.db(), kind().type, tag(), draft_.lineFromFields(), draft_.replacedLineCode());
+    lineWritten();
 }
 
 // After a line is written: the next number, and the line fields ready for the next one.
 void DocumentEditor::lineWritten() {
-    set(F::lineNumber, QString::number(nextPendingLineNumber(db_, kind_.type)));
+    draft_.set(F::lineNumber, QString::number(nextPendingLineNumber(draft_.db(), kind().type)));
 }
 
-// The line is on the list: its IMEIs go, its prices too unless the next handset of a box
-// takes them, and the document has changed.
 void DocumentEditor::lineDone(bool keepPrices) {
     for (DocField f : {F::imei1, F::imei2, F::imei3, F::imei4})
-        clear(f);
+        draft_.clear(f);
     if (keepPrices) {
-        computeLineAmount();
+        draft_.computeLineAmount();
     } else {
-        clear(F::costPrice);
-        clear(F::salePrice);
-        set(F::amount, QStringLiteral("0"));
+        draft_.clear(F::costPrice);
+        draft_.clear(F::salePrice);
+        draft_.set(F::amount, QStringLiteral("0"));
     }
-    checkDigitAnswered_.clear();
-    recalled_ = false;
-    state_ = State::changed;
+    draft_.checkDigitAnswered().clear();
+    draft_.setLineSource(LineSource::typed);
+    draft_.setState(State::changed);
     emit recallChanged();
     refreshPendingLines();
 }
 
 bool DocumentEditor::mayWriteLine() {
-    if (state_ != State::saved)
+    if (state() != State::saved)
         return true;
-    if (!prompter_.ask(dialogParent_,
-                       QStringLiteral("This document is already saved. Start the next document with this line?"),
-                       QStringLiteral("Saved"), Icon::Question, Answer::No))
+    if (!draft_.ask(QStringLiteral("This document is already saved. Start the next document with this line?"),
+                    QStringLiteral("Saved")))
         return false;
     startNextDocument();
     return true;
@@ -437,132 +279,122 @@ bool DocumentEditor::mayWriteLine() {
 // A new document for the same party, with the line being entered as its first line. The
 // saved document stays as it was stored.
 void DocumentEditor::startNextDocument() {
-    const auto values = values_;
-    const auto editable = editable_;
-    const bool itemMode = itemMode_;
-    const bool scanReady = scanReady_;
-    const QSet<QString> answered = checkDigitAnswered_;
-    const QString partyType = partyType_;
-    const QString balance = balance_;
+    const DocumentDraft::Snapshot kept = draft_.snapshot();
+    const LineKind lineKind = draft_.lineKind();
+    const bool boxScan = draft_.lineSource() == LineSource::boxScan;
+    const QSet<QString> answered = draft_.checkDigitAnswered();
+    const PartyHeader::Kept party = party_.kept();
     clearDocument();
     for (int f = 0; f < kDocFieldCount; ++f) {
         if (F(f) == F::lineNumber)
             continue;
-        set(F(f), values[size_t(f)]);
-        if (editable_[size_t(f)] != editable[size_t(f)])
-            setEditable(F(f), editable[size_t(f)]);
+        draft_.set(F(f), kept.values[size_t(f)]);
+        if (draft_.isEditable(F(f)) != kept.editable[size_t(f)])
+            draft_.setEditable(F(f), kept.editable[size_t(f)]);
     }
-    itemMode_ = itemMode;
-    scanReady_ = scanReady;
-    checkDigitAnswered_ = answered;
-    partyType_ = partyType;
-    balance_ = balance;
+    draft_.setLineKind(lineKind);
+    if (boxScan)
+        draft_.setLineSource(LineSource::boxScan);
+    draft_.checkDigitAnswered() = answered;
+    party_.restore(party);
     emit headerChanged();
 }
 
 void DocumentEditor::save() {
-    const QString& party = kind_.partyWord;
+    const QString& party = kind().partyWord;
     if (lines_.rows.empty()) {
-        refuse(QStringLiteral("No record to save."), QStringLiteral("No Record"), F::address);
+        draft_.refuse(QStringLiteral("No record to save."), QStringLiteral("No Record"), F::address);
         return;
     }
-    if (state_ == State::saved) {
-        inform(QStringLiteral("Record already saved."), QStringLiteral("Saved"), Icon::Information);
+    if (state() == State::saved) {
+        draft_.inform(QStringLiteral("Record already saved."), QStringLiteral("Saved"), Icon::Information);
         return;
     }
-    const QString code = trimmed(F::partyCode);
+    const QString code = draft_.trimmed(F::partyCode);
     bool numeric = false;
     code.toDouble(&numeric);
     if (code.isEmpty() || !numeric) {
-        refuse(code.isEmpty() ? QStringLiteral("Enter %1 Code please.").arg(party)
-                              : QStringLiteral("Enter correc Code please."),
-               party, F::partyCode);
+        draft_.refuse(code.isEmpty() ? QStringLiteral("Enter %1 Code please.").arg(party)
+                                     : QStringLiteral("Enter correc Code please."),
+                      party, F::partyCode);
         return;
     }
     // A party is named by a whole number: "1.5" or "-5" must not reach party 1 or make party -5.
     const std::optional<qint64> partyCode = parseNumber(code, NumberKind::Code);
     if (!partyCode) {
-        refuse(numberRuleMessage(party + QStringLiteral(" Code"), NumberKind::Code), party, F::partyCode);
+        draft_.refuse(numberRuleMessage(party + QStringLiteral(" Code"), NumberKind::Code), party, F::partyCode);
         return;
     }
-    lockPartyFields();
+    party_.lockFields();
     const std::pair<DocField, const char*> required[] = {
         {F::partyName, "Name"}, {F::address, "Address"}, {F::cnic, "CNIC"}, {F::contact, "Contact"}};
     for (const auto& [f, what] : required) {
-        if (trimmed(f).isEmpty()) {
-            refuse(QStringLiteral("Enter %1 %2, please.").arg(party, QLatin1String(what)), party, f);
+        if (draft_.trimmed(f).isEmpty()) {
+            draft_.refuse(QStringLiteral("Enter %1 %2, please.").arg(party, QLatin1String(what)), party, f);
             return;
         }
     }
-    const QString missing = missingPartyRefusal(db_, kind_.type, *partyCode);
+    const QString missing = missingPartyRefusal(draft_.db(), kind().type, *partyCode);
     if (!missing.isEmpty()) {
-        refuse(missing, party, F::partyCode);
+        draft_.refuse(missing, party, F::partyCode);
         return;
     }
-    if (!prompter_.ask(dialogParent_, kind_.saveQuestion, QStringLiteral("Save"), Icon::Question, Answer::No))
+    if (!draft_.ask(kind().saveQuestion, QStringLiteral("Save")))
         return;
 
     PostingInput in;
-    in.type = kind_.type;
+    in.type = kind().type;
     in.tag = tag();
     in.partyCode = *partyCode;
-    in.name = value(F::partyName);
-    in.address = value(F::address);
-    in.cnic = value(F::cnic);
-    in.contact = value(F::contact);
-    in.editing = editing_;
-    in.number = number_;
+    in.name = draft_.value(F::partyName);
+    in.address = draft_.value(F::address);
+    in.cnic = draft_.value(F::cnic);
+    in.contact = draft_.value(F::contact);
+    in.editing = isEditing();
+    in.number = number();
     in.ledgerDate = date_;
-    in.userId = session_.userId;
+    in.userId = draft_.session().userId;
     // A failure throws before anything here changes; the transaction leaves nothing written.
     PostingResult r;
     try {
-        r = postDocument(db_, in);
+        r = postDocument(draft_.db(), in);
     } catch (const PostingRefused& refused) {
         // The stock or number rules said no inside the transaction: nothing was stored.
-        inform(refused.text(), refused.caption(), Icon::Critical);
+        draft_.inform(refused.text(), refused.caption(), Icon::Critical);
         return;
     }
 
-    number_ = r.number;
+    draft_.setDocumentNumber(r.number);
     clockRuns_ = false;
-    balance_ = plainNumber(r.newBalance);
-    newBalance_ = true;
-    state_ = State::saved;
+    party_.saved(r.newBalance);
+    draft_.setState(State::saved);
     emit headerChanged();
     emit posted();
-    inform(QStringLiteral("Record Saved"), QStringLiteral("Saved"), Icon::Information);
+    draft_.inform(QStringLiteral("Record Saved"), QStringLiteral("Saved"), Icon::Information);
 }
 
 void DocumentEditor::reopen(qint64 number) {
     clearDocument();
-    const std::optional<ReopenedHeader> h = reopenDocumentLines(db_, kind_.type, number, tag());
+    const std::optional<ReopenedHeader> h = reopenDocumentLines(draft_.db(), kind().type, number, tag());
     if (!h)
         return;
-    set(F::partyCode, QString::number(h->partyCode));
-    set(F::partyName, h->name);
-    set(F::address, h->address);
-    set(F::cnic, h->cnic);
-    set(F::contact, h->contact);
+    party_.reopened(*h);
     date_ = h->date;
-    if (kind_.hasClock) {
+    if (kind().hasClock) {
         clockRuns_ = false;
         storedTime_ = h->time;
     }
-    if (kind_.clearResetsPartyType)
-        partyType_ = h->partyType;
-    balance_ = plainNumber(h->balance);
     refreshPendingLines();
     lineWritten();
-    editing_ = true;
-    number_ = number;
+    draft_.setMode(DocumentMode::reopened);
+    draft_.setDocumentNumber(number);
     emit headerChanged();
-    focus(kind_.fromStock ? F::itemName : F::deviceCode);
+    focus(kind().fromStock ? F::itemName : F::deviceCode);
 }
 
 bool DocumentEditor::readyToPrint() {
-    if (state_ == State::changed) {
-        inform(kind_.printNotSavedText, QStringLiteral("Print"));
+    if (state() == State::changed) {
+        draft_.inform(kind().printNotSavedText, QStringLiteral("Print"));
         return false;
     }
     return !lines_.rows.empty();

@@ -231,8 +231,12 @@ void DocumentWindow::buildFields() {
         Grid* g = grid(l);
         if (!g)
             continue;
+        // The grid counts Enter as 13 and Escape as 27, its rows from 1 under a header row.
         connect(g, &Grid::keyPressed, this, [this, l, g](int key) {
-            guarded(ctx_, this, [&] { editor_.listKey(l, key, std::max(1, g->row())); });
+            if (key != 13 && key != 27)
+                return;
+            const Qt::Key k = key == 13 ? Qt::Key_Return : Qt::Key_Escape;
+            guarded(ctx_, this, [&] { editor_.listKey(l, k, std::max(1, g->row()) - 1); });
         });
         // A click elsewhere in the window closes the list.
         connect(g, &Grid::focusLost, this, [this, g] {
@@ -247,7 +251,7 @@ void DocumentWindow::buildFields() {
     lines_->installEventFilter(this);
     outer->addWidget(lines_, 1);
     connect(lines_, &Grid::rowDoubleClicked, this,
-            [this](int row) { guarded(ctx_, this, [&] { editor_.recallLine(row); }); });
+            [this](int row) { guarded(ctx_, this, [&] { editor_.recallLine(row - 1); }); });
 
     auto* totals = new QHBoxLayout;
     totals->addWidget(caption(QStringLiteral("TOTAL:"), this));
@@ -492,7 +496,7 @@ void DocumentWindow::print() {
 bool DocumentWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lines_) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            guarded(ctx_, this, [this] { editor_.deleteLine(std::max(1, lines_->row())); });
+            guarded(ctx_, this, [this] { editor_.deleteLine(std::max(1, lines_->row()) - 1); });
             return true;
         }
         return false;

@@ -38,7 +38,6 @@ public:
     bool mayDiscardUnsavedWork() override;
     void clearDocument();
 
-    int documentState() const { return int(editor_.state()); }
     bool isEditing() const { return editor_.isEditing(); }
     bool isItemMode() const { return editor_.isItemMode(); }
     bool isRecalled() const { return editor_.isRecalled(); }

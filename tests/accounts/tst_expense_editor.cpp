@@ -1,5 +1,5 @@
 // The rules of the expenses window, without any window.
-#include "support/guiless_main.h"
+#include "support/test_core.h"
 
 #include "accounts/expense_editor.h"
 #include "accounts/grid_rows.h"

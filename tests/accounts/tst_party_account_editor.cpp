@@ -1,5 +1,5 @@
 // The rules of the customer and supplier account windows, without any window.
-#include "support/guiless_main.h"
+#include "support/test_core.h"
 
 #include "accounts/party_account_editor.h"
 #include "data/dialect.h"

@@ -1,3 +1,4 @@
+#include "support/document_fields.h"
 #include "support/test_support.h"
 #include "shell_teardown.h"
 #include "app/main_window.h"
@@ -554,11 +555,12 @@ void TestApp::boardShowsTheDayAndRefreshesAfterPosting() {
     back->show();
     QApplication::setActiveWindow(back.get());
     QVERIFY(QTest::qWaitForWindowActive(back.get()));
-    for (const auto& [name, typed] : {std::pair{"Text1", "4"}, {"Text18", "RET1"}, {"Text16", ""}}) {
-        auto* box = find<QLineEdit>(back.get(), QString::fromLatin1(name));
-        box->setFocus();
-        type(box, QString::fromLatin1(typed));
-        pressEnter(box);
+    for (const auto& [field, typed] :
+         {std::pair{DocField::partyCode, "4"}, {DocField::itemName, "RET1"}, {DocField::salePrice, ""}}) {
+        QLineEdit* b = box(back.get(), field);
+        b->setFocus();
+        type(b, QString::fromLatin1(typed));
+        pressEnter(b);
     }
     ws_->prompter.answerYes();
     find<QPushButton>(back.get(), QStringLiteral("Command111"))->click();

@@ -27,16 +27,6 @@ using namespace velkor::test;
 
 namespace {
 
-// A 15-digit IMEI: the fourteen digits and their check digit by the Luhn rule.
-QString imeiOf(const QString& fourteen) {
-    int sum = 0;
-    for (int i = 0; i < 14; ++i) {
-        const int d = fourteen.at(13 - i).digitValue() * (i % 2 == 0 ? 2 : 1);
-        sum += d > 9 ? d - 9 : d;
-    }
-    return fourteen + QString::number((10 - sum % 10) % 10);
-}
-
 // The keys of a person at the counter, counted as they reach the focused widget: keys the
 // program asks for (Enter, shortcuts, answers in message boxes) apart from what is typed (names,
 // prices) and what the scanner reads. Message boxes are real and answered by keys too.

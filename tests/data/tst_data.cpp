@@ -450,12 +450,6 @@ void DataTest::changedStockRecountEqualsFullRecount() {
     Database& db = t.db();
     const char* tables[][2] = {{"Purchase", "Crd"}, {"Invoice", "InvNo"}, {"InvoiceR", "InvNo"}, {"PReturn", "Crd"}};
     auto code = [&] { return QStringLiteral("D%1").arg(rng.bounded(12)); };
-    auto quantities = [&] {
-        QStringList out;
-        for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT RNDT, Qty FROM Devices ORDER BY RNDT")))
-            out << r.value(0).toString() + u'=' + r.value(1).toString();
-        return out.join(u' ');
-    };
     for (int i = 0; i < 8; ++i)
         addDevice(db, QStringLiteral("D%1").arg(i), 1);
     const int steps = test::wantsPostgres() ? 80 : 200;
@@ -486,9 +480,9 @@ void DataTest::changedStockRecountEqualsFullRecount() {
         }
         if (rng.bounded(4) == 0) {
             recountChangedStock(db);
-            const QString changed = quantities();
+            const QString changed = test::deviceQuantities(db);
             recountStock(db);
-            QCOMPARE(changed, quantities());
+            QCOMPARE(changed, test::deviceQuantities(db));
             QVERIFY(!db.scalar(QStringLiteral("SELECT 1 FROM StockChanged")).isValid());
         }
     }

@@ -1,8 +1,9 @@
 // The document rules without a window: what may be entered, what Save checks, the states.
-#include "support/test_support.h"
+#include "support/test_core.h"
 
 #include "data/query_ops.h"
 #include "documents/counter_parties.h"
+#include "documents/device_lookup.h"
 #include "documents/document_editor.h"
 #include "documents/imei_check.h"
 #include "documents/pending_sessions.h"
@@ -89,12 +90,12 @@ void tradingShop(Database& db) {
 // One workstation's editor, with the focus it last asked for.
 struct Desk {
     TestDatabase tdb;
-    std::unique_ptr<Workstation> ws;
+    std::unique_ptr<CoreWorkstation> ws;
     std::unique_ptr<DocumentEditor> ed;
     std::optional<DocField> focus;
     explicit Desk(T type, void (*shop)(Database&) = &tradingShop) {
         shop(tdb.db());
-        ws = std::make_unique<Workstation>(tdb.db());
+        ws = std::make_unique<CoreWorkstation>();
         open(type);
     }
     void open(T type) {
@@ -112,15 +113,6 @@ struct Desk {
     qint64 stored(const QString& sql) { return db().scalar(sql).toLongLong(); }
 };
 
-// A 15-digit IMEI: the fourteen digits and their check digit, worked out here by the Luhn rule.
-QString imeiOf(const QString& fourteen) {
-    int sum = 0;
-    for (int i = 0; i < 14; ++i) {
-        int d = fourteen.at(13 - i).digitValue() * (i % 2 == 0 ? 2 : 1);
-        sum += d > 9 ? d - 9 : d;
-    }
-    return fourteen + QString::number((10 - sum % 10) % 10);
-}
 // The same IMEI with its last digit mistyped.
 QString mistyped(const QString& imei) {
     return imei.left(14) + QString::number((imei.at(14).digitValue() + 1) % 10);
@@ -225,7 +217,7 @@ void DocumentEditorTest::longDeviceListGrowsAsAsked() {
     QCOMPARE(d.ed->moreListRows(DocList::lookup).size(), size_t(50));
     QVERIFY(d.ed->moreListRows(DocList::lookup).empty());
     QCOMPARE(d.ed->list(DocList::lookup).values.size(), size_t(450));
-    d.ed->listKey(DocList::lookup, 13, 420);
+    d.ed->listKey(DocList::lookup, Qt::Key_Return, 419); // the 420th row
     QCOMPARE(d.ed->value(F::deviceCode), QStringLiteral("K420"));
     QCOMPARE(d.focus, F::quantity);
 }
@@ -420,7 +412,7 @@ void DocumentEditorTest::recallAndWriteBack() {
     d.enter(F::itemName, QStringLiteral("Charger"));
     d.ed->input(F::quantity, QStringLiteral("2"));
     d.enter(F::salePrice, QStringLiteral("15"));
-    d.ed->recallLine(1);
+    d.ed->recallLine(0);
     QVERIFY(d.ed->isRecalled());
     QCOMPARE(d.ed->value(F::deviceCode), QStringLiteral("C1"));
     QCOMPARE(d.ed->value(F::quantity), QStringLiteral("2"));
@@ -433,7 +425,7 @@ void DocumentEditorTest::recallAndWriteBack() {
     QCOMPARE(d.pending(), 1);
     QCOMPARE(d.ed->totals().net, 45.0);
     d.prompter().answerYes();
-    d.ed->deleteLine(1);
+    d.ed->deleteLine(0);
     QCOMPARE(d.pending(), 0);
 }
 
@@ -506,7 +498,7 @@ void DocumentEditorTest::enterAgainNeverTakesMoreThanInHand() {
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Inhand quantity is : 4. Already entered : 4"));
     QCOMPARE(d.pending(), 1);
     // The line itself written back may change within what is in hand.
-    d.ed->recallLine(1);
+    d.ed->recallLine(0);
     d.ed->input(F::quantity, QStringLiteral("3"));
     d.ed->enter(F::salePrice);
     QCOMPARE(d.pending(), 1);
@@ -584,14 +576,14 @@ void DocumentEditorTest::reopenedSaleCorrected() {
     d.ed->reopen(number);
     d.prompter().clear();
     // The chargers this invoice sold count as in hand for its own line.
-    const int charger = d.ed->lines().rows[0].value(1) == QLatin1String("C1") ? 1 : 2;
+    const int charger = d.ed->lines().rows[0].value(1) == QLatin1String("C1") ? 0 : 1;
     d.ed->recallLine(charger);
     d.ed->input(F::quantity, QStringLiteral("3"));
     d.ed->enter(F::salePrice);
     QVERIFY(d.prompter().messages.isEmpty());
     // The handset's line removed and entered again.
     d.prompter().answerYes();
-    d.ed->deleteLine(charger == 1 ? 2 : 1);
+    d.ed->deleteLine(1 - charger);
     d.enter(F::itemName, QStringLiteral("111"));
     d.enter(F::salePrice, QStringLiteral("155"));
     QVERIFY(d.prompter().messages.size() == 1); // only the delete question
@@ -609,9 +601,9 @@ void DocumentEditorTest::reopenedPurchaseLineWrittenBack() {
     Desk d(T::Purchase);
     d.ed->reopen(1);
     QCOMPARE(d.pending(), 3);
-    int handset = 0;
-    for (int r = 1; r <= 3; ++r)
-        if (d.ed->lines().rows[size_t(r - 1)].value(1) == QLatin1String("H1"))
+    int handset = -1;
+    for (int r = 0; r < 3; ++r)
+        if (d.ed->lines().rows[size_t(r)].value(1) == QLatin1String("H1"))
             handset = r;
     d.ed->recallLine(handset);
     QCOMPARE(d.focus, F::costPrice);
@@ -757,7 +749,7 @@ void DocumentEditorTest::checkDigitQuestion() {
     QCOMPARE(d.pending(), before + 1);
     QCOMPARE(d.stored(QStringLiteral("SELECT COUNT(*) FROM TempPurch WHERE IME1 = '%1' OR IME2 = '%1'").arg(bad)), 1);
     // A line brought back and written again keeps its code without a question.
-    d.ed->recallLine(1);
+    d.ed->recallLine(0);
     d.ed->plus(F::imei1);
     QCOMPARE(d.prompter().messages.size(), 1);
     QCOMPARE(d.pending(), before + 1);
@@ -860,15 +852,15 @@ void DocumentEditorTest::emptyPartyBoxTakesNobody() {
     QCOMPARE(d.ed->value(F::partyCode), typed);
     QCOMPARE(d.ed->value(F::partyName), QString());
     QCOMPARE(d.ed->balance(), QStringLiteral("0"));
-    d.ed->listKey(DocList::lookup, 27, 1);
+    d.ed->listKey(DocList::lookup, Qt::Key_Escape, 0);
     QCOMPARE(d.focus, F::partyCode);
     QCOMPARE(d.ed->value(F::partyName), QString());
     // Picked from the list, she is taken.
     d.enter(F::partyCode, typed);
-    d.ed->listKey(DocList::lookup, 13, 1);
+    d.ed->listKey(DocList::lookup, Qt::Key_Return, 0);
     QCOMPARE(d.ed->value(F::partyCode), QStringLiteral("12"));
     QCOMPARE(d.ed->value(F::partyName), QStringLiteral("Ali Khan"));
 }
 
-VELKOR_TEST_MAIN(DocumentEditorTest)
+VELKOR_GUILESS_TEST_MAIN(DocumentEditorTest)
 #include "tst_document_editor.moc"

@@ -1,3 +1,4 @@
+#include "support/document_fields.h"
 #include "support/test_support.h"
 
 #include "data/query_ops.h"
@@ -37,6 +38,7 @@ bool hasControl(QWidget* window, const QString& name) {
 }
 
 using T = DocumentType;
+using F = DocField;
 
 void seed(Database& db) {
     for (auto [id, name] : {std::pair{1, "Nokia"}, {5, "Samsung"}, {15, "Infinix 5G"}})
@@ -76,11 +78,8 @@ DocumentWindow* openWindow(Workstation& ws, T type) {
     return w;
 }
 
-QLineEdit* box(QWidget* w, int n) {
-    return find<QLineEdit>(w, QStringLiteral("Text%1").arg(n));
-}
-QString text(QWidget* w, int n) {
-    return box(w, n)->text();
+QString text(QWidget* w, DocField f) {
+    return box(w, f)->text();
 }
 QString label(QWidget* w, const QString& name) {
     return find<QLabel>(w, name)->text();
@@ -93,8 +92,8 @@ QString focused() {
 }
 
 // Puts the focus in the box, replaces its text as a person would, and presses Enter.
-void enter(QWidget* w, int n, const QString& typed) {
-    QLineEdit* b = box(w, n);
+void enter(QWidget* w, DocField f, const QString& typed) {
+    QLineEdit* b = box(w, f);
     b->setFocus();
     b->selectAll();
     if (!typed.isEmpty())
@@ -118,26 +117,26 @@ qint64 balance(Database& db, const QString& table, const QString& col, qint64 co
 
 // A new handset on the Purchase window: company 1, model 1, the prices, IMEI1, then "+".
 void buyHandset(QWidget* w, const QString& imei, int cost, int sale) {
-    enter(w, 6, QStringLiteral("1"));
-    enter(w, 8, QStringLiteral("1"));
-    enter(w, 15, QString::number(cost));
-    enter(w, 16, QString::number(sale));
-    QTest::keyClicks(box(w, 11), imei);
-    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    enter(w, F::company, QStringLiteral("1"));
+    enter(w, F::model, QStringLiteral("1"));
+    enter(w, F::costPrice, QString::number(cost));
+    enter(w, F::salePrice, QString::number(sale));
+    QTest::keyClicks(box(w, F::imei1), imei);
+    QTest::keyClick(box(w, F::imei1), Qt::Key_Plus);
 }
 
 // A quantity item on the Purchase window, typed under a new name.
 void buyItem(QWidget* w, const QString& name, int qty, int cost, int sale) {
-    box(w, 18)->setFocus();
-    box(w, 18)->selectAll();
-    QTest::keyClicks(box(w, 18), name);
-    QTest::keyClick(box(w, 18), Qt::Key_Return);
-    enter(w, 6, QStringLiteral("1"));
-    enter(w, 8, QStringLiteral("2"));
-    enter(w, 19, QString::number(qty));
-    enter(w, 15, QString::number(cost));
-    enter(w, 16, QString::number(sale));
-    enter(w, 11, {});
+    box(w, F::itemName)->setFocus();
+    box(w, F::itemName)->selectAll();
+    QTest::keyClicks(box(w, F::itemName), name);
+    QTest::keyClick(box(w, F::itemName), Qt::Key_Return);
+    enter(w, F::company, QStringLiteral("1"));
+    enter(w, F::model, QStringLiteral("2"));
+    enter(w, F::quantity, QString::number(qty));
+    enter(w, F::costPrice, QString::number(cost));
+    enter(w, F::salePrice, QString::number(sale));
+    enter(w, F::imei1, {});
 }
 
 void saveDocument(Desk& d, QWidget* w) {
@@ -147,10 +146,10 @@ void saveDocument(Desk& d, QWidget* w) {
 
 // Sells, returns or sends back a device found by its search text, at the given price.
 void takeFromStock(QWidget* w, const QString& search, const QString& qty, const QString& price) {
-    enter(w, 18, search);
+    enter(w, F::itemName, search);
     if (!qty.isEmpty())
-        enter(w, 19, qty);
-    enter(w, 16, price);
+        enter(w, F::quantity, qty);
+    enter(w, F::salePrice, price);
 }
 
 qint64 pendingCount(QWidget* w) {
@@ -166,10 +165,10 @@ void recallLine(QWidget* w, int row) {
 }
 
 // Replaces a box's text key by key, as a person corrects it.
-void retype(QWidget* w, int n, const QString& typed) {
-    box(w, n)->setFocus();
-    box(w, n)->selectAll();
-    QTest::keyClicks(box(w, n), typed);
+void retype(QWidget* w, DocField f, const QString& typed) {
+    box(w, f)->setFocus();
+    box(w, f)->selectAll();
+    QTest::keyClicks(box(w, f), typed);
 }
 
 } // namespace
@@ -250,21 +249,21 @@ void DocumentWindowTest::windowModelPerKind() {
     QCOMPARE(w->windowTitle(), caption);
     QCOMPARE(find<QPushButton>(w, QStringLiteral("WanButton1"))->text(), view);
     QCOMPARE(label(w, QStringLiteral("Label5")), QDate::currentDate().toString(QStringLiteral("dd-MMM-yyyy")));
-    QCOMPARE(text(w, 19), QStringLiteral("1"));
-    QCOMPARE(text(w, 10), QStringLiteral("1"));
+    QCOMPARE(text(w, F::quantity), QStringLiteral("1"));
+    QCOMPARE(text(w, F::lineNumber), QStringLiteral("1"));
     const bool purchase = type == int(T::Purchase);
     QCOMPARE(hasControl<QLabel>(w, QStringLiteral("LbCost")), purchase);
     QCOMPARE(hasControl<QLabel>(w, QStringLiteral("Label14")), !purchase);
     if (purchase) {
-        QCOMPARE(text(w, 17).size(), 20);
-        QVERIFY(text(w, 17).at(0).isUpper());
-        QCOMPARE(text(w, 18), QStringLiteral("Mobile Device"));
-        QVERIFY(box(w, 19)->isReadOnly());
+        QCOMPARE(text(w, F::deviceCode).size(), 20);
+        QVERIFY(text(w, F::deviceCode).at(0).isUpper());
+        QCOMPARE(text(w, F::itemName), QStringLiteral("Mobile Device"));
+        QVERIFY(box(w, F::quantity)->isReadOnly());
         QVERIFY(find<Grid>(w, QStringLiteral("MSSr")));
     } else {
         QCOMPARE(label(w, QStringLiteral("Label14")), QStringLiteral("-99"));
         QVERIFY(!label(w, QStringLiteral("Label13")).isEmpty());
-        QVERIFY(box(w, 6)->isReadOnly());
+        QVERIFY(box(w, F::company)->isReadOnly());
     }
 }
 
@@ -291,7 +290,7 @@ void DocumentWindowTest::clearAndCloseAskOnlyWhenChanged() {
     click(w, "Command444"); // untouched: no question
     QVERIFY(d.prompter().messages.isEmpty());
     takeFromStock(w, QStringLiteral("111"), {}, QStringLiteral("150"));
-    QCOMPARE(w->documentState(), 1);
+    QCOMPARE(w->editor().state(), DocumentState::changed);
     d.prompter().answerNo();
     click(w, "Command444");
     QCOMPARE(d.prompter().messages.last().text, QStringLiteral("This record is not saved. Do you want to clear it?"));
@@ -306,7 +305,7 @@ void DocumentWindowTest::clearAndCloseAskOnlyWhenChanged() {
     d.prompter().answerYes();
     click(w, "Command444");
     QCOMPARE(pendingCount(w), 0);
-    QCOMPARE(focused(), QStringLiteral("Text1"));
+    QCOMPARE(focused(), controlName(F::partyCode));
     QPointer<DocumentWindow> guard(w);
     click(w, "Command555");
     QTRY_VERIFY(!guard);
@@ -344,14 +343,14 @@ void DocumentWindowTest::partyLookups() {
                                "VALUES (1, 12, ?, 0, 0, 500, 0, 500)"),
                 {QDate::currentDate()});
     DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
-    enter(w, 1, QStringLiteral("12"));
-    QCOMPARE(text(w, 2), QStringLiteral("Ali Khan"));
+    enter(w, F::partyCode, QStringLiteral("12"));
+    QCOMPARE(text(w, F::partyName), QStringLiteral("Ali Khan"));
     QCOMPARE(label(w, QStringLiteral("Label6")), QStringLiteral("500"));
-    QVERIFY(box(w, 2)->isReadOnly());
-    QVERIFY(!box(w, 4)->isReadOnly()); // no CNIC yet
-    QCOMPARE(focused(), QStringLiteral("Text18"));
+    QVERIFY(box(w, F::partyName)->isReadOnly());
+    QVERIFY(!box(w, F::cnic)->isReadOnly()); // no CNIC yet
+    QCOMPARE(focused(), controlName(F::itemName));
 
-    enter(w, 1, QStringLiteral("ali"));
+    enter(w, F::partyCode, QStringLiteral("ali"));
     Grid* list = grid(w, "MSS");
     QVERIFY(list->isVisible());
     QCOMPARE(list->rows(), 3);
@@ -359,58 +358,58 @@ void DocumentWindowTest::partyLookups() {
     QCOMPARE(list->colWidth(1), 0);
     list->setRow(2);
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(text(w, 1), QStringLiteral("20"));
-    QCOMPARE(text(w, 2), QStringLiteral("Alina Shah"));
+    QCOMPARE(text(w, F::partyCode), QStringLiteral("20"));
+    QCOMPARE(text(w, F::partyName), QStringLiteral("Alina Shah"));
     QVERIFY(!list->isVisible());
 
-    enter(w, 1, QStringLiteral("ali"));
+    enter(w, F::partyCode, QStringLiteral("ali"));
     QTest::keyClick(list, Qt::Key_Escape);
     QVERIFY(!list->isVisible());
-    QCOMPARE(focused(), QStringLiteral("Text1"));
+    QCOMPARE(focused(), controlName(F::partyCode));
 
-    enter(w, 1, QStringLiteral("999"));
-    QCOMPARE(text(w, 2), QString());
+    enter(w, F::partyCode, QStringLiteral("999"));
+    QCOMPARE(text(w, F::partyName), QString());
     QCOMPARE(label(w, QStringLiteral("Label6")), QStringLiteral("0"));
     QVERIFY(!list->isVisible());
-    QCOMPARE(focused(), QStringLiteral("Text1"));
+    QCOMPARE(focused(), controlName(F::partyCode));
 
-    enter(w, 1, QStringLiteral("1")); // the counter customer: "1" is in no other name
-    QCOMPARE(text(w, 2), QString());
-    QVERIFY(!box(w, 2)->isReadOnly() && !box(w, 5)->isReadOnly());
+    enter(w, F::partyCode, QStringLiteral("1")); // the counter customer: "1" is in no other name
+    QCOMPARE(text(w, F::partyName), QString());
+    QVERIFY(!box(w, F::partyName)->isReadOnly() && !box(w, F::contact)->isReadOnly());
     QCOMPARE(label(w, QStringLiteral("Label14")), QStringLiteral("1"));
-    QCOMPARE(focused(), QStringLiteral("Text2"));
+    QCOMPARE(focused(), controlName(F::partyName));
     QVERIFY(d.prompter().messages.isEmpty());
 }
 
 void DocumentWindowTest::purchasePartyFocus() {
     Desk d;
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
-    enter(w, 1, QStringLiteral("3"));
-    QCOMPARE(text(w, 2), QStringLiteral("Hafeez Traders"));
-    QCOMPARE(focused(), QStringLiteral("Text6"));
-    enter(w, 1, QStringLiteral("1"));
-    QCOMPARE(focused(), QStringLiteral("Text2"));
+    enter(w, F::partyCode, QStringLiteral("3"));
+    QCOMPARE(text(w, F::partyName), QStringLiteral("Hafeez Traders"));
+    QCOMPARE(focused(), controlName(F::company));
+    enter(w, F::partyCode, QStringLiteral("1"));
+    QCOMPARE(focused(), controlName(F::partyName));
     QCOMPARE(label(w, QStringLiteral("Label13")), QStringLiteral("1"));
 }
 
 void DocumentWindowTest::purchaseHandsetEntry() {
     Desk d;
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
-    const QString firstCode = text(w, 17);
-    enter(w, 6, QStringLiteral("1"));
-    QCOMPARE(text(w, 7), QStringLiteral("Nokia"));
-    QCOMPARE(focused(), QStringLiteral("Text8"));
-    enter(w, 8, QStringLiteral("1"));
-    QCOMPARE(text(w, 9), QStringLiteral("Lumia"));
-    QCOMPARE(focused(), QStringLiteral("Text15"));
-    enter(w, 15, QStringLiteral("1000"));
-    QCOMPARE(focused(), QStringLiteral("Text16"));
-    QCOMPARE(text(w, 20), QStringLiteral("1000"));
-    enter(w, 16, QStringLiteral("1200"));
-    QCOMPARE(focused(), QStringLiteral("Text11"));
-    QTest::keyClicks(box(w, 11), QStringLiteral("35ab"));
-    QCOMPARE(text(w, 11), QStringLiteral("35AB"));
-    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    const QString firstCode = text(w, F::deviceCode);
+    enter(w, F::company, QStringLiteral("1"));
+    QCOMPARE(text(w, F::companyName), QStringLiteral("Nokia"));
+    QCOMPARE(focused(), controlName(F::model));
+    enter(w, F::model, QStringLiteral("1"));
+    QCOMPARE(text(w, F::modelName), QStringLiteral("Lumia"));
+    QCOMPARE(focused(), controlName(F::costPrice));
+    enter(w, F::costPrice, QStringLiteral("1000"));
+    QCOMPARE(focused(), controlName(F::salePrice));
+    QCOMPARE(text(w, F::amount), QStringLiteral("1000"));
+    enter(w, F::salePrice, QStringLiteral("1200"));
+    QCOMPARE(focused(), controlName(F::imei1));
+    QTest::keyClicks(box(w, F::imei1), QStringLiteral("35ab"));
+    QCOMPARE(text(w, F::imei1), QStringLiteral("35AB"));
+    QTest::keyClick(box(w, F::imei1), Qt::Key_Plus);
     QVERIFY(d.prompter().messages.isEmpty());
     const QSqlRecord r = d.db().rows(QStringLiteral("SELECT * FROM TempPurch")).first();
     QCOMPARE(r.value(QStringLiteral("RNDT")).toString(), firstCode);
@@ -420,12 +419,12 @@ void DocumentWindowTest::purchaseHandsetEntry() {
     QCOMPARE(r.value(QStringLiteral("Net")).toDouble(), 1000.0);
     QCOMPARE(r.value(QStringLiteral("CompN")).toString(), d.ws->session.computerTag);
     // Company and model stay for the next handset, with a new code and the focus on the cost.
-    QCOMPARE(text(w, 7), QStringLiteral("Nokia"));
-    QCOMPARE(text(w, 9), QStringLiteral("Lumia"));
-    QVERIFY(text(w, 17) != firstCode);
-    QCOMPARE(text(w, 10), QStringLiteral("2"));
-    QCOMPARE(focused(), QStringLiteral("Text15"));
-    QCOMPARE(w->documentState(), 1);
+    QCOMPARE(text(w, F::companyName), QStringLiteral("Nokia"));
+    QCOMPARE(text(w, F::modelName), QStringLiteral("Lumia"));
+    QVERIFY(text(w, F::deviceCode) != firstCode);
+    QCOMPARE(text(w, F::lineNumber), QStringLiteral("2"));
+    QCOMPARE(focused(), controlName(F::costPrice));
+    QCOMPARE(w->editor().state(), DocumentState::changed);
     QCOMPARE(pendingCount(w), 1);
     QCOMPARE(label(w, QStringLiteral("LbCost")), QStringLiteral("1000"));
     QCOMPARE(label(w, QStringLiteral("LbSale")), QStringLiteral("1200"));
@@ -446,65 +445,49 @@ void DocumentWindowTest::purchaseRefusals_data() {
                           << "20"
                           << ""
                           << "Enter IMEI1 code please."
-                          << "IMEI1"
-                          << "Text11"
-                          << "";
+                          << "IMEI1" << controlName(F::imei1) << "";
     QTest::newRow("item code") << "1"
                                << "10"
                                << "20"
                                << ""
                                << "Enter Itemcode Please."
-                               << "Code"
-                               << "Text17"
-                               << "|Cable";
+                               << "Code" << controlName(F::deviceCode) << "|Cable";
     QTest::newRow("item name") << "1"
                                << "10"
                                << "20"
                                << ""
                                << "Enter Item Name Please."
-                               << "Name"
-                               << "Text18"
-                               << "C1|";
+                               << "Name" << controlName(F::itemName) << "C1|";
     QTest::newRow("company") << ""
                              << "10"
                              << "20"
                              << "9"
                              << "Complete the entry please."
-                             << "Incomplete"
-                             << "Text6"
-                             << "";
+                             << "Incomplete" << controlName(F::company) << "";
     QTest::newRow("cost blank") << "1"
                                 << ""
                                 << "20"
                                 << "9"
                                 << "Complete the entry please."
-                                << "Incomplete"
-                                << "Text15"
-                                << "";
+                                << "Incomplete" << controlName(F::costPrice) << "";
     QTest::newRow("cost zero") << "1"
                                << "0"
                                << "20"
                                << "9"
                                << "Enter cost price, please."
-                               << "Cost"
-                               << "Text15"
-                               << "";
+                               << "Cost" << controlName(F::costPrice) << "";
     QTest::newRow("sale zero") << "1"
                                << "10"
                                << "0"
                                << "9"
                                << "Enter Sale price, please."
-                               << "Sale"
-                               << "Text16"
-                               << "";
+                               << "Sale" << controlName(F::salePrice) << "";
     QTest::newRow("below cost") << "1"
                                 << "1000"
                                 << "900"
                                 << "9"
                                 << "Cost price should not be greater than sale price, please."
-                                << "Invalid Price"
-                                << "Text15"
-                                << "";
+                                << "Invalid Price" << controlName(F::costPrice) << "";
 }
 
 void DocumentWindowTest::purchaseRefusals() {
@@ -519,20 +502,20 @@ void DocumentWindowTest::purchaseRefusals() {
     Desk d;
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
     if (!item.isEmpty()) {
-        QTest::keyClicks(box(w, 18), QStringLiteral("x")); // typing a name turns item mode on
+        QTest::keyClicks(box(w, F::itemName), QStringLiteral("x")); // typing a name turns item mode on
         QVERIFY(w->isItemMode());
-        box(w, 17)->setText(item.section(u'|', 0, 0));
-        box(w, 18)->setText(item.section(u'|', 1, 1));
+        box(w, F::deviceCode)->setText(item.section(u'|', 0, 0));
+        box(w, F::itemName)->setText(item.section(u'|', 1, 1));
     }
     if (!company.isEmpty()) {
-        enter(w, 6, company);
-        enter(w, 8, QStringLiteral("1"));
+        enter(w, F::company, company);
+        enter(w, F::model, QStringLiteral("1"));
     }
-    box(w, 15)->setText(cost);
-    box(w, 16)->setText(sale);
-    box(w, 11)->setText(imei);
-    box(w, 11)->setFocus();
-    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    box(w, F::costPrice)->setText(cost);
+    box(w, F::salePrice)->setText(sale);
+    box(w, F::imei1)->setText(imei);
+    box(w, F::imei1)->setFocus();
+    QTest::keyClick(box(w, F::imei1), Qt::Key_Plus);
     QCOMPARE(d.prompter().messages.size(), 1);
     QCOMPARE(d.prompter().lastText(), message);
     QCOMPARE(d.prompter().messages.last().caption, caption);
@@ -550,42 +533,44 @@ void DocumentWindowTest::purchaseImeiChecks() {
     d.db().exec(
         QStringLiteral("INSERT INTO TempPurch (SNO, RNDT, IME2, CompN) VALUES (1, 'Z', 'ELSEWHERE', '[ PC2 ]')"));
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
-    enter(w, 11, QStringLiteral("instock"));
+    enter(w, F::imei1, QStringLiteral("instock"));
     QCOMPARE(d.prompter().lastText(),
              QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Present"));
-    QCOMPARE(focused(), QStringLiteral("Text11"));
-    enter(w, 11, QStringLiteral("ELSEWHERE"));
+    QCOMPARE(focused(), controlName(F::imei1));
+    enter(w, F::imei1, QStringLiteral("ELSEWHERE"));
     QCOMPARE(d.prompter().lastText(), QStringLiteral("IMEI already entered. Try another please."));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Double"));
-    enter(w, 11, QStringLiteral("AAA"));
-    QCOMPARE(focused(), QStringLiteral("Text12"));
+    enter(w, F::imei1, QStringLiteral("AAA"));
+    QCOMPARE(focused(), controlName(F::imei2));
     d.prompter().clear();
-    enter(w, 12, QStringLiteral("AAA"));
+    enter(w, F::imei2, QStringLiteral("AAA"));
     QCOMPARE(d.prompter().lastText(), QStringLiteral("IMEI already entered. Try another please."));
-    QCOMPARE(focused(), QStringLiteral("Text12"));
+    QCOMPARE(focused(), controlName(F::imei2));
     // With a name of its own the stock check is skipped.
     d.prompter().clear();
-    box(w, 18)->setText(QStringLiteral("Tablet"));
-    enter(w, 11, QStringLiteral("INSTOCK"));
+    box(w, F::itemName)->setText(QStringLiteral("Tablet"));
+    enter(w, F::imei1, QStringLiteral("INSTOCK"));
     QVERIFY(d.prompter().messages.isEmpty());
     // "+" does not skip the tests: a handset in stock is not received twice.
     w->clearDocument();
-    const QList<std::pair<int, QString>> fields{{6, "1"}, {7, "Nokia"}, {8, "1"}, {9, "Lumia"}, {15, "10"}, {16, "20"}};
-    for (const auto& [n, t] : fields)
-        box(w, n)->setText(t);
-    box(w, 11)->setText(QStringLiteral("INSTOCK"));
-    box(w, 11)->setFocus();
-    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    const QList<std::pair<DocField, QString>> fields{{F::company, "1"},    {F::companyName, "Nokia"},
+                                                     {F::model, "1"},      {F::modelName, "Lumia"},
+                                                     {F::costPrice, "10"}, {F::salePrice, "20"}};
+    for (const auto& [f, t] : fields)
+        box(w, f)->setText(t);
+    box(w, F::imei1)->setText(QStringLiteral("INSTOCK"));
+    box(w, F::imei1)->setFocus();
+    QTest::keyClick(box(w, F::imei1), Qt::Key_Plus);
     QCOMPARE(d.prompter().lastText(),
              QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
     QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = ?"), {d.ws->session.computerTag}),
              0);
     // Nor does its own device code get it in: one handset, one unit.
     d.prompter().clear();
-    box(w, 17)->setText(QStringLiteral("OLD"));
-    box(w, 11)->setFocus();
-    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    box(w, F::deviceCode)->setText(QStringLiteral("OLD"));
+    box(w, F::imei1)->setFocus();
+    QTest::keyClick(box(w, F::imei1), Qt::Key_Plus);
     QCOMPARE(d.prompter().lastText(),
              QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
     QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = ?"), {d.ws->session.computerTag}),
@@ -595,59 +580,59 @@ void DocumentWindowTest::purchaseImeiChecks() {
 void DocumentWindowTest::purchaseItemEntry() {
     Desk d;
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
-    box(w, 18)->setFocus();
-    box(w, 18)->selectAll();
-    QTest::keyClicks(box(w, 18), QStringLiteral("Charger"));
+    box(w, F::itemName)->setFocus();
+    box(w, F::itemName)->selectAll();
+    QTest::keyClicks(box(w, F::itemName), QStringLiteral("Charger"));
     QVERIFY(w->isItemMode());
-    QTest::keyClick(box(w, 18), Qt::Key_Return);
-    QCOMPARE(focused(), QStringLiteral("Text6"));
-    enter(w, 6, QStringLiteral("1"));
-    enter(w, 8, QStringLiteral("2"));
-    QCOMPARE(focused(), QStringLiteral("Text19"));
-    QVERIFY(!box(w, 19)->isReadOnly());
-    enter(w, 19, QStringLiteral("5"));
-    enter(w, 15, QStringLiteral("300"));
-    enter(w, 16, QStringLiteral("450"));
-    const QString code = text(w, 17);
-    enter(w, 11, {});
+    QTest::keyClick(box(w, F::itemName), Qt::Key_Return);
+    QCOMPARE(focused(), controlName(F::company));
+    enter(w, F::company, QStringLiteral("1"));
+    enter(w, F::model, QStringLiteral("2"));
+    QCOMPARE(focused(), controlName(F::quantity));
+    QVERIFY(!box(w, F::quantity)->isReadOnly());
+    enter(w, F::quantity, QStringLiteral("5"));
+    enter(w, F::costPrice, QStringLiteral("300"));
+    enter(w, F::salePrice, QStringLiteral("450"));
+    const QString code = text(w, F::deviceCode);
+    enter(w, F::imei1, {});
     QVERIFY(d.prompter().messages.isEmpty());
     QCOMPARE(value(d.db(), QStringLiteral("SELECT Qty FROM TempPurch")).toInt(), 5);
     QCOMPARE(value(d.db(), QStringLiteral("SELECT ITM FROM TempPurch")).toInt(), 1);
     QCOMPARE(value(d.db(), QStringLiteral("SELECT Net FROM TempPurch")).toDouble(), 1500.0);
-    QCOMPARE(text(w, 17), QString());
-    QCOMPARE(text(w, 19), QStringLiteral("0"));
-    QCOMPARE(focused(), QStringLiteral("Text17"));
+    QCOMPARE(text(w, F::deviceCode), QString());
+    QCOMPARE(text(w, F::quantity), QStringLiteral("0"));
+    QCOMPARE(focused(), controlName(F::deviceCode));
     QVERIFY(w->isItemMode());
 
     // The same code again replaces the pending line; an existing device fills with quantity 0.
     d.db().exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, Qty, ITM) VALUES (?, "
                                "'Charger', 1, 2, 300, 450, 0, 1)"),
                 {code});
-    enter(w, 17, code);
-    QCOMPARE(text(w, 18), QStringLiteral("Charger"));
-    QCOMPARE(text(w, 7), QStringLiteral("Nokia"));
-    QCOMPARE(text(w, 9), QStringLiteral("Asha"));
-    QCOMPARE(text(w, 19), QStringLiteral("0"));
-    QCOMPARE(focused(), QStringLiteral("Text19"));
-    enter(w, 11, {});
+    enter(w, F::deviceCode, code);
+    QCOMPARE(text(w, F::itemName), QStringLiteral("Charger"));
+    QCOMPARE(text(w, F::companyName), QStringLiteral("Nokia"));
+    QCOMPARE(text(w, F::modelName), QStringLiteral("Asha"));
+    QCOMPARE(text(w, F::quantity), QStringLiteral("0"));
+    QCOMPARE(focused(), controlName(F::quantity));
+    enter(w, F::imei1, {});
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Enter Quantity Please."));
-    QCOMPARE(focused(), QStringLiteral("Text19"));
-    enter(w, 19, QStringLiteral("7"));
-    enter(w, 11, {});
+    QCOMPARE(focused(), controlName(F::quantity));
+    enter(w, F::quantity, QStringLiteral("7"));
+    enter(w, F::imei1, {});
     QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("1 = 1")), 1);
     QCOMPARE(value(d.db(), QStringLiteral("SELECT Qty FROM TempPurch")).toInt(), 7);
 
     // An empty code field starts a new handset.
-    enter(w, 17, {});
+    enter(w, F::deviceCode, {});
     QVERIFY(!w->isItemMode());
-    QCOMPARE(text(w, 17).size(), 20);
-    QCOMPARE(focused(), QStringLiteral("Text6"));
+    QCOMPARE(text(w, F::deviceCode).size(), 20);
+    QCOMPARE(focused(), controlName(F::company));
 }
 
 void DocumentWindowTest::companyModelList() {
     Desk d;
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
-    enter(w, 6, QStringLiteral("5"));
+    enter(w, F::company, QStringLiteral("5"));
     Grid* list = grid(w, "MSSr");
     QVERIFY(list->isVisible());
     QCOMPARE(list->rows(), 3); // code 5, and a name holding 5
@@ -655,20 +640,20 @@ void DocumentWindowTest::companyModelList() {
     QCOMPARE(list->textMatrix(1, 2), QStringLiteral("Infinix 5G"));
     list->setRow(2);
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(text(w, 6), QStringLiteral("5"));
-    QCOMPARE(text(w, 7), QStringLiteral("Samsung"));
-    QCOMPARE(focused(), QStringLiteral("Text8"));
+    QCOMPARE(text(w, F::company), QStringLiteral("5"));
+    QCOMPARE(text(w, F::companyName), QStringLiteral("Samsung"));
+    QCOMPARE(focused(), controlName(F::model));
     QVERIFY(!list->isVisible());
-    enter(w, 8, QStringLiteral("gal"));
+    enter(w, F::model, QStringLiteral("gal"));
     QVERIFY(list->isVisible());
     QCOMPARE(list->rows(), 3);
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(text(w, 9), QStringLiteral("Galaxy"));
-    QCOMPARE(focused(), QStringLiteral("Text15"));
-    QVERIFY(box(w, 19)->isReadOnly());
-    enter(w, 8, QStringLiteral("gal"));
+    QCOMPARE(text(w, F::modelName), QStringLiteral("Galaxy"));
+    QCOMPARE(focused(), controlName(F::costPrice));
+    QVERIFY(box(w, F::quantity)->isReadOnly());
+    enter(w, F::model, QStringLiteral("gal"));
     QTest::keyClick(list, Qt::Key_Escape);
-    QCOMPARE(focused(), QStringLiteral("Text8"));
+    QCOMPARE(focused(), controlName(F::model));
     QVERIFY(!list->isVisible());
 }
 
@@ -688,7 +673,7 @@ void DocumentWindowTest::pendingDeleteAndRecall() {
     QCOMPARE(lines->textMatrix(3, 1), QStringLiteral("1"));
     QCOMPARE(pendingCount(w), 3);
     QCOMPARE(label(w, QStringLiteral("LbNet")), QStringLiteral("600"));
-    const QString shownNext = text(w, 10);
+    const QString shownNext = text(w, F::lineNumber);
 
     lines->setFocus();
     lines->setRow(2); // line 6 (A2)
@@ -702,23 +687,23 @@ void DocumentWindowTest::pendingDeleteAndRecall() {
     QCOMPARE(value(d.db(), QStringLiteral("SELECT COUNT(*) FROM TempPurch WHERE CompN = '[ PC2 ]' AND SNO IN (2, 5)"))
                  .toInt(),
              2);
-    QCOMPARE(text(w, 10), shownNext);
-    QCOMPARE(w->documentState(), 1);
+    QCOMPARE(text(w, F::lineNumber), shownNext);
+    QCOMPARE(w->editor().state(), DocumentState::changed);
 
     // Recall the newest line, change its cost and write it back in place.
     lines->setRow(1);
     QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(lines->model()->index(0, 2)).center());
     QVERIFY(w->isRecalled());
-    QCOMPARE(box(w, 15)->palette().color(QPalette::Base), QColor(255, 255, 0));
-    QCOMPARE(text(w, 11), QStringLiteral("A3"));
-    QCOMPARE(focused(), QStringLiteral("Text15"));
-    box(w, 15)->selectAll();
-    QTest::keyClicks(box(w, 15), QStringLiteral("310"));
-    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    QCOMPARE(box(w, F::costPrice)->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QCOMPARE(text(w, F::imei1), QStringLiteral("A3"));
+    QCOMPARE(focused(), controlName(F::costPrice));
+    box(w, F::costPrice)->selectAll();
+    QTest::keyClicks(box(w, F::costPrice), QStringLiteral("310"));
+    QTest::keyClick(box(w, F::imei1), Qt::Key_Plus);
     QCOMPARE(pendingCount(w), 2);
     QCOMPARE(value(d.db(), QStringLiteral("SELECT Cost FROM TempPurch WHERE IME1 = 'A3'")).toDouble(), 310.0);
     QVERIFY(!w->isRecalled());
-    QCOMPARE(box(w, 15)->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(box(w, F::costPrice)->palette().color(QPalette::Base), QColor(Qt::white));
 
     // Nothing happens on an empty grid.
     d.prompter().clear();
@@ -734,26 +719,26 @@ void DocumentWindowTest::saveChecksAndPosts() {
     click(w, "Command111");
     QCOMPARE(d.prompter().lastText(), QStringLiteral("No record to save."));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("No Record"));
-    QCOMPARE(focused(), QStringLiteral("Text3"));
+    QCOMPARE(focused(), controlName(F::address));
     buyHandset(w, QStringLiteral("S1"), 1000, 1200);
     click(w, "Command111");
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Enter Supplier Code please."));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Supplier"));
-    box(w, 1)->setText(QStringLiteral("x7"));
+    box(w, F::partyCode)->setText(QStringLiteral("x7"));
     click(w, "Command111");
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Enter correc Code please."));
     // A new supplier: the blank fields open up and are asked for one by one.
-    enter(w, 1, QStringLiteral("8"));
+    enter(w, F::partyCode, QStringLiteral("8"));
     click(w, "Command111");
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Enter Supplier Name, please."));
-    QCOMPARE(focused(), QStringLiteral("Text2"));
-    QVERIFY(!box(w, 2)->isReadOnly());
-    QTest::keyClicks(box(w, 2), QStringLiteral("Naveed's Mobiles"));
+    QCOMPARE(focused(), controlName(F::partyName));
+    QVERIFY(!box(w, F::partyName)->isReadOnly());
+    QTest::keyClicks(box(w, F::partyName), QStringLiteral("Naveed's Mobiles"));
     click(w, "Command111");
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Enter Supplier Address, please."));
-    box(w, 3)->setText(QStringLiteral("Mall Road"));
-    box(w, 4)->setText(QStringLiteral("35201"));
-    box(w, 5)->setText(QStringLiteral("0301"));
+    box(w, F::address)->setText(QStringLiteral("Mall Road"));
+    box(w, F::cnic)->setText(QStringLiteral("35201"));
+    box(w, F::contact)->setText(QStringLiteral("0301"));
     d.prompter().answerNo();
     click(w, "Command111");
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Do you want to save this purchase?"));
@@ -763,7 +748,7 @@ void DocumentWindowTest::saveChecksAndPosts() {
     saveDocument(d, w);
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Saved"));
-    QCOMPARE(w->documentState(), 2);
+    QCOMPARE(w->editor().state(), DocumentState::saved);
     QCOMPARE(label(w, QStringLiteral("Label6")), QStringLiteral("1000"));
     QCOMPARE(label(w, QStringLiteral("Label10_4")), QStringLiteral("New Balance"));
     QCOMPARE(value(d.db(), QStringLiteral("SELECT SName FROM Supplier WHERE SID = 8")).toString(),
@@ -794,13 +779,13 @@ void DocumentWindowTest::saveFailureLeavesWindowAsItWas() {
                                "VALUES ('D1', 'Mobile Device', 1, 1, 1, 0, 100, 150, '111')"));
     d.db().exec(QStringLiteral("INSERT INTO Purchase (SNO, Crd, Rndt, Qty) VALUES (1, 1, 'D1', 1)"));
     DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
-    enter(w, 1, QStringLiteral("20"));
+    enter(w, F::partyCode, QStringLiteral("20"));
     takeFromStock(w, QStringLiteral("111"), {}, QStringLiteral("150"));
     d.db().exec(QStringLiteral("ALTER TABLE CustAcc RENAME TO CustAccAway"));
     saveDocument(d, w);
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Database"));
     QVERIFY(d.prompter().lastText().contains(QStringLiteral("CustAcc"), Qt::CaseInsensitive));
-    QCOMPARE(w->documentState(), 1);
+    QCOMPARE(w->editor().state(), DocumentState::changed);
     QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("1"));
     QCOMPARE(label(w, QStringLiteral("Label10_6")), QStringLiteral("Balance"));
     QCOMPARE(rowCount(d.db(), QStringLiteral("InvM"), QStringLiteral("1 = 1")), 0);
@@ -824,9 +809,9 @@ void DocumentWindowTest::twoWorkstationsKeepTheirOwnLines() {
     QVERIFY(QTest::qWaitForWindowActive(b));
     buyHandset(b, QStringLiteral("WB1"), 700, 720);
     // The other workstation's pending IMEI counts as entered.
-    enter(b, 11, QStringLiteral("WA1"));
+    enter(b, F::imei1, QStringLiteral("WA1"));
     QCOMPARE(other.prompter.lastText(), QStringLiteral("IMEI already entered. Try another please."));
-    box(b, 11)->clear();
+    box(b, F::imei1)->clear();
     QApplication::setActiveWindow(a);
     QVERIFY(QTest::qWaitForWindowActive(a));
     buyHandset(a, QStringLiteral("WA2"), 100, 120);
@@ -835,7 +820,7 @@ void DocumentWindowTest::twoWorkstationsKeepTheirOwnLines() {
     QCOMPARE(label(b, QStringLiteral("LbNet")), QStringLiteral("700"));
     QCOMPARE(label(a, QStringLiteral("LbNet")), QStringLiteral("200"));
     QCOMPARE(value(d.db(), QStringLiteral("SELECT COUNT(DISTINCT SNO) FROM TempPurch")).toInt(), 3);
-    enter(a, 1, QStringLiteral("3"));
+    enter(a, F::partyCode, QStringLiteral("3"));
     saveDocument(d, a);
     QCOMPARE(rowCount(d.db(), QStringLiteral("Purchase"), QStringLiteral("1 = 1")), 2);
     QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = '[ PC2 ]'")), 1);
@@ -858,7 +843,7 @@ void DocumentWindowTest::longComputerNameAddsAndSaves() {
     QCOMPARE(d.ws->session.computerTag, "[ " + name + " ]");
 
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
-    enter(w, 1, QStringLiteral("3"));
+    enter(w, F::partyCode, QStringLiteral("3"));
     buyHandset(w, QStringLiteral("LONGTAG1"), 100, 120);
     QCOMPARE(pendingCount(w), 1);
     QCOMPARE(rowCount(d.db(), QStringLiteral("TempPurch"), QStringLiteral("CompN = ?"), {d.ws->session.computerTag}),
@@ -874,7 +859,7 @@ void DocumentWindowTest::fullTradeCycle() {
     Desk d;
     Database& db = d.db();
     DocumentWindow* buy = openWindow(*d.ws, T::Purchase);
-    enter(buy, 1, QStringLiteral("3"));
+    enter(buy, F::partyCode, QStringLiteral("3"));
     buyHandset(buy, QStringLiteral("H1"), 10000, 12000);
     buyHandset(buy, QStringLiteral("H2"), 8000, 9000);
     buyItem(buy, QStringLiteral("Cover"), 4, 100, 150);
@@ -886,29 +871,29 @@ void DocumentWindowTest::fullTradeCycle() {
 
     // Sale of H1 below cost: No keeps the fields, Yes writes the line.
     DocumentWindow* sell = openWindow(*d.ws, T::SaleInvoice);
-    enter(sell, 1, QStringLiteral("20"));
-    enter(sell, 18, QStringLiteral("H1"));
-    QCOMPARE(text(sell, 16), QStringLiteral("12000"));
-    QVERIFY(box(sell, 19)->isReadOnly());
-    QCOMPARE(focused(), QStringLiteral("Text16"));
+    enter(sell, F::partyCode, QStringLiteral("20"));
+    enter(sell, F::itemName, QStringLiteral("H1"));
+    QCOMPARE(text(sell, F::salePrice), QStringLiteral("12000"));
+    QVERIFY(box(sell, F::quantity)->isReadOnly());
+    QCOMPARE(focused(), controlName(F::salePrice));
     d.prompter().answerNo();
-    enter(sell, 16, QStringLiteral("9500"));
+    enter(sell, F::salePrice, QStringLiteral("9500"));
     QCOMPARE(d.prompter().lastText(), QStringLiteral("You have loss of Rs. 500. Do you want to proceed?"));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Loss in Item"));
-    QCOMPARE(focused(), QStringLiteral("Text16"));
+    QCOMPARE(focused(), controlName(F::salePrice));
     QCOMPARE(pendingCount(sell), 0);
     d.prompter().answerYes();
-    enter(sell, 16, QStringLiteral("9500"));
+    enter(sell, F::salePrice, QStringLiteral("9500"));
     QCOMPARE(pendingCount(sell), 1);
-    QCOMPARE(focused(), QStringLiteral("Text18"));
-    QCOMPARE(text(sell, 19), QStringLiteral("0"));
+    QCOMPARE(focused(), controlName(F::itemName));
+    QCOMPARE(text(sell, F::quantity), QStringLiteral("0"));
     // An item over the stock in hand is refused; within it is taken.
     takeFromStock(sell, QStringLiteral("Cover"), QStringLiteral("5"), QStringLiteral("150"));
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Inhand quantity is : 4"));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Qty??"));
-    QCOMPARE(focused(), QStringLiteral("Text19"));
-    enter(sell, 19, QStringLiteral("3"));
-    enter(sell, 16, QStringLiteral("150"));
+    QCOMPARE(focused(), controlName(F::quantity));
+    enter(sell, F::quantity, QStringLiteral("3"));
+    enter(sell, F::salePrice, QStringLiteral("150"));
     QCOMPARE(pendingCount(sell), 2);
     QCOMPARE(label(sell, QStringLiteral("LbNet")), QStringLiteral("9950"));
     saveDocument(d, sell);
@@ -923,7 +908,7 @@ void DocumentWindowTest::fullTradeCycle() {
 
     // The customer brings H1 back.
     DocumentWindow* back = openWindow(*d.ws, T::SaleReturn);
-    enter(back, 1, QStringLiteral("20"));
+    enter(back, F::partyCode, QStringLiteral("20"));
     takeFromStock(back, QStringLiteral("H1"), {}, QStringLiteral("9500"));
     saveDocument(d, back);
     QCOMPARE(qtyOfImei(db, QStringLiteral("H1")), 1);
@@ -937,11 +922,11 @@ void DocumentWindowTest::fullTradeCycle() {
 
     // H2 goes back to the supplier at its cost.
     DocumentWindow* ret = openWindow(*d.ws, T::PurchaseReturn);
-    enter(ret, 1, QStringLiteral("3"));
-    enter(ret, 18, QStringLiteral("H2"));
-    QCOMPARE(text(ret, 16), QStringLiteral("8000"));
-    QCOMPARE(text(ret, 15), QStringLiteral("9000"));
-    enter(ret, 16, QStringLiteral("8000"));
+    enter(ret, F::partyCode, QStringLiteral("3"));
+    enter(ret, F::itemName, QStringLiteral("H2"));
+    QCOMPARE(text(ret, F::salePrice), QStringLiteral("8000"));
+    QCOMPARE(text(ret, F::costPrice), QStringLiteral("9000"));
+    enter(ret, F::salePrice, QStringLiteral("8000"));
     QCOMPARE(value(db, QStringLiteral("SELECT Sale FROM TempPR")).toDouble(), 8000.0);
     QCOMPARE(value(db, QStringLiteral("SELECT Cost FROM TempPR")).toDouble(), 9000.0);
     saveDocument(d, ret);
@@ -956,7 +941,7 @@ void DocumentWindowTest::soldHandsetIsBoughtBack() {
     Desk d;
     auto trade = [&](T type, const QString& party) {
         DocumentWindow* w = openWindow(*d.ws, type);
-        enter(w, 1, party);
+        enter(w, F::partyCode, party);
         if (type == T::Purchase)
             buyHandset(w, QStringLiteral("BACK1"), 1000, 1200);
         else
@@ -983,32 +968,32 @@ void DocumentWindowTest::stockRefusals() {
                                "('IN', 'Mobile Device', 1, 1, 1, 0, 100, 150, 'INSTOCK'), "
                                "('OUT', 'Mobile Device', 1, 1, 0, 0, 100, 150, 'SOLD')"));
     DocumentWindow* sell = openWindow(*d.ws, T::SaleInvoice);
-    enter(sell, 18, QStringLiteral("SOLD"));
+    enter(sell, F::itemName, QStringLiteral("SOLD"));
     QCOMPARE(d.prompter().lastText(),
              QStringLiteral("This mobile device is not present is stock. Cannot receive again."));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Present"));
-    QCOMPARE(focused(), QStringLiteral("Text18"));
-    QCOMPARE(text(sell, 17), QString());
+    QCOMPARE(focused(), controlName(F::itemName));
+    QCOMPARE(text(sell, F::deviceCode), QString());
     DocumentWindow* back = openWindow(*d.ws, T::SaleReturn);
-    enter(back, 18, QStringLiteral("INSTOCK"));
+    enter(back, F::itemName, QStringLiteral("INSTOCK"));
     QCOMPARE(d.prompter().lastText(),
              QStringLiteral("This mobile device is already present is stock. Cannot receive again."));
-    enter(back, 18, QStringLiteral("sold"));
-    QCOMPARE(text(back, 17), QStringLiteral("OUT"));
-    QCOMPARE(focused(), QStringLiteral("Text16"));
+    enter(back, F::itemName, QStringLiteral("sold"));
+    QCOMPARE(text(back, F::deviceCode), QStringLiteral("OUT"));
+    QCOMPARE(focused(), controlName(F::salePrice));
     // AddLineFromStock checks in order.
-    box(back, 16)->clear();
-    enter(back, 16, {});
+    box(back, F::salePrice)->clear();
+    enter(back, F::salePrice, {});
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Complete the entry please."));
-    QCOMPARE(focused(), QStringLiteral("Text16"));
-    box(back, 16)->setText(QStringLiteral("0"));
-    enter(back, 16, QStringLiteral("0"));
+    QCOMPARE(focused(), controlName(F::salePrice));
+    box(back, F::salePrice)->setText(QStringLiteral("0"));
+    enter(back, F::salePrice, QStringLiteral("0"));
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Enter Sale price, please."));
     // A search that finds nothing only moves the focus.
     d.prompter().clear();
-    enter(back, 18, QStringLiteral("nothing like it"));
+    enter(back, F::itemName, QStringLiteral("nothing like it"));
     QVERIFY(d.prompter().messages.isEmpty());
-    QCOMPARE(focused(), QStringLiteral("Text6"));
+    QCOMPARE(focused(), controlName(F::company));
 }
 
 // Scrolling to the end of a long device list brings its next rows, Ctrl+End all of them.
@@ -1016,7 +1001,7 @@ void DocumentWindowTest::longDeviceListGrowsAtItsEnd() {
     Desk d;
     stockCovers(d.db(), 450);
     DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
-    enter(w, 18, QStringLiteral("cover"));
+    enter(w, F::itemName, QStringLiteral("cover"));
     Grid* list = grid(w, "MSS");
     QVERIFY(list->isVisible());
     QCOMPARE(list->rows(), 201);
@@ -1030,7 +1015,7 @@ void DocumentWindowTest::longDeviceListGrowsAtItsEnd() {
     QCOMPARE(list->row(), 450);
     QCOMPARE(list->textMatrix(450, 2), QStringLiteral("K450"));
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(text(w, 17), QStringLiteral("K450"));
+    QCOMPARE(text(w, F::deviceCode), QStringLiteral("K450"));
     QVERIFY(d.prompter().messages.isEmpty());
 }
 
@@ -1040,10 +1025,10 @@ void DocumentWindowTest::purchaseReturnSearchAndListPaths() {
                                "('G1', 'Gone phone', 1, 1, 0, 0, 100, 150, 'G1'), "
                                "('G2', 'Gone phone two', 1, 1, 1, 0, 100, 150, 'G2')"));
     DocumentWindow* w = openWindow(*d.ws, T::PurchaseReturn);
-    enter(w, 18, QStringLiteral("G1"));
+    enter(w, F::itemName, QStringLiteral("G1"));
     QCOMPARE(d.prompter().lastText(), QStringLiteral("This mobile device is not present is stock. Cannot recturn."));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Present"));
-    enter(w, 18, QStringLiteral("gone"));
+    enter(w, F::itemName, QStringLiteral("gone"));
     Grid* list = grid(w, "MSS");
     QVERIFY(list->isVisible());
     QCOMPARE(list->rows(), 3);
@@ -1056,14 +1041,14 @@ void DocumentWindowTest::purchaseReturnSearchAndListPaths() {
     QCOMPARE(focused(), QStringLiteral("MSS"));
     list->setRow(2);
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(text(w, 17), QStringLiteral("G2"));
-    QCOMPARE(text(w, 16), QStringLiteral("100"));
-    QCOMPARE(text(w, 19), QStringLiteral("1"));
-    QCOMPARE(focused(), QStringLiteral("Text16"));
+    QCOMPARE(text(w, F::deviceCode), QStringLiteral("G2"));
+    QCOMPARE(text(w, F::salePrice), QStringLiteral("100"));
+    QCOMPARE(text(w, F::quantity), QStringLiteral("1"));
+    QCOMPARE(focused(), controlName(F::salePrice));
     QVERIFY(!list->isVisible());
-    enter(w, 18, QStringLiteral("gone"));
+    enter(w, F::itemName, QStringLiteral("gone"));
     QTest::keyClick(list, Qt::Key_Escape);
-    QCOMPARE(focused(), QStringLiteral("Text1"));
+    QCOMPARE(focused(), controlName(F::partyCode));
 }
 
 void DocumentWindowTest::duplicatesFromStock() {
@@ -1073,15 +1058,15 @@ void DocumentWindowTest::duplicatesFromStock() {
                        "('H', 'Mobile Device', 1, 1, 1, 0, 100, 150, 'HH'), ('C', 'Cable', 1, 2, 9, 1, 10, 20, '')"));
     DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
     takeFromStock(w, QStringLiteral("HH"), {}, QStringLiteral("150"));
-    enter(w, 18, QStringLiteral("HH"));
+    enter(w, F::itemName, QStringLiteral("HH"));
     QCOMPARE(d.prompter().lastText(), QStringLiteral("This Item is already entered. Cannot enter again."));
     QCOMPARE(d.prompter().messages.last().caption, QStringLiteral("Double"));
     takeFromStock(w, QStringLiteral("Cable"), QStringLiteral("2"), QStringLiteral("20"));
     d.prompter().answerNo();
-    enter(w, 18, QStringLiteral("Cable"));
+    enter(w, F::itemName, QStringLiteral("Cable"));
     QCOMPARE(d.prompter().lastText(), QStringLiteral("This Item is already entered. Do you want to enter again."));
     QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
-    QCOMPARE(focused(), QStringLiteral("Text18"));
+    QCOMPARE(focused(), controlName(F::itemName));
     d.prompter().answerYes();
     takeFromStock(w, QStringLiteral("Cable"), QStringLiteral("3"), QStringLiteral("20"));
     QCOMPARE(pendingCount(w), 3);
@@ -1090,12 +1075,12 @@ void DocumentWindowTest::duplicatesFromStock() {
     Grid* lines = grid(w, "MSM");
     lines->setRow(1);
     QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(lines->model()->index(0, 2)).center());
-    QCOMPARE(text(w, 10), QStringLiteral("3"));
-    QCOMPARE(text(w, 19), QStringLiteral("3"));
-    QCOMPARE(focused(), QStringLiteral("Text19"));
-    QCOMPARE(box(w, 18)->palette().color(QPalette::Base), QColor(255, 255, 0));
-    enter(w, 19, QStringLiteral("4"));
-    enter(w, 16, QStringLiteral("20"));
+    QCOMPARE(text(w, F::lineNumber), QStringLiteral("3"));
+    QCOMPARE(text(w, F::quantity), QStringLiteral("3"));
+    QCOMPARE(focused(), controlName(F::quantity));
+    QCOMPARE(box(w, F::itemName)->palette().color(QPalette::Base), QColor(255, 255, 0));
+    enter(w, F::quantity, QStringLiteral("4"));
+    enter(w, F::salePrice, QStringLiteral("20"));
     QCOMPARE(pendingCount(w), 3);
     QCOMPARE(value(d.db(), QStringLiteral("SELECT Qty FROM TempInv WHERE SNO = 3")).toInt(), 4);
     QCOMPARE(value(d.db(), QStringLiteral("SELECT Qty FROM TempInv WHERE SNO = 2")).toInt(), 2);
@@ -1103,7 +1088,7 @@ void DocumentWindowTest::duplicatesFromStock() {
     // Another workstation's pending line counts as entered.
     Workstation other(d.db(), QStringLiteral("[ PC2 ]"));
     DocumentWindow* w2 = openWindow(other, T::SaleInvoice);
-    enter(w2, 18, QStringLiteral("HH"));
+    enter(w2, F::itemName, QStringLiteral("HH"));
     QCOMPARE(other.prompter.lastText(), QStringLiteral("This Item is already entered. Cannot enter again."));
 }
 
@@ -1131,7 +1116,7 @@ void DocumentWindowTest::reopenAndRepost() {
     for (int n = 1; n <= 3; ++n)
         db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(k.masterTable, k.numberColumn), {n});
     DocumentWindow* w = openWindow(*d.ws, T(type));
-    box(w, 1)->setText(QStringLiteral("3"));
+    box(w, F::partyCode)->setText(QStringLiteral("3"));
     w->clearDocument();
     for (auto [sno, code, price] : {std::tuple{1, "R1", 150}, {2, "R2", 20}})
         db.exec(
@@ -1154,16 +1139,16 @@ void DocumentWindowTest::reopenAndRepost() {
 
     // The views reach the window through its reopening interface.
     QVERIFY(static_cast<DocumentReopener*>(w)->reopenDocument(4));
-    QCOMPARE(w->documentState(), 0);
+    QCOMPARE(w->editor().state(), DocumentState::untouched);
     QVERIFY(w->isEditing());
     QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("4"));
     QCOMPARE(label(w, QStringLiteral("Label5")), QStringLiteral("05-Mar-2024"));
-    QCOMPARE(text(w, 2), QStringLiteral("Party"));
+    QCOMPARE(text(w, F::partyName), QStringLiteral("Party"));
     if (k.hasClock)
         QCOMPARE(label(w, QStringLiteral("Label13")), QTime(10, 20, 30).toString());
     QCOMPARE(pendingCount(w), 2);
-    QCOMPARE(text(w, 10), QStringLiteral("3"));
-    QCOMPARE(focused(), type == int(T::Purchase) ? QStringLiteral("Text17") : QStringLiteral("Text18"));
+    QCOMPARE(text(w, F::lineNumber), QStringLiteral("3"));
+    QCOMPARE(focused(), controlName(type == int(T::Purchase) ? F::deviceCode : F::itemName));
 
     // Save at once re-posts unchanged; reopened again, a line is removed and the rest posted.
     saveDocument(d, w);
@@ -1223,7 +1208,7 @@ void DocumentWindowTest::printShowsTheStoredDocument() {
     click(w, "Command333"); // nothing to print yet
     QVERIFY(!topLevel(QStringLiteral("ReportPreview")));
     QVERIFY(d.prompter().messages.isEmpty());
-    enter(w, 1, QStringLiteral("3"));
+    enter(w, F::partyCode, QStringLiteral("3"));
     takeFromStock(w, QStringLiteral("PRINTME"), {}, QStringLiteral("900"));
     click(w, "Command333");
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Save the Return and then try print."));
@@ -1265,8 +1250,8 @@ void putText(QLineEdit* b, const QString& how, const QString& text) {
 } // namespace
 
 void DocumentWindowTest::numberRuleInEveryWay_data() {
-    QTest::addColumn<int>("field");   // Text19 (quantity) or Text16 (an amount)
-    QTest::addColumn<QString>("how"); // typed, pasted, dropped
+    QTest::addColumn<int>("fieldNumber"); // the quantity or the sale price, as int(DocField)
+    QTest::addColumn<QString>("how");     // typed, pasted, dropped
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("stored"); // the value of the pending line, empty: no line
     struct Case {
@@ -1281,9 +1266,9 @@ void DocumentWindowTest::numberRuleInEveryWay_data() {
         {"1.5", "1", "1"}, {"nan", "", ""},           {"1e308", "1308", ""},        {"99999999999999999999", "", ""},
         {"", "", ""},
     };
-    const std::pair<int, std::array<Case, 2>> bounds[] = {
-        {19, {Case{"99999", "99999", "99999"}, Case{"100000", "", ""}}},
-        {16, {Case{"999999999", "999999999", "999999999"}, Case{"1000000000", "", ""}}},
+    const std::pair<DocField, std::array<Case, 2>> bounds[] = {
+        {F::quantity, {Case{"99999", "99999", "99999"}, Case{"100000", "", ""}}},
+        {F::salePrice, {Case{"999999999", "999999999", "999999999"}, Case{"1000000000", "", ""}}},
     };
     for (const char* how : {"typed", "pasted", "dropped"}) {
         const bool typed = QLatin1String(how) == QLatin1String("typed");
@@ -1291,8 +1276,8 @@ void DocumentWindowTest::numberRuleInEveryWay_data() {
             std::vector<Case> cases(std::begin(common), std::end(common));
             cases.insert(cases.end(), edge.begin(), edge.end());
             for (const Case& c : cases)
-                QTest::addRow("%s %s %s", field == 19 ? "qty" : "price", how, c.input)
-                    << field << how << c.input << (typed ? c.typed : c.other);
+                QTest::addRow("%s %s %s", field == F::quantity ? "qty" : "price", how, c.input)
+                    << int(field) << how << c.input << (typed ? c.typed : c.other);
         }
     }
 }
@@ -1300,24 +1285,25 @@ void DocumentWindowTest::numberRuleInEveryWay_data() {
 // A quantity item on the Purchase: the value under test goes into its box as a person
 // would put it there; what reaches the pending line is checked, not only the message.
 void DocumentWindowTest::numberRuleInEveryWay() {
-    QFETCH(int, field);
+    QFETCH(int, fieldNumber);
+    const auto field = DocField(fieldNumber);
     QFETCH(QString, how);
     QFETCH(QString, input);
     QFETCH(QString, stored);
     Desk d;
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
-    box(w, 18)->setFocus();
-    QTest::keyClicks(box(w, 18), QStringLiteral("Cable"));
-    QTest::keyClick(box(w, 18), Qt::Key_Return);
-    enter(w, 6, QStringLiteral("1"));
-    enter(w, 8, QStringLiteral("2"));
-    box(w, 19)->setText(QStringLiteral("2"));
-    box(w, 15)->setText(QStringLiteral("1"));
-    box(w, 16)->setText(QStringLiteral("20"));
+    box(w, F::itemName)->setFocus();
+    QTest::keyClicks(box(w, F::itemName), QStringLiteral("Cable"));
+    QTest::keyClick(box(w, F::itemName), Qt::Key_Return);
+    enter(w, F::company, QStringLiteral("1"));
+    enter(w, F::model, QStringLiteral("2"));
+    box(w, F::quantity)->setText(QStringLiteral("2"));
+    box(w, F::costPrice)->setText(QStringLiteral("1"));
+    box(w, F::salePrice)->setText(QStringLiteral("20"));
     putText(box(w, field), how, input);
     d.prompter().clear();
-    enter(w, 11, {});
-    const QString column = field == 19 ? QStringLiteral("Qty") : QStringLiteral("Sale");
+    enter(w, F::imei1, {});
+    const QString column = field == F::quantity ? QStringLiteral("Qty") : QStringLiteral("Sale");
     const QVariant v = value(d.db(), QStringLiteral("SELECT %1 FROM TempPurch").arg(column));
     if (stored.isEmpty()) {
         QVERIFY(!v.isValid() || v.isNull());
@@ -1335,7 +1321,7 @@ void DocumentWindowTest::reopenAsksOverUnsavedLines() {
     // Bought, so that the stock follows from posted lines.
     d.db().exec(QStringLiteral("INSERT INTO Purchase (Crd, SNO, Rndt, Qty) VALUES (1, 1, 'D1', 1), (1, 2, 'D2', 1)"));
     DocumentWindow* w = openWindow(*d.ws, T::SaleInvoice);
-    enter(w, 1, QStringLiteral("20"));
+    enter(w, F::partyCode, QStringLiteral("20"));
     takeFromStock(w, QStringLiteral("111"), {}, QStringLiteral("150"));
     saveDocument(d, w);
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
@@ -1386,22 +1372,22 @@ void DocumentWindowTest::boxScannedIntoPurchase() {
     auto* refused = find<QListWidget>(w, QStringLiteral("List1"));
     QVERIFY(!sameModel->isChecked());
     QVERIFY(!refused->isVisible());
-    box(w, 6)->setFocus();
-    QTest::keyClick(box(w, 6), Qt::Key_B, Qt::ControlModifier);
+    box(w, F::company)->setFocus();
+    QTest::keyClick(box(w, F::company), Qt::Key_B, Qt::ControlModifier);
     QVERIFY(sameModel->isChecked());
     QVERIFY(refused->isVisible());
-    QCOMPARE(focused(), QStringLiteral("Text6"));
+    QCOMPARE(focused(), controlName(F::company));
 
     buyHandset(w, QStringLiteral("490154203237518"), 100, 120);
     QCOMPARE(pendingCount(w), 1);
-    QCOMPARE(focused(), QStringLiteral("Text11"));
-    QCOMPARE(text(w, 15), QStringLiteral("100"));
-    QCOMPARE(text(w, 16), QStringLiteral("120"));
+    QCOMPARE(focused(), controlName(F::imei1));
+    QCOMPARE(text(w, F::costPrice), QStringLiteral("100"));
+    QCOMPARE(text(w, F::salePrice), QStringLiteral("120"));
     for (const char* scan : {"352099001761481", "356938035643809", "012345678901237"}) {
-        QTest::keyClicks(box(w, 11), QString::fromLatin1(scan));
-        QTest::keyClick(box(w, 11), Qt::Key_Return);
-        QCOMPARE(text(w, 11), QString());
-        QCOMPARE(focused(), QStringLiteral("Text11"));
+        QTest::keyClicks(box(w, F::imei1), QString::fromLatin1(scan));
+        QTest::keyClick(box(w, F::imei1), Qt::Key_Return);
+        QCOMPARE(text(w, F::imei1), QString());
+        QCOMPARE(focused(), controlName(F::imei1));
     }
     QCOMPARE(pendingCount(w), 3);
     QVERIFY(d.prompter().messages.isEmpty());
@@ -1415,23 +1401,13 @@ void DocumentWindowTest::boxScannedIntoPurchase() {
              3);
 
     // Off again: Enter in IMEI1 moves on to IMEI2 as before.
-    QTest::keyClick(box(w, 11), Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(box(w, F::imei1), Qt::Key_B, Qt::ControlModifier);
     QVERIFY(!sameModel->isChecked());
     QVERIFY(!refused->isVisible());
-    QTest::keyClicks(box(w, 11), QStringLiteral("353918050122403"));
-    QTest::keyClick(box(w, 11), Qt::Key_Return);
-    QCOMPARE(focused(), QStringLiteral("Text12"));
+    QTest::keyClicks(box(w, F::imei1), QStringLiteral("353918050122403"));
+    QTest::keyClick(box(w, F::imei1), Qt::Key_Return);
+    QCOMPARE(focused(), controlName(F::imei2));
     QCOMPARE(pendingCount(w), 3);
-}
-
-// A 15-digit IMEI: the fourteen digits and their check digit, worked out here by the Luhn rule.
-QString imeiOf(const QString& fourteen) {
-    int sum = 0;
-    for (int i = 0; i < 14; ++i) {
-        const int d = fourteen.at(13 - i).digitValue() * (i % 2 == 0 ? 2 : 1);
-        sum += d > 9 ? d - 9 : d;
-    }
-    return fourteen + QString::number((10 - sum % 10) % 10);
 }
 
 // A box of twelve read by the scanner from its first handset on, as the keys reach the window:
@@ -1441,13 +1417,13 @@ void DocumentWindowTest::boxOfTwelveScannedFromTheFirst() {
     Desk d;
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
     auto* refused = find<QListWidget>(w, QStringLiteral("List1"));
-    box(w, 6)->setFocus();
-    QTest::keyClick(box(w, 6), Qt::Key_B, Qt::ControlModifier);
-    enter(w, 6, QStringLiteral("1"));
-    enter(w, 8, QStringLiteral("1"));
-    enter(w, 15, QStringLiteral("100"));
-    enter(w, 16, QStringLiteral("120"));
-    QCOMPARE(focused(), QStringLiteral("Text11"));
+    box(w, F::company)->setFocus();
+    QTest::keyClick(box(w, F::company), Qt::Key_B, Qt::ControlModifier);
+    enter(w, F::company, QStringLiteral("1"));
+    enter(w, F::model, QStringLiteral("1"));
+    enter(w, F::costPrice, QStringLiteral("100"));
+    enter(w, F::salePrice, QStringLiteral("120"));
+    QCOMPARE(focused(), controlName(F::imei1));
     QStringList scans;
     for (int n = 0; n < 11; ++n)
         scans << imeiOf(QStringLiteral("35209900%1").arg(n, 6, 10, QLatin1Char('0')));
@@ -1458,8 +1434,8 @@ void DocumentWindowTest::boxOfTwelveScannedFromTheFirst() {
     for (const QString& scan : scans) {
         QTest::keyClicks(QApplication::focusWidget(), scan);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(focused(), QStringLiteral("Text11"));
-        QCOMPARE(text(w, 11), QString());
+        QCOMPARE(focused(), controlName(F::imei1));
+        QCOMPARE(text(w, F::imei1), QString());
     }
     QCOMPARE(pendingCount(w), 10);
     QVERIFY(d.prompter().messages.isEmpty());
@@ -1480,11 +1456,11 @@ void DocumentWindowTest::correctedImeiNeverRewritesAnotherHandset() {
     Desk d;
     Database& db = d.db();
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
-    enter(w, 1, QStringLiteral("3"));
+    enter(w, F::partyCode, QStringLiteral("3"));
     buyHandset(w, QStringLiteral("SOLDX"), 900, 1000);
     saveDocument(d, w);
     DocumentWindow* sell = openWindow(*d.ws, T::SaleInvoice);
-    enter(sell, 1, QStringLiteral("20"));
+    enter(sell, F::partyCode, QStringLiteral("20"));
     takeFromStock(sell, QStringLiteral("SOLDX"), {}, QStringLiteral("1000"));
     saveDocument(d, sell);
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
@@ -1493,13 +1469,13 @@ void DocumentWindowTest::correctedImeiNeverRewritesAnotherHandset() {
     QVERIFY(QTest::qWaitForWindowActive(w));
 
     click(w, "Command444");
-    enter(w, 1, QStringLiteral("3"));
+    enter(w, F::partyCode, QStringLiteral("3"));
     buyHandset(w, QStringLiteral("SOLDX"), 700, 800);
     QCOMPARE(value(db, QStringLiteral("SELECT RNDT FROM TempPurch")).toString(), sold);
     recallLine(w, 1);
     QVERIFY(w->isRecalled());
-    retype(w, 11, QStringLiteral("NEWY"));
-    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    retype(w, F::imei1, QStringLiteral("NEWY"));
+    QTest::keyClick(box(w, F::imei1), Qt::Key_Plus);
     QCOMPARE(pendingCount(w), 1);
     const QString bought = value(db, QStringLiteral("SELECT RNDT FROM TempPurch")).toString();
     QVERIFY(bought != sold);
@@ -1514,12 +1490,12 @@ void DocumentWindowTest::correctedImeiNeverRewritesAnotherHandset() {
     QCOMPARE(value(db, QStringLiteral("SELECT Rndt FROM Purchase WHERE Crd = 2")).toString(), bought);
 
     click(w, "Command444");
-    enter(w, 1, QStringLiteral("3"));
+    enter(w, F::partyCode, QStringLiteral("3"));
     buyHandset(w, QStringLiteral("FRESHA"), 700, 800);
     const qint64 sno = value(db, QStringLiteral("SELECT SNO FROM TempPurch")).toLongLong();
     recallLine(w, 1);
-    retype(w, 11, QStringLiteral("SOLDX"));
-    QTest::keyClick(box(w, 11), Qt::Key_Plus);
+    retype(w, F::imei1, QStringLiteral("SOLDX"));
+    QTest::keyClick(box(w, F::imei1), Qt::Key_Plus);
     QCOMPARE(pendingCount(w), 1);
     QCOMPARE(value(db, QStringLiteral("SELECT RNDT FROM TempPurch")).toString(), sold);
     QCOMPARE(value(db, QStringLiteral("SELECT SNO FROM TempPurch")).toLongLong(), sno);
@@ -1535,23 +1511,23 @@ void DocumentWindowTest::correctedImeiNeverRewritesAnotherHandset() {
 void DocumentWindowTest::tabInItemNameOnlyMovesOn() {
     Desk d;
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
-    enter(w, 1, QStringLiteral("3"));
+    enter(w, F::partyCode, QStringLiteral("3"));
     buyHandset(w, QStringLiteral("HELD1"), 900, 1000);
     saveDocument(d, w);
     click(w, "Command444");
     d.prompter().clear();
-    box(w, 18)->setFocus();
-    QTest::keyClick(box(w, 18), Qt::Key_Tab);
+    box(w, F::itemName)->setFocus();
+    QTest::keyClick(box(w, F::itemName), Qt::Key_Tab);
     QVERIFY(!w->isItemMode());
-    QCOMPARE(text(w, 18), QStringLiteral("Mobile Device"));
-    QVERIFY(focused() != QStringLiteral("Text18"));
+    QCOMPARE(text(w, F::itemName), QStringLiteral("Mobile Device"));
+    QVERIFY(focused() != controlName(F::itemName));
     buyHandset(w, QStringLiteral("HELD1"), 900, 1000);
     QCOMPARE(d.prompter().lastText(),
              QStringLiteral("This mobile device IME is already present is stock. Cannot receive again."));
     QCOMPARE(pendingCount(w), 0);
     // A name typed still means a quantity item.
-    box(w, 18)->setFocus();
-    QTest::keyClicks(box(w, 18), QStringLiteral("C"));
+    box(w, F::itemName)->setFocus();
+    QTest::keyClicks(box(w, F::itemName), QStringLiteral("C"));
     QVERIFY(w->isItemMode());
 }
 
@@ -1562,7 +1538,7 @@ void DocumentWindowTest::lineAfterSaveStartsTheNextDocument() {
     Database& db = d.db();
     QSignalSpy posted(&d.ws->host, &WindowHost::posted);
     DocumentWindow* w = openWindow(*d.ws, T::Purchase);
-    enter(w, 1, QStringLiteral("3"));
+    enter(w, F::partyCode, QStringLiteral("3"));
     buyItem(w, QStringLiteral("Cover"), 10, 100, 150);
     saveDocument(d, w);
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
@@ -1570,7 +1546,7 @@ void DocumentWindowTest::lineAfterSaveStartsTheNextDocument() {
 
     d.prompter().clear();
     d.prompter().answerNo();
-    enter(w, 17, {}); // a new code for the next item
+    enter(w, F::deviceCode, {}); // a new code for the next item
     buyItem(w, QStringLiteral("Screen Guard"), 5, 40, 60);
     QCOMPARE(d.prompter().texts(),
              QStringList{QStringLiteral("This document is already saved. Start the next document with this line?")});
@@ -1578,18 +1554,18 @@ void DocumentWindowTest::lineAfterSaveStartsTheNextDocument() {
     QCOMPARE(d.prompter().messages.last().icon, Icon::Question);
     QCOMPARE(d.prompter().messages.last().defaultButton, Answer::No);
     QCOMPARE(pendingCount(w), 1);
-    QCOMPARE(w->documentState(), 2);
+    QCOMPARE(w->editor().state(), DocumentState::saved);
     QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("1"));
 
     d.prompter().answerYes();
-    enter(w, 11, {}); // the guard line is still in the fields
-    QCOMPARE(w->documentState(), 1);
+    enter(w, F::imei1, {}); // the guard line is still in the fields
+    QCOMPARE(w->editor().state(), DocumentState::changed);
     QCOMPARE(label(w, QStringLiteral("Label4")), QStringLiteral("2"));
     QCOMPARE(pendingCount(w), 1);
     QCOMPARE(grid(w, "MSM")->textMatrix(1, 3), QStringLiteral("Screen Guard"));
     QCOMPARE(grid(w, "MSM")->textMatrix(1, 1), QStringLiteral("1"));
-    QCOMPARE(text(w, 1), QStringLiteral("3"));
-    QCOMPARE(text(w, 2), QStringLiteral("Hafeez Traders"));
+    QCOMPARE(text(w, F::partyCode), QStringLiteral("3"));
+    QCOMPARE(text(w, F::partyName), QStringLiteral("Hafeez Traders"));
     saveDocument(d, w);
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));
     QCOMPARE(posted.count(), 2);
@@ -1601,7 +1577,7 @@ void DocumentWindowTest::lineAfterSaveStartsTheNextDocument() {
     // From stock: the saved invoice's lines no longer wait to take anything, so the last four
     // covers may go on the next invoice.
     DocumentWindow* sell = openWindow(*d.ws, T::SaleInvoice);
-    enter(sell, 1, QStringLiteral("20"));
+    enter(sell, F::partyCode, QStringLiteral("20"));
     takeFromStock(sell, QStringLiteral("Cover"), QStringLiteral("6"), QStringLiteral("150"));
     saveDocument(d, sell);
     QCOMPARE(d.prompter().lastText(), QStringLiteral("Record Saved"));

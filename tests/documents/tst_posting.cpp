@@ -81,12 +81,6 @@ qint64 count(Database& db, const QString& table) {
 qint64 qtyOf(Database& db, const QString& code) {
     return value(db, QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = ?"), {code}).toLongLong();
 }
-QString quantities(Database& db) {
-    QStringList out;
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT RNDT, Qty FROM Devices ORDER BY RNDT")))
-        out << r.value(0).toString() + u'=' + r.value(1).toString();
-    return out.join(u' ');
-}
 
 // One step of a history: a new document, a reopened one posted again (to the same or
 // another party), or an amount received or paid by hand. Documents move chargers only.
@@ -655,9 +649,9 @@ void PostingTest::quantityFollowsTheLinesWhateverItHeld() {
     QVERIFY(!value(db, QStringLiteral("SELECT 1 FROM StockChanged WHERE RNDT IS NOT NULL")).isValid());
     QCOMPARE(value(db, QStringLiteral("SELECT 1 FROM StockChanged WHERE RNDT IS NULL")).isValid(),
              before == "full recount due");
-    const QString stored = quantities(db);
+    const QString stored = test::deviceQuantities(db);
     recountStock(db);
-    QCOMPARE(quantities(db), stored);
+    QCOMPARE(test::deviceQuantities(db), stored);
 }
 
 void PostingTest::failureLeavesNothingWritten() {

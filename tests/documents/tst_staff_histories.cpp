@@ -7,7 +7,7 @@
 //
 // VELKOR_HISTORY_SEEDS (how many seeds, default 3) and VELKOR_HISTORY_STEPS (steps a seed,
 // default 60) make the run longer; `scripts/test --long` sets them.
-#include "support/test_support.h"
+#include "support/test_core.h"
 
 #include "accounts/bank_ledger.h"
 #include "accounts/party_account_store.h"
@@ -41,10 +41,9 @@ QString kindName(T t) {
 struct Till {
     std::unique_ptr<Database> own;
     Database& db;
-    Workstation ws;
-    Till(Database& shared, const QString& tag) : db(shared), ws(shared, tag) {}
-    Till(std::unique_ptr<Database> connection, const QString& tag)
-        : own(std::move(connection)), db(*own), ws(*own, tag) {}
+    CoreWorkstation ws;
+    Till(Database& shared, const QString& tag) : db(shared), ws(tag) {}
+    Till(std::unique_ptr<Database> connection, const QString& tag) : own(std::move(connection)), db(*own), ws(tag) {}
 };
 
 class Shop {
@@ -234,13 +233,13 @@ private:
             case 0:
                 if (rows > 1) {
                     till.ws.prompter.answerYes();
-                    ed->deleteLine(int(pick(1, rows)));
+                    ed->deleteLine(int(pick(1, rows)) - 1); // the same draw as a grid row
                     note(QStringLiteral("  line deleted"));
                 }
                 break;
             case 1:
                 if (rows > 0) {
-                    ed->recallLine(int(pick(1, rows)));
+                    ed->recallLine(int(pick(1, rows)) - 1);
                     if (ed->isEditable(F::quantity))
                         ed->input(F::quantity, QString::number(pick(1, 4)));
                     if (type == T::Purchase)
@@ -438,5 +437,5 @@ private slots:
     }
 };
 
-VELKOR_TEST_MAIN(StaffHistoriesTest)
+VELKOR_GUILESS_TEST_MAIN(StaffHistoriesTest)
 #include "tst_staff_histories.moc"

@@ -171,13 +171,6 @@ QString offTheirLinesUnnoted(Database& db) {
     return out.join(u' ');
 }
 
-QString quantities(Database& db) {
-    QStringList out;
-    for (const QSqlRecord& r : db.rows(QStringLiteral("SELECT RNDT, Qty FROM Devices ORDER BY RNDT")))
-        out << r.value(0).toString() + u'=' + r.value(1).toString();
-    return out.join(u' ');
-}
-
 } // namespace
 
 class StockTest : public QObject {
@@ -648,16 +641,16 @@ void StockTest::savedQuantitiesEqualAFullRecount() {
             }
         } else { // the board opens
             recountChangedStock(db);
-            const QString counted = quantities(db);
+            const QString counted = test::deviceQuantities(db);
             recountStock(db);
-            QCOMPARE(quantities(db), counted);
+            QCOMPARE(test::deviceQuantities(db), counted);
         }
         QCOMPARE(offTheirLinesUnnoted(db), QString());
     }
     recountChangedStock(db);
-    const QString counted = quantities(db);
+    const QString counted = test::deviceQuantities(db);
     recountStock(db);
-    QCOMPARE(quantities(db), counted);
+    QCOMPARE(test::deviceQuantities(db), counted);
 }
 
 void StockTest::deviceOnNoLineHoldsItsOpeningOnly_data() {

@@ -1,6 +1,6 @@
 // The particulars rules without a window: what Save checks and in which order, what Edit
 // loads, when Delete is refused, what the rights allow.
-#include "support/core_test_main.h"
+#include "support/test_core.h"
 
 #include "data/number_rule.h"
 #include "data/query_ops.h"
@@ -305,5 +305,5 @@ private slots:
     }
 };
 
-VELKOR_CORE_TEST_MAIN(ParticularsEditorTest)
+VELKOR_GUILESS_TEST_MAIN(ParticularsEditorTest)
 #include "tst_particulars_editor.moc"

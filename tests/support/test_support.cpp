@@ -1,12 +1,8 @@
 #include "support/test_support.h"
-#include "data/schema.h"
 #include "ui/grid.h"
-#include "users/password_throttle.h"
 
-#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
@@ -14,87 +10,9 @@
 
 namespace velkor::test {
 
-bool wantsPostgres() {
-    return qEnvironmentVariable("VELKOR_TEST_ENGINE") == QLatin1String("pg");
-}
-bool postgresMissing() {
-    return wantsPostgres() && qEnvironmentVariable("VELKOR_TEST_PG").isEmpty();
-}
-
-namespace {
-QString uniqueSchemaName() {
-    static QAtomicInt counter;
-    return QStringLiteral("t_%1_%2_%3")
-        .arg(QCoreApplication::applicationPid())
-        .arg(counter.fetchAndAddRelaxed(1))
-        .arg(QRandomGenerator::global()->generate() % 100000);
-}
-} // namespace
-
-TestDatabase::TestDatabase() : db_(std::make_unique<Database>()) {
-    if (wantsPostgres()) {
-        const ConnectionTarget server = ConnectionTarget::parse(qEnvironmentVariable("VELKOR_TEST_PG"));
-        {
-            Database admin;
-            admin.open(server);
-            target_ = server;
-            target_.schema = uniqueSchemaName();
-            admin.exec(QStringLiteral("CREATE SCHEMA %1").arg(target_.schema));
-        }
-    } else {
-        target_.engine = Engine::SQLite;
-        target_.path = tmp_.filePath(QStringLiteral("Velkor.db"));
-    }
-    db_->open(target_);
-    upgradeSchema(*db_);
-}
-
-TestDatabase::~TestDatabase() {
-    db_->close();
-    if (target_.engine == Engine::PostgreSQL) {
-        try {
-            ConnectionTarget server = target_;
-            server.schema.clear();
-            Database admin;
-            admin.open(server);
-            admin.exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(target_.schema));
-        } catch (const DbError& e) {
-            std::fprintf(stderr, "could not drop test schema: %s\n", e.what());
-        }
-    }
-}
-
-std::unique_ptr<Database> TestDatabase::connectAgain() const {
-    auto db = std::make_unique<Database>();
-    db->open(target_);
-    return db;
-}
-
-Answer ScriptedPrompter::show(QWidget*, const QString& text, const QString& caption, Icon icon, Buttons buttons,
-                              Answer defaultButton) {
-    messages.append({text, caption, icon, buttons, defaultButton});
-    if (buttons == Buttons::Ok)
-        return Answer::Ok;
-    if (!answers.isEmpty())
-        return answers.takeFirst();
-    return defaultButton;
-}
-
-QStringList ScriptedPrompter::texts() const {
-    QStringList out;
-    for (const Message& m : messages)
-        out << m.text;
-    return out;
-}
-
-Workstation::Workstation(Database& db, const QString& computerTag) : ctx{db, session, prompter, host} {
-    session.computerTag = computerTag;
-    session.userId = 1;
-    session.login = QStringLiteral("tester");
-    session.grantAll();
+Workstation::Workstation(Database& db, const QString& computerTag)
+    : CoreWorkstation(computerTag), ctx{db, session, prompter, host} {
     host.setContext(&ctx);
-    // A run of its own: no earlier test's refused password makes this one wait.
-    PasswordThrottle::administrator().accepted();
 }
 
 QFont testFont() {
@@ -107,14 +25,6 @@ struct CellOptions : QStyledItemDelegate {
     using QStyledItemDelegate::initStyleOption;
 };
 } // namespace
-
-void stockCovers(Database& db, int count) {
-    QStringList rows;
-    for (int n = 1; n <= count; ++n)
-        rows << QStringLiteral("('K%1', 'Cover %1', 1, 1, 10, 15, 1, 5)").arg(n, 3, 10, QChar(u'0'));
-    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName, CMP, MDID, Cost, Sale, ITM, Qty) VALUES ") +
-            rows.join(u','));
-}
 
 QString shownText(const Grid& grid, int row, int col) {
     const QModelIndex index = grid.model()->index(row - 1, col);

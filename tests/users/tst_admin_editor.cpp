@@ -1,6 +1,6 @@
 // The administration's rules without a window: the password that unlocks it, users,
 // their rights and the administrator password.
-#include "support/core_test_main.h"
+#include "support/test_core.h"
 
 #include "data/query_ops.h"
 #include "users/admin_editor.h"
@@ -258,5 +258,5 @@ private slots:
     }
 };
 
-VELKOR_CORE_TEST_MAIN(AdminEditorTest)
+VELKOR_GUILESS_TEST_MAIN(AdminEditorTest)
 #include "tst_admin_editor.moc"
