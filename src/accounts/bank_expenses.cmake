@@ -5,6 +5,7 @@ velkor_library(velkor_bank_core
   ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_export.cpp ${CMAKE_CURRENT_LIST_DIR}/spreadsheet_export.h
   ${CMAKE_CURRENT_LIST_DIR}/bank_editor.cpp ${CMAKE_CURRENT_LIST_DIR}/bank_editor.h
   ${CMAKE_CURRENT_LIST_DIR}/expense_editor.cpp ${CMAKE_CURRENT_LIST_DIR}/expense_editor.h
+  ${CMAKE_CURRENT_LIST_DIR}/expense_head_editor.cpp ${CMAKE_CURRENT_LIST_DIR}/expense_head_editor.h
 )
 target_link_libraries(velkor_bank_core PUBLIC velkor_data velkor_accounts_core velkor_reports_core velkor_users_core
                       PRIVATE PkgConfig::XLSXWRITER)

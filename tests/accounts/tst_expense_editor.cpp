@@ -2,6 +2,7 @@
 #include "support/test_core.h"
 
 #include "accounts/expense_editor.h"
+#include "accounts/expense_head_editor.h"
 #include "accounts/grid_rows.h"
 #include "data/dialect.h"
 
@@ -63,6 +64,68 @@ QString iso(const QDate& d) {
 class ExpenseEditorTest : public QObject {
     Q_OBJECT
 private slots:
+    // The heads as the grid edits them: stored "code=name" in code order.
+    void headsAreAddedChangedAndRefusedAsTyped() {
+        Fixture f;
+        ExpenseHeadEditor heads(f.db(), f.prompter);
+        heads.setPermissions(true, true, true);
+        heads.load();
+        const auto stored = [&] {
+            QStringList out;
+            for (const QSqlRecord& r : f.db().rows(QStringLiteral("SELECT EHead, HName FROM ExpHead ORDER BY EHead")))
+                out << QStringLiteral("%1=%2").arg(r.value(0).toLongLong()).arg(r.value(1).toString());
+            return out;
+        };
+        using O = ExpenseHeadEditor::Outcome;
+        QCOMPARE(heads.newRow(), 2);
+        // A new head waits for both its code and its name.
+        QCOMPARE(heads.edit(2, true, "9", ""), O::waiting);
+        QCOMPARE(heads.edit(2, false, "9", "  Fuel "), O::stored);
+        heads.load();
+        QCOMPARE(stored(), (QStringList{"3=Rent", "7=Tea", "9=Fuel"}));
+        // Refusals, in the words staff see; nothing stored.
+        QCOMPARE(heads.edit(3, true, "x", "Post"), O::refused);
+        QCOMPARE(heads.edit(3, true, "7", "Post"), O::refused);
+        QCOMPARE(heads.edit(0, true, "9", "Rent"), O::refused);
+        QCOMPARE(f.prompter.texts(),
+                 (QStringList{QStringLiteral("Head code must be a whole number from 1 to %1.").arg(kLargestHeadCode),
+                              "Head code already exists.", "Head code already exists."}));
+        QCOMPARE(f.prompter.messages.first().caption, QString("Expense Head"));
+        // A head changes its name, and its own code may be typed again.
+        QCOMPARE(heads.edit(0, true, "3", "Shop rent"), O::stored);
+        QCOMPARE(stored(), (QStringList{"3=Shop rent", "7=Tea", "9=Fuel"}));
+        // Without the right to change, a typed cell changes nothing.
+        heads.setPermissions(true, false, true);
+        QCOMPARE(heads.edit(1, false, "7", "Chai"), O::waiting);
+        QCOMPARE(stored(), (QStringList{"3=Shop rent", "7=Tea", "9=Fuel"}));
+    }
+
+    void aHeadInUseKeepsItsCodeAndIsNotDeleted() {
+        Fixture f;
+        saveExpense(f.db(), Expense{0, QDate::currentDate(), 7, QStringLiteral("Tea"), QStringLiteral("milk"), 250},
+                    true);
+        ExpenseHeadEditor heads(f.db(), f.prompter);
+        heads.setPermissions(true, true, true);
+        heads.load();
+        using O = ExpenseHeadEditor::Outcome;
+        QCOMPARE(heads.edit(1, true, "8", "Tea"), O::refused);
+        QCOMPARE(f.prompter.lastText(), QString("Expenses are saved under head 7. Its code cannot change."));
+        // Its name may change.
+        QCOMPARE(heads.edit(1, false, "7", "Chai"), O::stored);
+        f.prompter.answerYes();
+        QVERIFY(!heads.deleteAt(1));
+        QCOMPARE(f.prompter.lastText(),
+                 QString("Some records are attached to this Head in Expenses. Cannot delete it."));
+        // The question defaults to No; No keeps the head, Yes deletes one no expense uses.
+        f.prompter.answerNo();
+        QVERIFY(!heads.deleteAt(0));
+        QCOMPARE(f.prompter.messages.last().defaultButton, Answer::No);
+        f.prompter.answerYes();
+        QVERIFY(heads.deleteAt(0));
+        QCOMPARE(heads.heads().size(), size_t(1));
+        QCOMPARE(heads.heads().front().name, QString("Chai"));
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM ExpHead")).toInt(), 1);
+    }
     void saveStoresTheHeadAndRewritesOnSavingAgain() {
         Fixture f;
         ExpenseEditor& e = f.open();
