@@ -56,8 +56,6 @@ void DocumentEditor::input(DocField f, const QString& text) {
 
 void DocumentEditor::refreshPendingLines() {
     GridData lines = openQuery(draft_.db(), pendingGridStatement(kind().type), {tag()});
-    if (lines.failed)
-        throw DbError(lines.error.toStdString());
     lines_ = std::move(lines);
     totals_ = pendingTotals(draft_.db(), kind().type, tag());
     emit linesChanged();

@@ -141,8 +141,6 @@ void PartyHeader::lookup() {
                                         : QStringLiteral("SELECT %1, %2 AS \"Name\", Address, CNIC, Contact, Balance, "
                                                          "1 AS PN, Typ FROM %3 WHERE %4 ORDER BY %2");
     GridData found = openQuery(draft_.db(), list.arg(kind.partyCode, kind.partyName, kind.partyTable, where), binds);
-    if (found.failed)
-        throw DbError(found.error.toStdString());
     draft_.showList(DocList::lookup, std::move(found), {kind.fromStock ? 1 : 7});
 }
 

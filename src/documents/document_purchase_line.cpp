@@ -112,8 +112,6 @@ void PurchaseLine::enterName() {
                                          "FROM Devices WHERE %1 ORDER BY PName")
                               .arg(Dialect::like(QStringLiteral("PName"))),
                           {Dialect::containsPattern(name)});
-            if (found.failed)
-                throw DbError(found.error.toStdString());
             draft_.showList(DocList::lookup, std::move(found), {7, 8}, {9, 10, 11});
         }
         return;
@@ -166,8 +164,6 @@ void PurchaseLine::enterCompany() {
         GridData found = openQuery(
             draft_.db(), QStringLiteral("SELECT CMP, CName, 1 AS Ty FROM Company WHERE %1 ORDER BY CName").arg(where),
             binds);
-        if (found.failed)
-            throw DbError(found.error.toStdString());
         draft_.showList(DocList::models, std::move(found), {3});
     }
 }
@@ -199,8 +195,6 @@ void PurchaseLine::enterModel() {
                                                   "WHERE (%1) AND Cmp = ? ORDER BY MdName")
                                        .arg(Dialect::like(QStringLiteral("MdName"))),
                                    {Dialect::containsPattern(typed), company});
-        if (found.failed)
-            throw DbError(found.error.toStdString());
         draft_.showList(DocList::models, std::move(found), {3});
     }
 }
