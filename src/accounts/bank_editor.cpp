@@ -11,15 +11,6 @@ namespace {
 
 const QString kBankItems = QStringLiteral("SELECT BID, Name FROM Bank ORDER BY BID");
 
-// A grid's data, or the engine's refusal once the grid was emptied.
-GridData loaded(GridData data, GridData& into) {
-    if (data.failed) {
-        into = {};
-        throw DbError(data.error.toStdString());
-    }
-    return data;
-}
-
 QString amountColumn(EntryKind k) {
     return k == EntryKind::Deposit ? QStringLiteral("Deposite") : QStringLiteral("Withdrawal");
 }
@@ -155,14 +146,14 @@ void BankEditor::chooseBank(EntryKind k, int index) {
 }
 
 void BankEditor::fillBankList() {
-    bankList_ = loaded(openQuery(db_, bankListStatement()), bankList_);
+    refill(bankList_, [&] { return openQuery(db_, bankListStatement()); });
     emit bankListChanged();
 }
 
 void BankEditor::refreshEntries() {
     for (EntryKind k : {EntryKind::Deposit, EntryKind::Withdrawal}) {
         const BoundStatement list = entryListStatement(k, currentBank_);
-        page(k).list = loaded(openQuery(db_, list.sql, list.binds, datesAt({1})), page(k).list);
+        refill(page(k).list, [&] { return openQuery(db_, list.sql, list.binds, datesAt({1})); });
     }
     balance_ = bankHasEntries(db_, currentBank_) ? QString::number(lastBankBalance(db_, currentBank_), 'f', 2)
                                                  : QStringLiteral("0");
@@ -343,7 +334,7 @@ qint64 BankEditor::statementBank() const {
 
 void BankEditor::showList() {
     const BoundStatement s = bankStatement(type_, statementBank(), from_, to_);
-    statement_ = loaded(openQuery(db_, s.sql, s.binds, datesAt({1})), statement_);
+    refill(statement_, [&] { return openQuery(db_, s.sql, s.binds, datesAt({1})); });
     // What the list shows, for the sheet's title: the pickers may change before the export.
     statementTitle_ = QStringLiteral("Bank : ") + statementBankText() + QStringLiteral("   ") +
                       statementPeriodText(from_, to_, type_);

@@ -33,15 +33,6 @@ QString itemAt(const QStringList& items, int index) {
     return index >= 0 && index < items.size() ? items.at(index) : QString();
 }
 
-// A grid's data, or the engine's refusal once the grid was emptied.
-GridData loaded(GridData data, GridData& into) {
-    if (data.failed) {
-        into = {};
-        throw DbError(data.error.toStdString());
-    }
-    return data;
-}
-
 } // namespace
 
 ExpenseEditor::ExpenseEditor(Database& db, const Session& session, Prompter& prompter, QObject* parent)
@@ -147,7 +138,7 @@ void ExpenseEditor::fillHeadSelections() {
 
 void ExpenseEditor::refreshEntryList() {
     const BoundStatement list = expenseListFrom(listFrom_);
-    entries_ = loaded(openQuery(db_, list.sql, list.binds, datesAt({1})), entries_);
+    refill(entries_, [&] { return openQuery(db_, list.sql, list.binds, datesAt({1})); });
     const BoundStatement amounts = expenseAmountsFrom(listFrom_);
     entriesTotal_ = sumColumnFixed2(db_, amounts.sql, amounts.binds);
     emit entriesChanged();
@@ -234,7 +225,7 @@ void ExpenseEditor::deleteCommand() {
 
 void ExpenseEditor::showList() {
     const BoundStatement list = expenseSearchList(search_);
-    results_ = loaded(openQuery(db_, list.sql, list.binds, datesAt({1})), results_);
+    refill(results_, [&] { return openQuery(db_, list.sql, list.binds, datesAt({1})); });
     emit resultsChanged();
     const BoundStatement amounts = expenseSearchAmounts(search_);
     resultsTotal_ = sumColumnFixed2(db_, amounts.sql, amounts.binds);

@@ -33,13 +33,6 @@ const AccountRules& rulesOf(PartySide side) {
 // Fills the ledger of no party: headings only.
 constexpr qint64 kNoParty = 999124121;
 
-// A grid's data of a statement, or a refusal of the engine after the grid was emptied.
-GridData loadOrThrow(GridData data) {
-    if (data.failed)
-        throw DbError(data.error.toStdString());
-    return data;
-}
-
 } // namespace
 
 PartyAccountEditor::PartyAccountEditor(Database& db, const Session& session, Prompter& prompter, PartySide side,
@@ -108,12 +101,9 @@ void PartyAccountEditor::emptyEntryFields() {
 }
 
 void PartyAccountEditor::liveSearch() {
-    pickList_ = openQuery(db_, liveSearchStatement(side_), {Dialect::containsPattern(value(AccountField::code))});
-    if (pickList_.failed) {
-        const QString error = pickList_.error;
-        pickList_ = {};
-        throw DbError(error.toStdString());
-    }
+    refill(pickList_, [&] {
+        return openQuery(db_, liveSearchStatement(side_), {Dialect::containsPattern(value(AccountField::code))});
+    });
     if (pickList_.rows.empty())
         emit pickListHidden();
     else
@@ -129,10 +119,10 @@ void PartyAccountEditor::enterInCode() {
         choose(found.first());
     } else {
         // This list also shows counter parties, with the balance as a whole number.
-        pickList_ = loadOrThrow(openQuery(
-            db_, pickListStatement(side_), {Dialect::containsPattern(text)}, [](int column, const QVariant& v) {
-                return column == 3 ? plainNumber(double(roundHalfEven(v.toDouble()))) : cellText(v);
-            }));
+        pickList_ = openQuery(db_, pickListStatement(side_), {Dialect::containsPattern(text)},
+                              [](int column, const QVariant& v) {
+                                  return column == 3 ? plainNumber(double(roundHalfEven(v.toDouble()))) : cellText(v);
+                              });
         emit pickListShown(true);
     }
 }
@@ -176,13 +166,13 @@ void PartyAccountEditor::choose(const PartySummary& party) {
 }
 
 void PartyAccountEditor::fillLedger(qint64 code) {
-    ledger_ = openQuery(db_, ledgerGridStatement(side_), {code}, datesAt({1}));
     lines_.clear();
-    if (ledger_.failed) {
-        const QString error = ledger_.error;
+    try {
+        ledger_ = openQuery(db_, ledgerGridStatement(side_), {code}, datesAt({1}));
+    } catch (const DbError&) {
         ledger_ = {};
         emit ledgerChanged();
-        throw DbError(error.toStdString());
+        throw;
     }
     const LedgerNames& n = ledgerNames(side_);
     for (int r = 0; r < int(ledger_.values.size()); ++r) {

@@ -86,16 +86,6 @@ QVariant lastValue(Database& db, const QString& table, const QString& field, con
     return any ? last : QVariant(0);
 }
 
-RowBuffer fetchRow(Database& db, const QString& statement, int count, const QVariantList& binds) {
-    RowBuffer buffer;
-    buffer.fill(QString());
-    QSqlQuery q = db.exec(statement, binds);
-    if (q.next())
-        for (int i = 0; i < std::min(count, 10); ++i)
-            buffer[size_t(i)] = q.value(i);
-    return buffer;
-}
-
 QStringList listItems(Database& db, const QString& statement, bool withCode, bool blankFirst,
                       const QVariantList& binds) {
     QSqlQuery q = db.exec(statement, binds);
@@ -167,24 +157,28 @@ QString cellText(const QVariant& value) {
 
 GridData queryValues(Database& db, const QString& statement, const QVariantList& binds) {
     GridData data;
-    try {
-        db.read(statement, binds, [&](QSqlQuery& q) {
-            const QSqlRecord rec = q.record();
+    db.read(statement, binds, [&](QSqlQuery& q) {
+        const QSqlRecord rec = q.record();
+        for (int c = 0; c < rec.count(); ++c)
+            data.headers << db.columnName(rec, c);
+        while (q.next()) {
+            std::vector<QVariant> values;
+            values.reserve(size_t(rec.count()));
             for (int c = 0; c < rec.count(); ++c)
-                data.headers << db.columnName(rec, c);
-            while (q.next()) {
-                std::vector<QVariant> values;
-                values.reserve(size_t(rec.count()));
-                for (int c = 0; c < rec.count(); ++c)
-                    values.push_back(q.value(c));
-                data.values.push_back(std::move(values));
-            }
-        });
-    } catch (const DbError& e) {
-        data.failed = true;
-        data.error = e.text();
-    }
+                values.push_back(q.value(c));
+            data.values.push_back(std::move(values));
+        }
+    });
     return data;
+}
+
+void refill(GridData& into, const std::function<GridData()>& query) {
+    try {
+        into = query();
+    } catch (const DbError&) {
+        into = {};
+        throw;
+    }
 }
 
 int GridData::column(const QString& name) const {

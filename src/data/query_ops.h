@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -40,10 +39,6 @@ void forEachSlice(qsizetype total, const std::function<void(qsizetype first, qsi
 // number of values.
 void insertRows(Database& db, const QString& head, const std::vector<QVariantList>& rows);
 
-// Ten slots; FetchRow fills the first `count` from the first row, the rest stay empty text.
-using RowBuffer = std::array<QVariant, 10>;
-RowBuffer fetchRow(Database& db, const QString& statement, int count, const QVariantList& binds = {});
-
 // Items of a selection list: "code     name" (five blanks) with code, else column 0;
 // a blank first item when asked; empty when the statement gives no row.
 QStringList listItems(Database& db, const QString& statement, bool withCode, bool blankFirst,
@@ -62,8 +57,6 @@ struct GridData {
     QStringList headers;                       // column names as the statement names them
     std::vector<QStringList> rows;             // cells as text; nulls are "0"
     std::vector<std::vector<QVariant>> values; // the same cells as stored
-    bool failed = false;
-    QString error;
 
     // The column the statement names so, capitals ignored (the engines fold names
     // differently); -1 when there is none.
@@ -77,10 +70,14 @@ struct GridData {
 using CellFormatter = std::function<QString(int column, const QVariant& value)>;
 // Shows the given columns' dates as "dd-MMM-yyyy" (both engines hand dates back differently).
 CellFormatter datesAt(std::vector<int> columns);
+// Both throw DbError when the statement fails.
 GridData openQuery(Database& db, const QString& statement, const QVariantList& binds = {},
                    const CellFormatter& format = {});
 // The same without the texts (rows stays empty), for a grid that makes them as it shows them.
 GridData queryValues(Database& db, const QString& statement, const QVariantList& binds = {});
+// Puts the query's result in `into`; a failing statement empties `into` before its DbError passes on,
+// so a grid never shows rows of an earlier search as if they were the answer.
+void refill(GridData& into, const std::function<GridData()>& query);
 
 // A number as plain digits: 12345678, 1234.5, never an exponent.
 QString plainNumber(double value);

@@ -37,8 +37,6 @@ std::vector<std::vector<QVariant>> DeviceFinder::nextPage(int count) {
     if (!more_)
         return {};
     GridData data = page(count);
-    if (data.failed)
-        throw DbError(data.error.toStdString());
     return std::move(data.values);
 }
 

@@ -62,6 +62,19 @@ void DocumentDraft::showList(DocList l, GridData data, std::vector<int> hidden, 
     emit listShown(l);
 }
 
+void DocumentDraft::showList(DocList l, GridData data, const QStringList& hidden, const QStringList& imei) {
+    // Grid column 0 is the grid's own; the query's columns follow it.
+    const auto gridColumns = [&data](const QStringList& names) {
+        std::vector<int> columns;
+        for (const QString& name : names)
+            columns.push_back(data.column(name) + 1);
+        return columns;
+    };
+    std::vector<int> hiddenColumns = gridColumns(hidden);
+    std::vector<int> imeiColumns = gridColumns(imei);
+    showList(l, std::move(data), std::move(hiddenColumns), std::move(imeiColumns));
+}
+
 void DocumentDraft::keepListFinder(std::unique_ptr<DeviceFinder> finder) {
     deviceFinder_ = std::move(finder);
 }
@@ -161,7 +174,7 @@ bool DocumentDraft::imeiInHand(const QString& imei) const {
         db_.rows(QStringLiteral("SELECT RNDT FROM Devices WHERE IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?"),
                  {imei, imei, imei, imei});
     for (const QSqlRecord& r : rows)
-        if (stockBeforeThisDocument(r.value(0).toString()) >= 1)
+        if (stockBeforeThisDocument(r.value(QStringLiteral("RNDT")).toString()) >= 1)
             return true;
     return false;
 }

@@ -101,6 +101,8 @@ public:
     const std::vector<int>& hiddenColumns(DocList l) const { return hidden_[size_t(l)]; }
     const std::vector<int>& imeiColumns(DocList l) const { return imeiColumns_[size_t(l)]; }
     void showList(DocList l, GridData data, std::vector<int> hidden, std::vector<int> imei = {});
+    // The same with the columns named as the list's statement names them.
+    void showList(DocList l, GridData data, const QStringList& hidden, const QStringList& imei = {});
     // The device list keeps the search that found it, to read its further rows when asked.
     void keepListFinder(std::unique_ptr<DeviceFinder> finder);
     std::vector<std::vector<QVariant>> moreListRows(DocList l);

@@ -1,12 +1,14 @@
 #include "documents/document_editor.h"
 #include "data/database.h"
 #include "data/number_rule.h"
+#include "documents/pending_lines.h"
 #include "documents/posting.h"
 #include "documents/reopen.h"
 #include "users/session.h"
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace velkor {
 
@@ -56,8 +58,6 @@ void DocumentEditor::input(DocField f, const QString& text) {
 
 void DocumentEditor::refreshPendingLines() {
     GridData lines = openQuery(draft_.db(), pendingGridStatement(kind().type), {tag()});
-    if (lines.failed)
-        throw DbError(lines.error.toStdString());
     lines_ = std::move(lines);
     totals_ = pendingTotals(draft_.db(), kind().type, tag());
     emit linesChanged();
@@ -186,15 +186,14 @@ void DocumentEditor::listKey(DocList l, Qt::Key key, int row) {
     if ((key != Qt::Key_Return && key != Qt::Key_Enter) || list.values.empty())
         return;
     row = std::clamp(row, 0, int(list.values.size()) - 1);
-    const std::vector<QVariant>& cells = list.values[size_t(row)];
     // The lists mark their party rows with 1: parties and devices share the list.
-    const int marker = kind().fromStock ? 0 : 6;
-    if (cells[size_t(marker)].toInt() == 1)
-        party_.pick(cells);
+    const QString marker = kind().fromStock ? QStringLiteral("Ty") : QStringLiteral("PN");
+    if (list.value(size_t(row), marker).toInt() == 1)
+        party_.pick(size_t(row));
     else if (kind().fromStock)
-        stock_.pick(cells);
+        stock_.pick(list.values[size_t(row)]);
     else
-        purchase_.pick(cells);
+        purchase_.pick(size_t(row));
 }
 
 void DocumentEditor::deleteLine(int row) {
@@ -203,7 +202,7 @@ void DocumentEditor::deleteLine(int row) {
     if (!draft_.ask(QStringLiteral("Do you want to delete the selected record?"), QStringLiteral("Delete")))
         return;
     row = std::clamp(row, 0, int(lines_.rows.size()) - 1);
-    deletePendingLine(draft_.db(), kind().type, tag(), lines_.values[size_t(row)][0].toLongLong());
+    deletePendingLine(draft_.db(), kind().type, tag(), lines_.values[size_t(row)][PendingColumn::SNO].toLongLong());
     refreshPendingLines();
 }
 
@@ -211,14 +210,16 @@ void DocumentEditor::recallLine(int row) {
     if (row < 0 || row >= int(lines_.rows.size()))
         return;
     const QStringList& cells = lines_.rows[size_t(row)];
-    if (cells.value(0).trimmed().isEmpty())
+    namespace C = PendingColumn;
+    if (cells.value(C::SNO).trimmed().isEmpty())
         return;
-    // Grid columns of the pending lines, in order.
-    static constexpr DocField columns[] = {F::lineNumber, F::deviceCode, F::itemName, F::company,   F::companyName,
-                                           F::model,      F::modelName,  F::quantity, F::costPrice, F::salePrice,
-                                           F::imei1,      F::imei2,      F::imei3,    F::imei4,     F::amount};
-    for (size_t c = 0; c < std::size(columns); ++c)
-        draft_.set(columns[c], cells.value(int(c)));
+    static constexpr std::pair<DocField, size_t> columns[] = {
+        {F::lineNumber, C::SNO},    {F::deviceCode, C::RNDT}, {F::itemName, C::PName},   {F::company, C::CMP},
+        {F::companyName, C::CName}, {F::model, C::MDID},      {F::modelName, C::MDName}, {F::quantity, C::Qty},
+        {F::costPrice, C::Cost},    {F::salePrice, C::Sale},  {F::imei1, C::IME1},       {F::imei2, C::IME2},
+        {F::imei3, C::IME3},        {F::imei4, C::IME4},      {F::amount, C::Net}};
+    for (const auto& [field, column] : columns)
+        draft_.set(field, cells.value(qsizetype(column)));
     // Its IMEIs were taken when the line was first written: no check-digit question again.
     QSet<QString>& answered = draft_.checkDigitAnswered();
     answered.clear();
@@ -226,7 +227,7 @@ void DocumentEditor::recallLine(int row) {
         answered.insert(draft_.trimmed(f));
     draft_.recall(draft_.value(F::deviceCode));
     emit recallChanged();
-    if (lines_.values[size_t(row)][15].toLongLong() != 0) {
+    if (lines_.values[size_t(row)][C::ITM].toLongLong() != 0) {
         if (!kind().fromStock)
             draft_.setLineKind(LineKind::item);
         draft_.setEditable(F::itemName, true);

@@ -72,11 +72,13 @@ void PartyHeader::showBalance() {
     emit draft_.headerChanged();
 }
 
-void PartyHeader::fill(const QStringList& party) {
-    draft_.set(F::partyCode, party.value(0));
-    for (int i = 0; i < 4; ++i)
-        draft_.set(kPartyDetails[i], party.value(i + 1));
-    partyType_ = party.value(5);
+void PartyHeader::fill(const Party& party) {
+    draft_.set(F::partyCode, party.code);
+    draft_.set(F::partyName, party.name);
+    draft_.set(F::address, party.address);
+    draft_.set(F::cnic, party.cnic);
+    draft_.set(F::contact, party.contact);
+    partyType_ = party.type;
     showBalance();
 }
 
@@ -123,8 +125,10 @@ void PartyHeader::lookup() {
     // An empty box names nobody: even a lone party is offered in the list, never taken.
     if (rows.size() == 1 && !search.isEmpty()) {
         const QSqlRecord& r = rows.first();
-        fill({cellText(r.value(0)), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(),
-              r.value(4).toString(), r.value(5).isNull() ? QString() : cellText(r.value(5))});
+        const QVariant typ = r.value(QStringLiteral("Typ"));
+        fill({cellText(r.value(kind.partyCode)), r.value(kind.partyName).toString(),
+              r.value(QStringLiteral("Address")).toString(), r.value(QStringLiteral("CNIC")).toString(),
+              r.value(QStringLiteral("Contact")).toString(), typ.isNull() ? QString() : cellText(typ)});
         if (leadingNumber(partyType_) == 1) {
             openCounterParty();
             draft_.focus(F::partyName);
@@ -141,19 +145,18 @@ void PartyHeader::lookup() {
                                         : QStringLiteral("SELECT %1, %2 AS \"Name\", Address, CNIC, Contact, Balance, "
                                                          "1 AS PN, Typ FROM %3 WHERE %4 ORDER BY %2");
     GridData found = openQuery(draft_.db(), list.arg(kind.partyCode, kind.partyName, kind.partyTable, where), binds);
-    if (found.failed)
-        throw DbError(found.error.toStdString());
-    draft_.showList(DocList::lookup, std::move(found), {kind.fromStock ? 1 : 7});
+    draft_.showList(DocList::lookup, std::move(found),
+                    QStringList{kind.fromStock ? QStringLiteral("Ty") : QStringLiteral("PN")});
 }
 
-void PartyHeader::pick(const std::vector<QVariant>& cells) {
+void PartyHeader::pick(size_t row) {
     const DocumentKind& kind = draft_.kind();
-    // After the marker: code, name, address, CNIC, contact, balance; Typ is last in both lists.
-    const size_t c = kind.fromStock ? 1 : 0;
-    const QVariant& typ = cells[7];
+    const GridData& list = draft_.list(DocList::lookup);
+    const QVariant typ = list.value(row, QStringLiteral("Typ"));
     const QString type = typ.isNull() ? QString() : cellText(typ);
-    fill({cellText(cells[c]), cells[c + 1].toString(), cells[c + 2].toString(), cells[c + 3].toString(),
-          cells[c + 4].toString(), type});
+    fill({list.text(row, kind.partyCode), list.value(row, QStringLiteral("Name")).toString(),
+          list.value(row, QStringLiteral("Address")).toString(), list.value(row, QStringLiteral("CNIC")).toString(),
+          list.value(row, QStringLiteral("Contact")).toString(), type});
     const bool counter = leadingNumber(type) == 1;
     if (counter)
         openCounterParty();

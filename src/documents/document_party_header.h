@@ -22,7 +22,7 @@ public:
     // Enter in the party code.
     void lookup();
     // A party row of the lookup list.
-    void pick(const std::vector<QVariant>& cells);
+    void pick(size_t row);
     // A detail the party has is kept as it is; an empty one may be typed.
     void lockFields();
     // The details locked, the focus goes on to what the entry needs next.
@@ -43,7 +43,10 @@ public:
     void restore(const Kept& k);
 
 private:
-    void fill(const QStringList& party); // code, name, address, CNIC, contact, type
+    struct Party {
+        QString code, name, address, cnic, contact, type;
+    };
+    void fill(const Party& party);
     void openCounterParty();
     void showBalance();
 

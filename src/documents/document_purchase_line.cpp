@@ -26,6 +26,11 @@ QVariant numberKey(const QString& text) {
     return qint64(v);
 }
 
+// A stored row's cells by column name.
+std::function<QVariant(const QString&)> recordCells(const QSqlRecord& r) {
+    return [r](const QString& column) { return r.value(column); };
+}
+
 DocField imeiField(int position) {
     return F(int(F::imei1) + position - 1);
 }
@@ -46,9 +51,10 @@ void PurchaseLine::enterCode() {
             "SELECT RNDT, PName, CMP, MDID, Cost, Sale, IME1, IME2, IME3, IME4, ITM FROM Devices WHERE RNDT = ?"),
         {code});
     // A handset is one unit known by its IMEIs: it takes the handset path and its tests.
-    if (!device.isEmpty() && device.first().value(10).toLongLong() == 0 && !device.first().value(10).isNull()) {
+    const QVariant itm = device.isEmpty() ? QVariant() : device.first().value(QStringLiteral("ITM"));
+    if (!device.isEmpty() && itm.toLongLong() == 0 && !itm.isNull()) {
         draft_.setLineKind(LineKind::handset);
-        fillFromDevice(device.first(), kMobileDevice);
+        fillFromDevice(recordCells(device.first()), kMobileDevice);
         // Codes the shop already stores were taken once: their check digit is not asked about again.
         for (int p = 1; p <= 4; ++p)
             draft_.checkDigitAnswered().insert(draft_.trimmed(imeiField(p)));
@@ -67,17 +73,17 @@ void PurchaseLine::enterCode() {
     draft_.focus(F::itemName);
 }
 
-void PurchaseLine::fillFromDevice(const QSqlRecord& r, const QString& name) {
-    draft_.set(F::deviceCode, r.value(0).toString());
+void PurchaseLine::fillFromDevice(const std::function<QVariant(const QString& column)>& cell, const QString& name) {
+    draft_.set(F::deviceCode, cell(QStringLiteral("RNDT")).toString());
     draft_.set(F::itemName, name);
-    draft_.set(F::company, cellText(r.value(2)));
+    draft_.set(F::company, cellText(cell(QStringLiteral("CMP"))));
     enterCompany();
-    draft_.set(F::model, cellText(r.value(3)));
+    draft_.set(F::model, cellText(cell(QStringLiteral("MDID"))));
     enterModel();
-    draft_.set(F::costPrice, cellText(r.value(4)));
-    draft_.set(F::salePrice, cellText(r.value(5)));
-    for (int i = 0; i < 4; ++i)
-        draft_.set(imeiField(i + 1), r.value(6 + i).toString());
+    draft_.set(F::costPrice, cellText(cell(QStringLiteral("Cost"))));
+    draft_.set(F::salePrice, cellText(cell(QStringLiteral("Sale"))));
+    for (int p = 1; p <= 4; ++p)
+        draft_.set(imeiField(p), cell(QStringLiteral("IME%1").arg(p)).toString());
 }
 
 void PurchaseLine::closingNameSteps() {
@@ -97,7 +103,7 @@ void PurchaseLine::enterName() {
                 .arg(Dialect::like(QStringLiteral("PName"))),
             {name, Dialect::containsPattern(name)});
         if (rows.size() == 1) {
-            fillFromDevice(rows.first(), rows.first().value(1).toString());
+            fillFromDevice(recordCells(rows.first()), rows.first().value(QStringLiteral("PName")).toString());
             draft_.set(F::quantity, QStringLiteral("0"));
             draft_.setEditable(F::quantity, true);
             draft_.focus(F::quantity);
@@ -112,9 +118,9 @@ void PurchaseLine::enterName() {
                                          "FROM Devices WHERE %1 ORDER BY PName")
                               .arg(Dialect::like(QStringLiteral("PName"))),
                           {Dialect::containsPattern(name)});
-            if (found.failed)
-                throw DbError(found.error.toStdString());
-            draft_.showList(DocList::lookup, std::move(found), {7, 8}, {9, 10, 11});
+            draft_.showList(DocList::lookup, std::move(found),
+                            QStringList{QStringLiteral("Ty"), QStringLiteral("IME1")},
+                            QStringList{QStringLiteral("IME2"), QStringLiteral("IME3"), QStringLiteral("IME4")});
         }
         return;
     }
@@ -132,18 +138,11 @@ void PurchaseLine::enterName() {
     closingNameSteps();
 }
 
-void PurchaseLine::pick(const std::vector<QVariant>& cells) {
-    draft_.set(F::deviceCode, cells[0].toString());
-    draft_.set(F::itemName, cells[1].toString());
-    draft_.set(F::company, cellText(cells[2]));
-    enterCompany();
-    draft_.set(F::model, cellText(cells[3]));
-    enterModel();
-    draft_.set(F::costPrice, cellText(cells[4]));
-    draft_.set(F::salePrice, cellText(cells[5]));
+void PurchaseLine::pick(size_t row) {
+    const GridData& list = draft_.list(DocList::lookup);
+    const auto cell = [&list, row](const QString& column) { return list.value(row, column); };
+    fillFromDevice(cell, cell(QStringLiteral("PName")).toString());
     draft_.set(F::quantity, QStringLiteral("0"));
-    for (size_t i = 0; i < 4; ++i)
-        draft_.set(imeiField(int(i) + 1), cells[7 + i].toString());
     draft_.setEditable(F::quantity, true);
     draft_.hideList(DocList::lookup);
     draft_.focus(F::quantity);
@@ -155,8 +154,8 @@ void PurchaseLine::enterCompany() {
     const QList<QSqlRecord> rows =
         draft_.db().rows(QStringLiteral("SELECT CMP, CName FROM Company WHERE %1 ORDER BY CName").arg(where), binds);
     if (rows.size() == 1) {
-        draft_.set(F::company, cellText(rows.first().value(0)));
-        draft_.set(F::companyName, rows.first().value(1).toString());
+        draft_.set(F::company, cellText(rows.first().value(QStringLiteral("CMP"))));
+        draft_.set(F::companyName, rows.first().value(QStringLiteral("CName")).toString());
         draft_.clear(F::model);
         draft_.clear(F::modelName);
         draft_.focus(F::model);
@@ -166,9 +165,7 @@ void PurchaseLine::enterCompany() {
         GridData found = openQuery(
             draft_.db(), QStringLiteral("SELECT CMP, CName, 1 AS Ty FROM Company WHERE %1 ORDER BY CName").arg(where),
             binds);
-        if (found.failed)
-            throw DbError(found.error.toStdString());
-        draft_.showList(DocList::models, std::move(found), {3});
+        draft_.showList(DocList::models, std::move(found), QStringList{QStringLiteral("Ty")});
     }
 }
 
@@ -181,8 +178,8 @@ void PurchaseLine::enterModel() {
             .arg(Dialect::like(QStringLiteral("MdName"))),
         {numberKey(draft_.value(F::model)), Dialect::containsPattern(typed), company});
     if (rows.size() == 1) {
-        draft_.set(F::model, cellText(rows.first().value(0)));
-        draft_.set(F::modelName, rows.first().value(1).toString());
+        draft_.set(F::model, cellText(rows.first().value(QStringLiteral("ID"))));
+        draft_.set(F::modelName, rows.first().value(QStringLiteral("Model")).toString());
         if (isItem()) {
             draft_.setEditable(F::quantity, true);
             draft_.focus(F::quantity);
@@ -199,9 +196,7 @@ void PurchaseLine::enterModel() {
                                                   "WHERE (%1) AND Cmp = ? ORDER BY MdName")
                                        .arg(Dialect::like(QStringLiteral("MdName"))),
                                    {Dialect::containsPattern(typed), company});
-        if (found.failed)
-            throw DbError(found.error.toStdString());
-        draft_.showList(DocList::models, std::move(found), {3});
+        draft_.showList(DocList::models, std::move(found), QStringList{QStringLiteral("Ty")});
     }
 }
 
@@ -212,9 +207,9 @@ void PurchaseLine::modelListKey(Qt::Key key, int row) {
     const GridData& list = draft_.list(DocList::models);
     const int count = int(list.values.size());
     row = std::clamp(row, 0, std::max(count - 1, 0));
-    const std::vector<QVariant> cells = count > 0 ? list.values[size_t(row)] : std::vector<QVariant>(3);
+    const auto cell = [&list, row](const QString& column) { return list.value(size_t(row), column); };
     // The list holds companies (marked 1) or the models of one company (marked 2).
-    const bool modelRow = count > 0 && cells[2].toInt() != 1;
+    const bool modelRow = count > 0 && cell(QStringLiteral("Ty")).toInt() != 1;
     if (escape) {
         draft_.hideList(DocList::models);
         draft_.focus(modelRow ? F::model : F::company);
@@ -226,12 +221,12 @@ void PurchaseLine::modelListKey(Qt::Key key, int row) {
         return;
     }
     if (modelRow) {
-        draft_.set(F::model, cellText(cells[0]));
-        draft_.set(F::modelName, cells[1].toString());
+        draft_.set(F::model, cellText(cell(QStringLiteral("ID"))));
+        draft_.set(F::modelName, cell(QStringLiteral("Model")).toString());
         draft_.focus(isItem() ? F::quantity : F::costPrice);
     } else {
-        draft_.set(F::company, cellText(cells[0]));
-        draft_.set(F::companyName, cells[1].toString());
+        draft_.set(F::company, cellText(cell(QStringLiteral("CMP"))));
+        draft_.set(F::companyName, cell(QStringLiteral("CName")).toString());
         draft_.clear(F::model);
         draft_.clear(F::modelName);
         draft_.focus(F::model);
@@ -295,7 +290,7 @@ void PurchaseLine::takeReturningHandset() {
         QStringLiteral("SELECT RNDT FROM Devices WHERE (IME1 = ? OR IME2 = ? OR IME3 = ? OR IME4 = ?) AND ITM = 0"),
         {imei, imei, imei, imei});
     if (rows.size() == 1)
-        draft_.set(F::deviceCode, rows.first().value(0).toString());
+        draft_.set(F::deviceCode, rows.first().value(QStringLiteral("RNDT")).toString());
 }
 
 // A handset line carries the code of the handset its IMEI1 belongs to: a known handset's own

@@ -3,9 +3,8 @@
 #include <QString>
 #include <QVariant>
 #include <Qt>
+#include <functional>
 #include <vector>
-
-class QSqlRecord;
 
 namespace velkor {
 
@@ -34,14 +33,14 @@ public:
     // A name typed means a quantity item, not a new handset.
     void typedInName();
     // A device row of the lookup list.
-    void pick(const std::vector<QVariant>& cells);
+    void pick(size_t row);
     // Enter or Escape on a row (0-based) of the company and model list.
     void modelListKey(Qt::Key key, int row);
 
 private:
     void closingNameSteps();
-    // RNDT, PName, CMP, MDID, Cost, Sale, IME1 to IME4 of a device row.
-    void fillFromDevice(const QSqlRecord& r, const QString& name);
+    // RNDT, CMP, MDID, Cost, Sale, IME1 to IME4 of a device row, by name: `cell` gives a named column.
+    void fillFromDevice(const std::function<QVariant(const QString& column)>& cell, const QString& name);
     void imeiStep(int position);
     bool imeiAlreadyEntered(const QString& imei, int position) const;
     bool imeiRefused(int position);

@@ -71,8 +71,6 @@ void StockLine::search() {
     // One query serves both the single device and the pick list's first rows.
     auto finder = std::make_unique<DeviceFinder>(draft_.db(), draft_.trimmed(F::itemName));
     GridData found = finder->firstPage();
-    if (found.failed)
-        throw DbError(found.error.toStdString());
     if (found.values.empty()) {
         draft_.hideList(DocList::lookup);
         draft_.focus(F::company);

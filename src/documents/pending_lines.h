@@ -58,6 +58,10 @@ PendingTotals pendingTotals(Database& db, DocumentType type, const QString& tag)
 
 // The grid statement (newest first) with its binds, and which columns it shows.
 QString pendingGridStatement(DocumentType type);
+// The grid statement's columns, in its order (its headers differ between the kinds).
+namespace PendingColumn {
+enum : size_t { SNO, RNDT, PName, CMP, CName, MDID, MDName, Qty, Cost, Sale, IME1, IME2, IME3, IME4, Net, ITM };
+}
 bool pendingColumnShown(DocumentType type, int column); // 1-based query column
 
 // The number the next line gets: taken over every workstation's pending lines.

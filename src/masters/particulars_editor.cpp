@@ -172,13 +172,14 @@ void ParticularsEditor::clear() {
 }
 
 void ParticularsEditor::fillList(MasterPage page, const QString& filter) {
-    GridData data = queryValues(db_, masterListStatement(page), masterListBinds(filter));
-    const bool failed = data.failed;
-    const QString error = data.error;
-    lists_[size_t(page)] = failed ? GridData{} : std::move(data);
+    try {
+        lists_[size_t(page)] = queryValues(db_, masterListStatement(page), masterListBinds(filter));
+    } catch (const DbError&) {
+        lists_[size_t(page)] = {};
+        emit listChanged(page);
+        throw;
+    }
     emit listChanged(page);
-    if (failed)
-        throw DbError(error.toStdString());
 }
 
 void ParticularsEditor::fillCompanyChoice(const QString& filter) {

@@ -76,8 +76,6 @@ GridData deviceSearchRows(Database& db, const DeviceSearchTab& tab, const QStrin
                           const QDate& to) {
     GridData data =
         openQuery(db, deviceSearchStatement(tab), deviceSearchBinds(imei, from, to), datesAt({kDateColumn}));
-    if (data.failed)
-        throw DbError(data.error.toStdString());
     if (tab.showsState)
         for (size_t r = 0; r < data.rows.size(); ++r)
             data.rows[r][kStateColumn] = deviceState(db, data.values[r][kStateColumn].toString());

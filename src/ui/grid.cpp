@@ -148,10 +148,6 @@ void Grid::clearAll() {
 }
 
 void Grid::load(GridData data, CellFormatter format) {
-    if (data.failed) {
-        clearAll();
-        throw DbError(data.error.toStdString());
-    }
     model_->setResult(data.headers, std::move(data.values), std::move(data.rows), std::move(format));
     for (int c = 1; c < cols(); ++c)
         setColWidth(c, kFillWidth);
@@ -169,7 +165,14 @@ void Grid::fill(const GridData& data) {
 }
 
 void Grid::fill(Database& db, const QString& statement, const QVariantList& binds, const CellFormatter& format) {
-    load(queryValues(db, statement, binds), format);
+    GridData data;
+    try {
+        data = queryValues(db, statement, binds);
+    } catch (const DbError&) {
+        clearAll();
+        throw;
+    }
+    load(std::move(data), format);
 }
 
 void Grid::keyPressEvent(QKeyEvent* event) {

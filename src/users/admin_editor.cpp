@@ -113,13 +113,14 @@ void AdminEditor::refreshUserChoices() {
 
 void AdminEditor::listUsers(bool designedWidths) {
     showingErrors(prompter_, dialogParent_, [&] {
-        GridData data = queryValues(db_, kUsersStatement);
-        const bool failed = data.failed;
-        const QString error = data.error;
-        users_ = failed ? GridData{} : std::move(data);
+        try {
+            users_ = queryValues(db_, kUsersStatement);
+        } catch (const DbError&) {
+            users_ = {};
+            emit usersChanged(designedWidths);
+            throw;
+        }
         emit usersChanged(designedWidths);
-        if (failed)
-            throw DbError(error.toStdString());
     });
 }
 

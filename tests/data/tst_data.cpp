@@ -69,7 +69,6 @@ private slots:
     void defaultsAndSettingsRows();
     void nextNumbers();
     void lookupAndLastValue();
-    void fetchRowFillsTheBuffer();
     void listItemsWithCode();
     void sums();
     void plainNumbers_data();
@@ -251,18 +250,6 @@ void DataTest::lookupAndLastValue() {
                                                 QStringLiteral("1=1"), QStringLiteral("x")));
 }
 
-void DataTest::fetchRowFillsTheBuffer() {
-    TestDatabase t;
-    Database& db = t.db();
-    RowBuffer b = fetchRow(db, QStringLiteral("SELECT CName, CMP FROM Company"), 2);
-    QCOMPARE(b[0].toString(), QString());
-    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (12, 'Orbis')"));
-    b = fetchRow(db, QStringLiteral("SELECT CName, CMP, CName FROM Company WHERE CMP = ?"), 2, {12});
-    QCOMPARE(b[0].toString(), QStringLiteral("Orbis"));
-    QCOMPARE(b[1].toInt(), 12);
-    QCOMPARE(b[2].toString(), QString());
-}
-
 void DataTest::listItemsWithCode() {
     TestDatabase t;
     Database& db = t.db();
@@ -320,7 +307,7 @@ void DataTest::gridData() {
     QCOMPARE(g.rows.size(), size_t(2));
     QCOMPARE(g.rows[0], (QStringList{"1", "A", "2"}));
     QCOMPARE(g.rows[1], (QStringList{"2", "0", "4"}));
-    QVERIFY(openQuery(db, QStringLiteral("SELECT nothing FROM nowhere")).failed);
+    QVERIFY_THROWS_EXCEPTION(DbError, openQuery(db, QStringLiteral("SELECT nothing FROM nowhere")));
     db.exec(QStringLiteral("INSERT INTO Expenses (SNO, Dat) VALUES (1, ?)"), {QDate(2026, 3, 5)});
     QCOMPARE(openQuery(db, QStringLiteral("SELECT SNO, Dat FROM Expenses"), {}, datesAt({1})).rows[0].at(1),
              QStringLiteral("05-Mar-2026"));

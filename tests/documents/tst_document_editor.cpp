@@ -167,6 +167,7 @@ private slots:
     void newShopSellsToAWalkInBuyer();
     void emptyPartyBoxTakesNobody_data();
     void emptyPartyBoxTakesNobody();
+    void purchaseListsHideTheirMarkersAndPickByRow();
 };
 
 void DocumentEditorTest::partyHeader() {
@@ -860,6 +861,44 @@ void DocumentEditorTest::emptyPartyBoxTakesNobody() {
     d.ed->listKey(DocList::lookup, Qt::Key_Return, 0);
     QCOMPARE(d.ed->value(F::partyCode), QStringLiteral("12"));
     QCOMPARE(d.ed->value(F::partyName), QStringLiteral("Ali Khan"));
+}
+
+// Each list of the Purchase keeps its marker (and the device list its first IMEI) out of sight,
+// and a row picked fills the fields from that row.
+void DocumentEditorTest::purchaseListsHideTheirMarkersAndPickByRow() {
+    Desk d(T::Purchase);
+    d.db().exec(QStringLiteral("INSERT INTO Supplier (SID, SName, Address, CNIC, Contact, Balance, Typ) VALUES "
+                               "(4, 'Hafeez Mobiles', 'Mall Road', '35203', '0301', 0, 0)"));
+    d.db().exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (2, 'Nokia Asia')"));
+    post(d.db(), T::Purchase, 3, {line(1, "C2", "Charger Fast", 2, "", 1)});
+
+    d.enter(F::partyCode, QStringLiteral("Hafeez"));
+    QCOMPARE(d.ed->hiddenColumns(DocList::lookup), std::vector<int>{7});
+    d.ed->listKey(DocList::lookup, Qt::Key_Return, 1);
+    QCOMPARE(d.ed->value(F::partyCode), QStringLiteral("3"));
+    QCOMPARE(d.ed->value(F::partyName), QStringLiteral("Hafeez Traders"));
+    QCOMPARE(d.ed->value(F::address), QStringLiteral("Hall Road"));
+    QCOMPARE(d.ed->value(F::contact), QStringLiteral("0300"));
+    QCOMPARE(d.ed->partyType(), QStringLiteral("0"));
+
+    d.enter(F::company, QStringLiteral("Nokia"));
+    QCOMPARE(d.ed->hiddenColumns(DocList::models), std::vector<int>{3});
+    d.ed->listKey(DocList::models, Qt::Key_Return, 1);
+    QCOMPARE(d.ed->value(F::company), QStringLiteral("2"));
+    QCOMPARE(d.ed->value(F::companyName), QStringLiteral("Nokia Asia"));
+
+    d.enter(F::deviceCode, QStringLiteral("C1"));
+    d.enter(F::itemName, QStringLiteral("Charger"));
+    QCOMPARE(d.ed->hiddenColumns(DocList::lookup), (std::vector<int>{7, 8}));
+    QCOMPARE(d.ed->imeiColumns(DocList::lookup), (std::vector<int>{9, 10, 11}));
+    d.ed->listKey(DocList::lookup, Qt::Key_Return, 1);
+    QCOMPARE(d.ed->value(F::deviceCode), QStringLiteral("C2"));
+    QCOMPARE(d.ed->value(F::itemName), QStringLiteral("Charger Fast"));
+    QCOMPARE(d.ed->value(F::companyName), QStringLiteral("Nokia"));
+    QCOMPARE(d.ed->value(F::modelName), QStringLiteral("Lumia"));
+    QCOMPARE(d.ed->value(F::costPrice), QStringLiteral("10"));
+    QCOMPARE(d.ed->value(F::salePrice), QStringLiteral("15"));
+    QCOMPARE(d.focus, F::quantity);
 }
 
 VELKOR_GUILESS_TEST_MAIN(DocumentEditorTest)

@@ -132,6 +132,7 @@ class PostingTest : public QObject {
     Q_OBJECT
 private slots:
     void kindsDifferOnlyByTheirTable();
+    void pendingGridColumnsAreWhereTheEditorReadsThem();
     void purchaseStoresEveryRow();
     void saleInvoiceStoresProfitAndLedger();
     void partyRowRule_data();
@@ -163,6 +164,36 @@ void PostingTest::kindsDifferOnlyByTheirTable() {
     for (DocumentType t :
          {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice, DocumentType::SaleReturn})
         QCOMPARE(documentKindForWindow(documentKind(t).windowName)->type, t);
+}
+
+// The editor reads the pending grid by these constants: a reordered statement must fail here.
+void PostingTest::pendingGridColumnsAreWhereTheEditorReadsThem() {
+    TestDatabase tdb;
+    namespace C = PendingColumn;
+    for (DocumentType t :
+         {DocumentType::Purchase, DocumentType::PurchaseReturn, DocumentType::SaleInvoice, DocumentType::SaleReturn}) {
+        const bool purchase = t == DocumentType::Purchase;
+        const QStringList headers = openQuery(tdb.db(), pendingGridStatement(t), {kTag}).headers;
+        const std::pair<size_t, QString> expected[] = {{C::SNO, "SNO"},
+                                                       {C::RNDT, "RNDT"},
+                                                       {C::PName, purchase ? "PName" : "Product Name"},
+                                                       {C::CMP, "CMP"},
+                                                       {C::CName, purchase ? "CName" : "Company"},
+                                                       {C::MDID, "MDID"},
+                                                       {C::MDName, purchase ? "MDName" : "Model Name"},
+                                                       {C::Qty, "Qty"},
+                                                       {C::Cost, "Cost"},
+                                                       {C::Sale, "Sale"},
+                                                       {C::IME1, "IME1"},
+                                                       {C::IME2, "IME2"},
+                                                       {C::IME3, "IME3"},
+                                                       {C::IME4, "IME4"},
+                                                       {C::Net, "Net"},
+                                                       {C::ITM, "ITM"}};
+        QCOMPARE(headers.size(), qsizetype(std::size(expected)));
+        for (const auto& [column, name] : expected)
+            QVERIFY2(headers.at(qsizetype(column)).compare(name, Qt::CaseInsensitive) == 0, qPrintable(name));
+    }
 }
 
 void PostingTest::purchaseStoresEveryRow() {

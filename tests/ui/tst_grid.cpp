@@ -65,10 +65,6 @@ void TestGrid::refusedStatementIsReportedAndEmptiesTheGrid() {
     QVERIFY_THROWS_EXCEPTION(DbError, grid.fill(t.db(), QStringLiteral("SELECT nothing FROM nowhere")));
     QCOMPARE(grid.rows(), 1);
     QCOMPARE(grid.cols(), 0);
-    GridData failed;
-    failed.failed = true;
-    failed.error = QStringLiteral("no such table: nowhere");
-    QVERIFY_THROWS_EXCEPTION(DbError, grid.fill(failed));
     // A handler runs it guarded: the user reads the engine's words.
     QVERIFY(!guarded(ws.ctx, nullptr, [&] { grid.fill(t.db(), QStringLiteral("SELECT nothing FROM nowhere")); }));
     QCOMPARE(ws.prompter.messages.size(), 1);
