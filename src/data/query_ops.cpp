@@ -239,12 +239,6 @@ qint64 codeOfListItem(const QString& item) {
     return code;
 }
 
-int digitsOnly(int key) {
-    if (key == 8 || key == 13 || (key >= '0' && key <= '9'))
-        return key;
-    return 0;
-}
-
 void renameFiles(const QString& folder, const QString& find, const QString& replacement) {
     QDir dir(folder);
     const QString target = dir.filePath(replacement + QStringLiteral(".jpg"));

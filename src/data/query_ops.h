@@ -87,9 +87,6 @@ double leadingNumber(const QString& text);
 // codes of any length read back whole.
 qint64 codeOfListItem(const QString& item);
 
-// Key filter of numeric boxes: keeps Backspace, Enter and digits, swallows the rest (0).
-int digitsOnly(int key);
-
 // Deletes folder/replacement.jpg, then renames every file whose name contains `find`.
 // Errors are ignored step by step.
 void renameFiles(const QString& folder, const QString& find, const QString& replacement);

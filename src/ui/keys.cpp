@@ -106,7 +106,7 @@ public:
             return false;
         }
         const QChar c = text.at(0);
-        if (velkor::digitsOnly(c.unicode()) != 0) {
+        if (c >= u'0' && c <= u'9') {
             if (!afterPoint_)
                 return false;
             noteBeside(box, kFractionNote);

@@ -75,8 +75,6 @@ private slots:
     void plainNumbers();
     void gridData();
     void typedTextIsStoredAndFoundAsTyped();
-    void digitsOnlyKeys_data();
-    void digitsOnlyKeys();
     void renameFilesTurnsPictureIntoLogo();
     void recountFollowsPostedDocuments();
     void scopedRecountEqualsFullRecount();
@@ -341,23 +339,6 @@ void DataTest::typedTextIsStoredAndFoundAsTyped() {
              1);
     db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName) VALUES ('AB12', 'x')"));
     QCOMPARE(rowCount(db, QStringLiteral("Devices"), QStringLiteral("RNDT = ?"), {QStringLiteral("ab12")}), 1);
-}
-
-void DataTest::digitsOnlyKeys_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("kept");
-    QTest::newRow("7") << int('7') << int('7');
-    QTest::newRow("backspace") << 8 << 8;
-    QTest::newRow("enter") << 13 << 13;
-    QTest::newRow("point") << int('.') << 0;
-    QTest::newRow("minus") << int('-') << 0;
-    QTest::newRow("letter") << int('a') << 0;
-}
-
-void DataTest::digitsOnlyKeys() {
-    QFETCH(int, key);
-    QFETCH(int, kept);
-    QCOMPARE(digitsOnly(key), kept);
 }
 
 void DataTest::renameFilesTurnsPictureIntoLogo() {
