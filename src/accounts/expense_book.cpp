@@ -20,8 +20,9 @@ qint64 saveExpense(Database& db, const Expense& e, bool fresh) {
             {e.date, e.head, e.headName, e.details, e.amount, sno});
     else
         db.run(
-            QStringLiteral("INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount) VALUES (?, ?, ?, ?, ?, ?)"),
-            {sno, e.date, e.head, e.headName, e.details, e.amount});
+            QStringLiteral("INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount, CompN) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {sno, e.date, e.head, e.headName, e.details, e.amount, e.computerTag});
     tx.commit();
     return sno;
 }

@@ -18,6 +18,7 @@ struct Expense {
     QString headName;
     QString details;
     double amount = 0;
+    QString computerTag; // the workstation a new expense is entered on (kept when rewritten)
 };
 
 // Stores an expense in one transaction and returns its SNO. `fresh`: the number shown

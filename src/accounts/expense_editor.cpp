@@ -176,7 +176,8 @@ void ExpenseEditor::save() {
                           entryHeadCode(headItem),
                           entryHeadName(headItem),
                           value(ExpenseField::details),
-                          double(*amount)};
+                          double(*amount),
+                          session_.computerTag};
     const qint64 sno = saveExpense(db_, expense, state_ == State::newExpense);
     // Saving again rewrites this expense.
     set(ExpenseField::serial, QString::number(sno));

@@ -242,6 +242,7 @@ void PartyAccountEditor::save() {
     entry.details = value(AccountField::details).trimmed();
     entry.recovery = double(*recovery);
     entry.payments = double(*payments);
+    entry.computerTag = session_.computerTag;
     // Entries that no party owns would be lost to every ledger.
     if (!regularParty(db_, side_, entry.party)) {
         refuse(QStringLiteral("There is no regular %1 with the code %2.")

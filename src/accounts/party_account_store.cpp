@@ -103,9 +103,9 @@ qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDa
             {e.details, due, lowering, *id});
     } else {
         QSqlQuery q = db.exec(QStringLiteral("INSERT INTO %1 (SNO, %2, Dat, BillTot, RefNo, LOC, Details, AmtDue, %3, "
-                                             "Balance) VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?, 0) RETURNING EntryID")
+                                             "Balance, CompN) VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?) RETURNING EntryID")
                                   .arg(n.ledger, n.code, n.lowering),
-                              {e.serial, e.party, today, e.details, due, lowering});
+                              {e.serial, e.party, today, e.details, due, lowering, e.computerTag});
         if (!q.next())
             throw DbError("The new ledger entry was not stored.");
         id = q.value(QStringLiteral("EntryID")).toLongLong();

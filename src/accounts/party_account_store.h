@@ -47,6 +47,7 @@ struct HandEntry {
     QString details;
     double recovery = 0;
     double payments = 0;
+    QString computerTag; // the workstation a new entry is made on (kept when rewritten)
 };
 
 // Stores the entry and rebuilds the party's ledger in one transaction. A known entry of

@@ -69,6 +69,7 @@ const ItemDef kItems[] = {
     {3, nullptr, nullptr, nullptr, Command::Nothing, nullptr, 0},
     {3, "mnuBank", "Bank Accounts", "F8", Command::Window, "frmBank", 0},
     {3, "mnuExpenses", "Expenses", "F9", Command::Window, "frmExpenses", 0},
+    {3, "mnuDayClose", "Day Close", "", Command::Window, "frmDayClose", 0},
     {4, "mnuPurchRep", "Purchase Report", "", Command::Window, "frmPurchRep", 0},
     {4, "mnuSaleRep", "Sale Report", "Ctrl+K", Command::Window, "frmSaleRep", 0},
     {4, "mnuPresentStock", "Present Stock", "", Command::PresentStock, nullptr, 0},

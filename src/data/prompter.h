@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -19,6 +20,9 @@ public:
     virtual ~Prompter() = default;
     virtual Answer show(QWidget* parent, const QString& text, const QString& caption, Icon icon,
                         Buttons buttons = Buttons::Ok, Answer defaultButton = Answer::Ok) = 0;
+
+    // Asks for a password in a box of its own, its characters hidden; nothing when cancelled.
+    virtual std::optional<QString> askPassword(QWidget* parent, const QString& text, const QString& caption) = 0;
 
     void inform(QWidget* parent, const QString& text, const QString& caption, Icon icon = Icon::Information) {
         show(parent, text, caption, icon, Buttons::Ok, Answer::Ok);

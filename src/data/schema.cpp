@@ -27,7 +27,9 @@ std::vector<ColumnDef> partyColumns(const char* code, const char* name) {
 std::vector<ColumnDef> headerColumns(const TradeKind& k) {
     return {{k.numberColumn, T::Integer}, {"Dat", T::Date},     {k.partyCode, T::Integer},
             {k.partyName, T::Text},       {"Address", T::Text}, {"CNIC", T::Text},
-            {"Contact", T::Text},         {"STime", T::Time},   {"USRID", T::Integer}};
+            {"Contact", T::Text},         {"STime", T::Time},   {"USRID", T::Integer},
+            // The workstation that saved it (kept on a re-post); older rows have none.
+            {"CompN", T::ComputerTag}};
 }
 
 std::vector<ColumnDef> lineColumns(const TradeKind& k) {
@@ -53,7 +55,9 @@ std::vector<ColumnDef> ledgerColumns(const char* party, const char* lowering) {
             {"Balance", T::Integer},
             {"USRID", T::Integer},
             // Rows have no key of their own; the rebuild rewrites entries by this one.
-            {"EntryID", T::RowKey}};
+            {"EntryID", T::RowKey},
+            // The workstation a hand entry was made on; entries of documents and older rows have none.
+            {"CompN", T::ComputerTag}};
 }
 
 struct IndexDef {
@@ -373,6 +377,20 @@ void createEmptiedEntries(Database& db) {
         "CREATE UNIQUE INDEX IF NOT EXISTS ix_emptiedentries_mastertable ON EmptiedEntries (MasterTable)"));
 }
 
+// Documents, hand entries and expenses name the workstation that saved them, so that one
+// drawer can be counted; and the counted days are kept.
+void createDayClose(Database& db) {
+    createMissingTables(db);
+    QStringList tables{QStringLiteral("CustAcc"), QStringLiteral("SuppAcc"), QStringLiteral("Expenses")};
+    for (const TradeKind& k : tradeKinds())
+        tables << k.masterTable;
+    for (const QString& table : tables)
+        if (!db.tryExec(QStringLiteral("SELECT CompN FROM %1 WHERE 1 = 0").arg(table)))
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN CompN %2")
+                        .arg(table, db.dialect().columnType(ColumnType::ComputerTag)));
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_dayclose_dat_compn ON DayClose (Dat, CompN)"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -391,6 +409,7 @@ const Migration kMigrations[] = {
     &widenComputerTags,
     &createLineDeviceIndexes,
     &createEmptiedEntries,
+    &createDayClose,
 };
 
 } // namespace
@@ -458,7 +477,9 @@ const std::vector<TableDef>& schemaTables() {
                   {"EHead", T::Integer},
                   {"HName", T::Text},
                   {"Details", T::Text},
-                  {"Amount", T::Real}}},
+                  {"Amount", T::Real},
+                  // The workstation it was entered on; older rows have none.
+                  {"CompN", T::ComputerTag}}},
                 {"SchemaVersion", {{"Version", T::Integer}}},
                 // A device's quantity on hand carried over from emptied documents (unique by RNDT).
                 {"StockOpening", {{"RNDT", T::Text}, {"Qty", T::Integer}}},
@@ -466,6 +487,18 @@ const std::vector<TableDef>& schemaTables() {
                 // up to it may have no document.
                 {"EmptiedDocuments", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
                 {"EmptiedEntries", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
+                // A counted drawer: one row per day and workstation (CompN empty: the whole shop),
+                // with what it should have held, part by part, and what was counted.
+                {"DayClose",
+                 {{"CloseID", T::RowKey},     {"Dat", T::Date},           {"CompN", T::ComputerTag},
+                  {"OpenFloat", T::Real},     {"WalkInSales", T::Real},   {"WalkInReturns", T::Real},
+                  {"WalkInPurch", T::Real},   {"WalkInPReturns", T::Real}, {"Received", T::Real},
+                  {"Paid", T::Real},          {"Expenses", T::Real},      {"Expected", T::Real},
+                  {"ByNotes", T::Integer},    {"N5000", T::Integer},      {"N1000", T::Integer},
+                  {"N500", T::Integer},       {"N100", T::Integer},       {"N50", T::Integer},
+                  {"N20", T::Integer},        {"N10", T::Integer},        {"Coins", T::Real},
+                  {"Counted", T::Real},       {"Difference", T::Real},    {"Note", T::Text},
+                  {"USRID", T::Integer},      {"ClosedAt", T::Integer}}},
             });
         return t;
     }();

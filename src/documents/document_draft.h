@@ -76,6 +76,8 @@ public:
 
     Database& db() const { return db_; }
     const Session& session() const { return session_; }
+    Prompter& prompter() const { return prompter_; }
+    QWidget* dialogParent() const { return dialogParent_; }
     const DocumentKind& kind() const { return kind_; }
     QString tag() const;
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }

@@ -3,6 +3,7 @@
 #include "data/number_rule.h"
 #include "documents/pending_lines.h"
 #include "documents/posting.h"
+#include "documents/closed_days.h"
 #include "documents/reopen.h"
 #include "users/session.h"
 
@@ -82,6 +83,7 @@ void DocumentEditor::clearDocument() {
     }
     draft_.setMode(DocumentMode::newDocument);
     draft_.setState(State::untouched);
+    closedDayUnlocked_ = false;
     draft_.setLineKind(LineKind::handset);
     draft_.setLineSource(LineSource::typed);
     scan_.clearRefusals();
@@ -340,6 +342,8 @@ void DocumentEditor::save() {
         draft_.refuse(missing, party, F::partyCode);
         return;
     }
+    if (!mayChangeClosedDay())
+        return;
     if (!draft_.ask(kind().saveQuestion, QStringLiteral("Save")))
         return;
 
@@ -374,11 +378,32 @@ void DocumentEditor::save() {
     draft_.inform(QStringLiteral("Record Saved"), QStringLiteral("Saved"), Icon::Information);
 }
 
+bool DocumentEditor::mayChangeClosedDay() {
+    if (closedDayUnlocked_)
+        return true;
+    Database& db = draft_.db();
+    // A new document is dated today, on this workstation.
+    const QDate today = QDate::currentDate();
+    const std::optional<QDate> day = isEditing()                      ? closedDayOfDocument(db, kind().type, number())
+                                     : dayIsClosed(db, today, tag()) ? std::optional<QDate>(today)
+                                                                     : std::nullopt;
+    if (!day)
+        return true;
+    closedDayUnlocked_ = unlockClosedDay(db, draft_.prompter(), draft_.dialogParent(), draft_.session(), kind().type,
+                                         isEditing() ? number() : 0, *day);
+    return closedDayUnlocked_;
+}
+
 void DocumentEditor::reopen(qint64 number) {
+    const std::optional<QDate> closedDay = closedDayOfDocument(draft_.db(), kind().type, number);
+    if (closedDay && !unlockClosedDay(draft_.db(), draft_.prompter(), draft_.dialogParent(), draft_.session(),
+                                      kind().type, number, *closedDay))
+        return;
     clearDocument();
     const std::optional<ReopenedHeader> h = reopenDocumentLines(draft_.db(), kind().type, number, tag());
     if (!h)
         return;
+    closedDayUnlocked_ = closedDay.has_value();
     party_.reopened(*h);
     date_ = h->date;
     if (kind().hasClock) {

@@ -120,6 +120,8 @@ private:
     void refreshPendingLines();
     void lineWritten();
     void startNextDocument();
+    // A document dated on a counted day is saved only with the administrator's password.
+    bool mayChangeClosedDay();
     // LineSink
     bool mayWriteLine() override;
     void writeLine() override;
@@ -137,6 +139,7 @@ private:
     QTime storedTime_;
     bool clockRuns_ = true;
     bool headingFlag_ = false;
+    bool closedDayUnlocked_ = false; // the administrator let this document change its closed day
 };
 
 } // namespace velkor

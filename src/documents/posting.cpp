@@ -357,11 +357,11 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
                party + QVariantList{in.userId, number}) > 0;
     if (!updated) {
         const QTime now = QTime::currentTime();
-        db.run(QStringLiteral("INSERT INTO %1 (%2, Dat, %3, %4, Address, CNIC, Contact, STime, USRID) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        db.run(QStringLiteral("INSERT INTO %1 (%2, Dat, %3, %4, Address, CNIC, Contact, STime, USRID, CompN) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                    .arg(k.masterTable, k.numberColumn, k.partyCode, k.partyName),
                QVariantList{number, QDate::currentDate()} + party +
-                   QVariantList{QTime(now.hour(), now.minute(), now.second()), in.userId});
+                   QVariantList{QTime(now.hour(), now.minute(), now.second()), in.userId, in.tag});
     }
 
     double net = 0;

@@ -58,52 +58,201 @@ SalesFigures salesBetween(Database& db, const QDate& from, const QDate& to) {
     return f;
 }
 
+// Rows of one workstation when one is named: the condition on its column and its bind.
+struct Scope {
+    QString sql;
+    QVariantList binds;
+};
+Scope workstationScope(const QString& column, const QString& workstation) {
+    if (workstation.isEmpty())
+        return {};
+    return {QStringLiteral(" AND %1 = ?").arg(column), {workstation}};
+}
+
 // Payments are the ledger entries of kind 0 (entered in the accounts window).
-double paymentsBetween(Database& db, const QString& ledger, const QString& column, const QDate& from, const QDate& to) {
+double paymentsBetween(Database& db, const QString& ledger, const QString& column, const QDate& from, const QDate& to,
+                       const QString& workstation = {}) {
+    const Scope scope = workstationScope(QStringLiteral("CompN"), workstation);
     return db
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE LOC = 0 AND Dat >= ? AND Dat <= ?")
-                    .arg(column, ledger),
-                {from, to})
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE LOC = 0 AND Dat >= ? AND Dat <= ?%3")
+                    .arg(column, ledger, scope.sql),
+                QVariantList{from, to} + scope.binds)
         .toDouble();
 }
 
-// The hand entries of both ledgers on [from, to], summed over the customer ledger's column and
-// the supplier ledger's column that the account windows show under one caption.
-double handEntriesBetween(Database& db, const QString& customerColumn, const QString& supplierColumn, const QDate& from,
-                          const QDate& to) {
-    return paymentsBetween(db, QStringLiteral("CustAcc"), customerColumn, from, to) +
-           paymentsBetween(db, QStringLiteral("SuppAcc"), supplierColumn, from, to);
+// The ledger column of each side that the account windows show under one caption: what
+// came into the drawer ("Recovery") or went out of it ("Payments").
+struct HandColumns {
+    const char* customer;
+    const char* supplier;
+};
+constexpr HandColumns kReceived{"AmtRec", "AmtDue"};
+constexpr HandColumns kPaid{"AmtDue", "AmtPaid"};
+
+// The hand entries of both ledgers on [from, to], summed over that caption's columns.
+double handEntriesBetween(Database& db, HandColumns columns, const QDate& from, const QDate& to,
+                          const QString& workstation) {
+    return paymentsBetween(db, QStringLiteral("CustAcc"), QString::fromLatin1(columns.customer), from, to,
+                           workstation) +
+           paymentsBetween(db, QStringLiteral("SuppAcc"), QString::fromLatin1(columns.supplier), from, to,
+                           workstation);
 }
 
-// The lines of the documents of counter parties dated within [from, to]. The party's present
-// kind decides, as it decides the party's ledger.
-double walkInBetween(Database& db, DocumentType type, const QDate& from, const QDate& to) {
+// The documents of counter parties dated within [from, to]. The party's present kind
+// decides, as it decides the party's ledger.
+QString walkInDocuments(const TradeKind& k, const Scope& scope) {
+    return QStringLiteral("FROM %1 WHERE h.Dat >= ? AND h.Dat <= ? AND h.%2 IN (SELECT %2 FROM %3 WHERE Typ = 1)%4")
+        .arg(joined(k, QStringLiteral("JOIN")), k.partyCode, k.partyTable, scope.sql);
+}
+
+double walkInBetween(Database& db, DocumentType type, const QDate& from, const QDate& to,
+                     const QString& workstation = {}) {
     const TradeKind& k = tradeKind(type);
+    const Scope scope = workstationScope(QStringLiteral("h.CompN"), workstation);
     return db
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(l.Net), 0) FROM %1 "
-                               "WHERE h.Dat >= ? AND h.Dat <= ? AND h.%2 IN (SELECT %2 FROM %3 WHERE Typ = 1)")
-                    .arg(joined(k, QStringLiteral("JOIN")), k.partyCode, k.partyTable),
-                {from, to})
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(l.Net), 0) ") + walkInDocuments(k, scope),
+                QVariantList{from, to} + scope.binds)
         .toDouble();
 }
 
-double expensesBetween(Database& db, const QDate& from, const QDate& to) {
+double expensesBetween(Database& db, const QDate& from, const QDate& to, const QString& workstation = {}) {
+    const Scope scope = workstationScope(QStringLiteral("CompN"), workstation);
     return db
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Expenses WHERE Dat >= ? AND Dat <= ?"), {from, to})
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Expenses WHERE Dat >= ? AND Dat <= ?") +
+                    scope.sql,
+                QVariantList{from, to} + scope.binds)
         .toDouble();
 }
 
-DrawerCash drawerOf(Database& db, const QDate& day) {
+DocumentType walkInKind(DrawerPart part) {
+    switch (part) {
+    case DrawerPart::WalkInReturns: return DocumentType::SaleReturn;
+    case DrawerPart::WalkInPurchases: return DocumentType::Purchase;
+    case DrawerPart::WalkInPurchaseReturns: return DocumentType::PurchaseReturn;
+    default: return DocumentType::SaleInvoice;
+    }
+}
+
+QString kindTitle(DocumentType type) {
+    switch (type) {
+    case DocumentType::Purchase: return QStringLiteral("Purchase");
+    case DocumentType::PurchaseReturn: return QStringLiteral("Purchase Return");
+    case DocumentType::SaleInvoice: return QStringLiteral("Sale Invoice");
+    case DocumentType::SaleReturn: return QStringLiteral("Sale Return");
+    }
+    return {};
+}
+
+// Rows of Number, Party, Details and Amount, as `source`.
+void readEntries(Database& db, const QString& source, const QString& sql, const QVariantList& binds,
+                 QList<DrawerEntry>& out) {
+    for (const QSqlRecord& r : db.rows(sql, binds))
+        out.push_back({source, r.value(QStringLiteral("Number")).toLongLong(),
+                       r.value(QStringLiteral("Party")).toString(), r.value(QStringLiteral("Details")).toString(),
+                       r.value(QStringLiteral("Amount")).toDouble()});
+}
+
+// One ledger's hand entries of the day in `column`, with the party's name.
+void handEntries(Database& db, const QString& source, const QString& ledger, const QString& code,
+                 const QString& partyTable, const QString& partyName, const QString& column, const QDate& day,
+                 const QString& workstation, QList<DrawerEntry>& out) {
+    const Scope scope = workstationScope(QStringLiteral("a.CompN"), workstation);
+    readEntries(db, source,
+                QStringLiteral("SELECT a.%2 AS Number, p.%4 AS Party, a.Details AS Details, a.%5 AS Amount "
+                               "FROM %1 a LEFT JOIN %3 p ON p.%2 = a.%2 "
+                               "WHERE a.LOC = 0 AND a.Dat >= ? AND a.Dat <= ? AND a.%5 <> 0%6 ORDER BY a.EntryID")
+                    .arg(ledger, code, partyTable, partyName, column, scope.sql),
+                QVariantList{day, day} + scope.binds, out);
+}
+
+} // namespace
+
+QString drawerPartName(DrawerPart part) {
+    switch (part) {
+    case DrawerPart::WalkInSales: return QStringLiteral("Cash sales to walk-in buyers");
+    case DrawerPart::WalkInReturns: return QStringLiteral("Cash refunds of sale returns");
+    case DrawerPart::WalkInPurchases: return QStringLiteral("Cash paid for walk-in purchases");
+    case DrawerPart::WalkInPurchaseReturns: return QStringLiteral("Cash back on walk-in purchase returns");
+    case DrawerPart::Received: return QStringLiteral("Payments received in cash");
+    case DrawerPart::Paid: return QStringLiteral("Payments made in cash");
+    case DrawerPart::Expenses: return QStringLiteral("Cash expenses");
+    }
+    return {};
+}
+
+double drawerPartAmount(const DrawerCash& c, DrawerPart part) {
+    switch (part) {
+    case DrawerPart::WalkInSales: return c.walkInSales;
+    case DrawerPart::WalkInReturns: return c.walkInReturns;
+    case DrawerPart::WalkInPurchases: return c.walkInPurchases;
+    case DrawerPart::WalkInPurchaseReturns: return c.walkInPurchaseReturns;
+    case DrawerPart::Received: return c.received;
+    case DrawerPart::Paid: return c.paid;
+    case DrawerPart::Expenses: return c.expenses;
+    }
+    return 0;
+}
+
+int drawerPartSign(DrawerPart part) {
+    switch (part) {
+    case DrawerPart::WalkInSales:
+    case DrawerPart::WalkInPurchaseReturns:
+    case DrawerPart::Received: return 1;
+    default: return -1;
+    }
+}
+
+DrawerCash drawerCash(Database& db, const QDate& day, const QString& workstation) {
     DrawerCash c;
-    c.walkInSales = walkInBetween(db, DocumentType::SaleInvoice, day, day);
-    c.walkInReturns = walkInBetween(db, DocumentType::SaleReturn, day, day);
-    c.walkInPurchases = walkInBetween(db, DocumentType::Purchase, day, day);
-    c.walkInPurchaseReturns = walkInBetween(db, DocumentType::PurchaseReturn, day, day);
-    c.received = handEntriesBetween(db, QStringLiteral("AmtRec"), QStringLiteral("AmtDue"), day, day);
-    c.paid = handEntriesBetween(db, QStringLiteral("AmtDue"), QStringLiteral("AmtPaid"), day, day);
-    c.expenses = expensesBetween(db, day, day);
+    c.walkInSales = walkInBetween(db, DocumentType::SaleInvoice, day, day, workstation);
+    c.walkInReturns = walkInBetween(db, DocumentType::SaleReturn, day, day, workstation);
+    c.walkInPurchases = walkInBetween(db, DocumentType::Purchase, day, day, workstation);
+    c.walkInPurchaseReturns = walkInBetween(db, DocumentType::PurchaseReturn, day, day, workstation);
+    c.received = handEntriesBetween(db, kReceived, day, day, workstation);
+    c.paid = handEntriesBetween(db, kPaid, day, day, workstation);
+    c.expenses = expensesBetween(db, day, day, workstation);
     return c;
 }
+
+QList<DrawerEntry> drawerEntries(Database& db, DrawerPart part, const QDate& day, const QString& workstation) {
+    QList<DrawerEntry> out;
+    switch (part) {
+    case DrawerPart::Received:
+    case DrawerPart::Paid: {
+        const HandColumns columns = part == DrawerPart::Received ? kReceived : kPaid;
+        handEntries(db, QStringLiteral("Customer Accounts"), QStringLiteral("CustAcc"), QStringLiteral("CID"),
+                    QStringLiteral("Customer"), QStringLiteral("CName"), QString::fromLatin1(columns.customer), day,
+                    workstation, out);
+        handEntries(db, QStringLiteral("Supplier Accounts"), QStringLiteral("SuppAcc"), QStringLiteral("SID"),
+                    QStringLiteral("Supplier"), QStringLiteral("SName"), QString::fromLatin1(columns.supplier), day,
+                    workstation, out);
+        break;
+    }
+    case DrawerPart::Expenses: {
+        const Scope scope = workstationScope(QStringLiteral("CompN"), workstation);
+        readEntries(db, QStringLiteral("Expenses"),
+                    QStringLiteral("SELECT SNO AS Number, HName AS Party, Details AS Details, Amount AS Amount "
+                                   "FROM Expenses WHERE Dat >= ? AND Dat <= ?%1 ORDER BY SNO")
+                        .arg(scope.sql),
+                    QVariantList{day, day} + scope.binds, out);
+        break;
+    }
+    default: {
+        const DocumentType type = walkInKind(part);
+        const TradeKind& k = tradeKind(type);
+        const Scope scope = workstationScope(QStringLiteral("h.CompN"), workstation);
+        readEntries(db, kindTitle(type),
+                    QStringLiteral("SELECT h.%1 AS Number, h.%2 AS Party, '' AS Details, SUM(l.Net) AS Amount ")
+                            .arg(k.numberColumn, k.partyName) +
+                        walkInDocuments(k, scope) +
+                        QStringLiteral(" GROUP BY h.%1, h.%2 ORDER BY h.%1").arg(k.numberColumn, k.partyName),
+                    QVariantList{day, day} + scope.binds, out);
+    }
+    }
+    return out;
+}
+
+namespace {
 
 // The sum and the number of the positive balances of regular parties.
 std::pair<double, qint64> positiveBalances(Database& db, const QString& partyTable) {
@@ -144,7 +293,7 @@ DayGlance computeDayGlance(Database& db, const QDate& today) {
     g.paidMonth = paymentsBetween(db, QStringLiteral("SuppAcc"), QStringLiteral("AmtPaid"), monthStart, today);
     g.expensesToday = expensesBetween(db, today, today);
     g.expensesMonth = expensesBetween(db, monthStart, today);
-    g.drawer = drawerOf(db, today);
+    g.drawer = drawerCash(db, today);
     std::tie(g.customersOwe, g.customersOwing) = positiveBalances(db, QStringLiteral("Customer"));
     std::tie(g.owedToSuppliers, g.suppliersOwed) = positiveBalances(db, QStringLiteral("Supplier"));
 

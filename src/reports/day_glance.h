@@ -47,6 +47,32 @@ struct DrawerCash {
     }
 };
 
+// The parts of a drawer, in the order they are shown.
+enum class DrawerPart { WalkInSales, WalkInReturns, WalkInPurchases, WalkInPurchaseReturns, Received, Paid, Expenses };
+inline constexpr DrawerPart kDrawerParts[] = {DrawerPart::WalkInSales,     DrawerPart::WalkInReturns,
+                                              DrawerPart::WalkInPurchases, DrawerPart::WalkInPurchaseReturns,
+                                              DrawerPart::Received,        DrawerPart::Paid,
+                                              DrawerPart::Expenses};
+QString drawerPartName(DrawerPart part);
+double drawerPartAmount(const DrawerCash& cash, DrawerPart part);
+// +1 for what comes into the drawer, -1 for what goes out.
+int drawerPartSign(DrawerPart part);
+
+// The drawer of one day: the whole shop's when `workstation` is empty, else the documents,
+// hand entries and expenses that workstation saved (rows saved before workstations were
+// recorded count for the whole shop only).
+DrawerCash drawerCash(Database& db, const QDate& day, const QString& workstation = {});
+
+// One document or entry behind a part of the drawer.
+struct DrawerEntry {
+    QString source; // "Sale Invoice", "Customer Accounts", "Expenses" ...
+    qint64 number = 0;
+    QString party;   // the party's name, or the expense head's
+    QString details; // the entry's details; empty for documents
+    double amount = 0;
+};
+QList<DrawerEntry> drawerEntries(Database& db, DrawerPart part, const QDate& day, const QString& workstation = {});
+
 // The shop's day at a glance, as the button board shows it.
 struct DayGlance {
     QDate today;

@@ -1,5 +1,7 @@
 #include "reports/report_layout.h"
 
+#include "reports/day_glance.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -246,6 +248,31 @@ std::vector<ReportLayout> buildLayouts() {
                              {"Details", F::Text},
                              {"Amount", F::Amount}});
         l.footer = {sum(5, 5, F::Amount)};
+        all.push_back(l);
+    }
+    {
+        // The Z report: one card for the stored close, bound in the order of its statement.
+        ReportLayout l;
+        l.name = QStringLiteral("rptDayClose");
+        l.caption = QStringLiteral("Day Close");
+        l.title = QStringLiteral("DAY CLOSE (Z REPORT)");
+        l.dateLine = kReportingDate;
+        l.headerLines = {{QStringLiteral("{Label1}"), {}}, {QStringLiteral("{Label2}"), {}},
+                         {QStringLiteral("{Label3}"), {}}};
+        auto box = [](const QString& c, int bind, F f = F::Grouped) { return CardField{c, bind, {}, f}; };
+        CardSection expected{QStringLiteral("Expected in the drawer"), {box(QStringLiteral("Opening float"), 0)}};
+        int bind = 1;
+        for (DrawerPart part : kDrawerParts)
+            expected.fields.append(box(drawerPartName(part), bind++));
+        expected.fields.append(box(QStringLiteral("Expected"), bind++));
+        CardSection counted{QStringLiteral("Counted"), {}};
+        for (const char* note : {"5000", "1000", "500", "100", "50", "20", "10"})
+            counted.fields.append(box(QStringLiteral("Notes of %1").arg(QLatin1String(note)), bind++, F::Number));
+        counted.fields.append(box(QStringLiteral("Coins"), bind++));
+        counted.fields.append(box(QStringLiteral("Counted"), bind++));
+        counted.fields.append(box(QStringLiteral("Difference"), bind++));
+        counted.fields.append(box(QStringLiteral("Note"), bind++, F::Text));
+        l.card = {expected, counted};
         all.push_back(l);
     }
     return all;

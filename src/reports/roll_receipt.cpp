@@ -120,9 +120,6 @@ double rollWidthMm(ReceiptPaper paper) {
 RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const ReceiptSettings& settings) {
     const TradeKind& k = receiptKind(type);
     const ReceiptPaper paper = settings.paper == ReceiptPaper::A4 ? ReceiptPaper::Roll80 : settings.paper;
-    const QString business = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 1")).toString();
-    const QString address = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 2")).toString().trimmed();
-    const QString contact = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 3")).toString();
 
     QString party, when;
     qint64 partyCode = -1;
@@ -171,18 +168,30 @@ RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const Re
     bal.finish();
 
     const QString html =
-        QStringLiteral("<div align=\"center\"><b><big>%1</big></b>%2</div><hr>"
-                       "<div>%3 No. %4<br>%5<br>%6</div><hr>"
-                       "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">%7</table><hr>"
+        QStringLiteral("%1<hr>"
+                       "<div>%2 No. %3<br>%4<br>%5</div><hr>"
+                       "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">%6</table><hr>"
                        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">"
-                       "<tr><td><b>Total</b></td><td align=\"right\"><b>%8</b></td></tr>%9</table>"
-                       "%10")
-            .arg(esc(business), headingLines({address, contact}), receiptTitle(type), QString::number(number),
+                       "<tr><td><b>Total</b></td><td align=\"right\"><b>%7</b></td></tr>%8</table>"
+                       "%9")
+            .arg(rollHeadingHtml(db), receiptTitle(type), QString::number(number),
                  esc(when), esc(party), rows, plain(total), balance,
                  settings.footer.trimmed().isEmpty()
                      ? QString()
                      : QStringLiteral("<hr><div align=\"center\">%1</div>").arg(esc(settings.footer.trimmed())));
+    return layOutRoll(html, paper);
+}
 
+QString rollHeadingHtml(Database& db) {
+    const QString business = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 1")).toString();
+    const QString address = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 2")).toString().trimmed();
+    const QString contact = db.scalar(QStringLiteral("SELECT Vallu FROM Info WHERE nbr = 3")).toString();
+    return QStringLiteral("<div align=\"center\"><b><big>%1</big></b>%2</div>")
+        .arg(esc(business), headingLines({address, contact}));
+}
+
+RollReceipt layOutRoll(const QString& html, ReceiptPaper requested) {
+    const ReceiptPaper paper = requested == ReceiptPaper::A4 ? ReceiptPaper::Roll80 : requested;
     RollReceipt r;
     r.document = std::make_unique<QTextDocument>();
     QFont font(QStringLiteral("DejaVu Sans"));

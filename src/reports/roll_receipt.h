@@ -40,6 +40,12 @@ struct RollReceipt {
 };
 RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const ReceiptSettings& settings);
 
+// The business name, address and contact, centred, as every roll print begins.
+QString rollHeadingHtml(Database& db);
+// Lays out a roll print of that text on the paper (Roll80 for A4): its one page is as long as
+// the text and a little more.
+RollReceipt layOutRoll(const QString& html, ReceiptPaper paper);
+
 // Preview, printer and PDF all draw the receipt here, on one page of its own size.
 void printRollReceipt(const RollReceipt& receipt, QPagedPaintDevice& device);
 bool writeRollReceiptPdf(const RollReceipt& receipt, const QString& path, const QString& title);

@@ -58,6 +58,11 @@ bool showRollReceipt(AppContext& ctx, QWidget* parent, DocumentType type, qint64
         QStringLiteral("%1 %2")
             .arg(type == DocumentType::SaleReturn ? QStringLiteral("Sale Return") : QStringLiteral("Sale Invoice"))
             .arg(number);
+    showRollPrint(ctx, parent, receipt, title);
+    return true;
+}
+
+void showRollPrint(AppContext& ctx, QWidget* parent, std::shared_ptr<RollReceipt> receipt, const QString& title) {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(title);
     auto* preview = new QPrintPreviewDialog(printer.get(), parent);
@@ -68,7 +73,6 @@ bool showRollReceipt(AppContext& ctx, QWidget* parent, DocumentType type, qint64
                      [receipt, printer](QPrinter* p) { printRollReceipt(*receipt, *p); });
     addPdfCommand(preview, ctx.prompter, receipt, title);
     preview->open();
-    return true;
 }
 
 } // namespace velkor

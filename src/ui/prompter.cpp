@@ -1,5 +1,7 @@
 #include "ui/prompter.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace velkor {
@@ -23,6 +25,14 @@ Answer MessageBoxPrompter::show(QWidget* parent, const QString& text, const QStr
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(defaultButton == Answer::No ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+std::optional<QString> MessageBoxPrompter::askPassword(QWidget* parent, const QString& text, const QString& caption) {
+    bool ok = false;
+    const QString typed = QInputDialog::getText(parent, caption, text, QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return typed;
 }
 
 } // namespace velkor

@@ -75,6 +75,13 @@ Answer ScriptedPrompter::show(QWidget*, const QString& text, const QString& capt
     return defaultButton;
 }
 
+std::optional<QString> ScriptedPrompter::askPassword(QWidget*, const QString& text, const QString& caption) {
+    messages.append({text, caption, Icon::Question, Buttons::Ok, Answer::Ok});
+    if (passwords.isEmpty())
+        return std::nullopt;
+    return passwords.takeFirst();
+}
+
 QStringList ScriptedPrompter::texts() const {
     QStringList out;
     for (const Message& m : messages)

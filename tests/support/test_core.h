@@ -52,8 +52,11 @@ public:
     };
     Answer show(QWidget* parent, const QString& text, const QString& caption, Icon icon, Buttons buttons,
                 Answer defaultButton) override;
+    // Recorded as a question; answered from `passwords`, cancelled when it is empty.
+    std::optional<QString> askPassword(QWidget* parent, const QString& text, const QString& caption) override;
 
     void answer(Answer a) { answers.append(a); }
+    void typePassword(const QString& p) { passwords.append(p); }
     void answerYes() { answer(Answer::Yes); }
     void answerNo() { answer(Answer::No); }
     QStringList texts() const;
@@ -61,10 +64,12 @@ public:
     void clear() {
         messages.clear();
         answers.clear();
+        passwords.clear();
     }
 
     QList<Message> messages;
     QList<Answer> answers;
+    QStringList passwords;
 };
 
 // A workstation without windows: a session with every right (change as needed) and a
