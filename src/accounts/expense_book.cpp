@@ -9,7 +9,7 @@ bool expenseExists(Database& db, qint64 sno) {
     return rowCount(db, QStringLiteral("Expenses"), QStringLiteral("SNO = ?"), {sno}) > 0;
 }
 
-qint64 saveExpense(Database& db, const Expense& e, bool fresh) {
+qint64 saveExpense(Database& db, const Expense& e, bool fresh, const QString& workstation) {
     Transaction tx(db);
     qint64 sno = e.sno;
     if (fresh || sno <= 0)
@@ -19,10 +19,9 @@ qint64 saveExpense(Database& db, const Expense& e, bool fresh) {
             QStringLiteral("UPDATE Expenses SET Dat = ?, EHead = ?, HName = ?, Details = ?, Amount = ? WHERE SNO = ?"),
             {e.date, e.head, e.headName, e.details, e.amount, sno});
     else
-        db.run(
-            QStringLiteral("INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount, CompN) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {sno, e.date, e.head, e.headName, e.details, e.amount, e.computerTag});
+        db.run(QStringLiteral("INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount, CompN) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               {sno, e.date, e.head, e.headName, e.details, e.amount, workstation});
     tx.commit();
     return sno;
 }

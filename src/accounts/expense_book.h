@@ -18,13 +18,13 @@ struct Expense {
     QString headName;
     QString details;
     double amount = 0;
-    QString computerTag; // the workstation a new expense is entered on (kept when rewritten)
 };
 
 // Stores an expense in one transaction and returns its SNO. `fresh`: the number shown
 // was only a forecast, so the expense takes the next SNO under the write lock; otherwise
-// the row with that SNO is rewritten (or added when it is missing).
-qint64 saveExpense(Database& db, const Expense& expense, bool fresh);
+// the row with that SNO is rewritten (or added when it is missing). An added row is marked
+// with the workstation it was entered on.
+qint64 saveExpense(Database& db, const Expense& expense, bool fresh, const QString& workstation = {});
 // Deletes the expense; false when there was no such row.
 bool deleteExpense(Database& db, qint64 sno);
 bool expenseExists(Database& db, qint64 sno);

@@ -176,9 +176,8 @@ void ExpenseEditor::save() {
                           entryHeadCode(headItem),
                           entryHeadName(headItem),
                           value(ExpenseField::details),
-                          double(*amount),
-                          session_.computerTag};
-    const qint64 sno = saveExpense(db_, expense, state_ == State::newExpense);
+                          double(*amount)};
+    const qint64 sno = saveExpense(db_, expense, state_ == State::newExpense, session_.computerTag);
     // Saving again rewrites this expense.
     set(ExpenseField::serial, QString::number(sno));
     state_ = State::storedExpense;

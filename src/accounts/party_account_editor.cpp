@@ -242,7 +242,6 @@ void PartyAccountEditor::save() {
     entry.details = value(AccountField::details).trimmed();
     entry.recovery = double(*recovery);
     entry.payments = double(*payments);
-    entry.computerTag = session_.computerTag;
     // Entries that no party owns would be lost to every ledger.
     if (!regularParty(db_, side_, entry.party)) {
         refuse(QStringLiteral("There is no regular %1 with the code %2.")
@@ -250,7 +249,7 @@ void PartyAccountEditor::save() {
                QStringLiteral("Code"), AccountFocus::code);
         return;
     }
-    const qint64 id = saveHandEntry(db_, side_, entry, QDate::currentDate());
+    const qint64 id = saveHandEntry(db_, side_, entry, QDate::currentDate(), session_.computerTag);
     emit saved();
     entryId_ = id;
     set(AccountField::serial, QString::number(entrySerial(db_, side_, id)));

@@ -80,7 +80,7 @@ QString ledgerReportStatement(PartySide side) {
         .arg(n.lowering, n.ledger, n.code);
 }
 
-qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDate& today) {
+qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDate& today, const QString& workstation) {
     const LedgerNames& n = ledgerNames(side);
     // Recovery raises a supplier's balance and lowers a customer's; Payments the other way.
     const bool supplier = side == PartySide::Supplier;
@@ -102,10 +102,11 @@ qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDa
             QStringLiteral("UPDATE %1 SET Details = ?, AmtDue = ?, %2 = ? WHERE EntryID = ?").arg(n.ledger, n.lowering),
             {e.details, due, lowering, *id});
     } else {
-        QSqlQuery q = db.exec(QStringLiteral("INSERT INTO %1 (SNO, %2, Dat, BillTot, RefNo, LOC, Details, AmtDue, %3, "
-                                             "Balance, CompN) VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?) RETURNING EntryID")
-                                  .arg(n.ledger, n.code, n.lowering),
-                              {e.serial, e.party, today, e.details, due, lowering, e.computerTag});
+        QSqlQuery q =
+            db.exec(QStringLiteral("INSERT INTO %1 (SNO, %2, Dat, BillTot, RefNo, LOC, Details, AmtDue, %3, "
+                                   "Balance, CompN) VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?, 0, ?) RETURNING EntryID")
+                        .arg(n.ledger, n.code, n.lowering),
+                    {e.serial, e.party, today, e.details, due, lowering, workstation});
         if (!q.next())
             throw DbError("The new ledger entry was not stored.");
         id = q.value(QStringLiteral("EntryID")).toLongLong();

@@ -47,13 +47,14 @@ struct HandEntry {
     QString details;
     double recovery = 0;
     double payments = 0;
-    QString computerTag; // the workstation a new entry is made on (kept when rewritten)
 };
 
 // Stores the entry and rebuilds the party's ledger in one transaction. A known entry of
 // the same party made by hand is rewritten in place (its date, bill, reference and origin
-// kept); otherwise a new entry dated `today` is added. Returns the entry's id.
-qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& entry, const QDate& today);
+// kept); otherwise a new entry dated `today` is added, marked with the workstation it was
+// made on. Returns the entry's id.
+qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& entry, const QDate& today,
+                     const QString& workstation = {});
 // The entry's serial now (the rebuild renumbers), or 0 when it is gone.
 qint64 entrySerial(Database& db, PartySide side, qint64 entryId);
 

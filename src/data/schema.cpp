@@ -25,9 +25,15 @@ std::vector<ColumnDef> partyColumns(const char* code, const char* name) {
 }
 
 std::vector<ColumnDef> headerColumns(const TradeKind& k) {
-    return {{k.numberColumn, T::Integer}, {"Dat", T::Date},     {k.partyCode, T::Integer},
-            {k.partyName, T::Text},       {"Address", T::Text}, {"CNIC", T::Text},
-            {"Contact", T::Text},         {"STime", T::Time},   {"USRID", T::Integer},
+    return {{k.numberColumn, T::Integer},
+            {"Dat", T::Date},
+            {k.partyCode, T::Integer},
+            {k.partyName, T::Text},
+            {"Address", T::Text},
+            {"CNIC", T::Text},
+            {"Contact", T::Text},
+            {"STime", T::Time},
+            {"USRID", T::Integer},
             // The workstation that saved it (kept on a re-post); older rows have none.
             {"CompN", T::ComputerTag}};
 }
@@ -489,16 +495,19 @@ const std::vector<TableDef>& schemaTables() {
                 {"EmptiedEntries", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
                 // A counted drawer: one row per day and workstation (CompN empty: the whole shop),
                 // with what it should have held, part by part, and what was counted.
-                {"DayClose",
-                 {{"CloseID", T::RowKey},     {"Dat", T::Date},           {"CompN", T::ComputerTag},
-                  {"OpenFloat", T::Real},     {"WalkInSales", T::Real},   {"WalkInReturns", T::Real},
-                  {"WalkInPurch", T::Real},   {"WalkInPReturns", T::Real}, {"Received", T::Real},
-                  {"Paid", T::Real},          {"Expenses", T::Real},      {"Expected", T::Real},
-                  {"ByNotes", T::Integer},    {"N5000", T::Integer},      {"N1000", T::Integer},
-                  {"N500", T::Integer},       {"N100", T::Integer},       {"N50", T::Integer},
-                  {"N20", T::Integer},        {"N10", T::Integer},        {"Coins", T::Real},
-                  {"Counted", T::Real},       {"Difference", T::Real},    {"Note", T::Text},
-                  {"USRID", T::Integer},      {"ClosedAt", T::Integer}}},
+                {"DayClose", {{"CloseID", T::RowKey},    {"Dat", T::Date},
+                              {"CompN", T::ComputerTag}, {"OpenFloat", T::Real},
+                              {"WalkInSales", T::Real},  {"WalkInReturns", T::Real},
+                              {"WalkInPurch", T::Real},  {"WalkInPReturns", T::Real},
+                              {"Received", T::Real},     {"Paid", T::Real},
+                              {"Expenses", T::Real},     {"Expected", T::Real},
+                              {"ByNotes", T::Integer},   {"N5000", T::Integer},
+                              {"N1000", T::Integer},     {"N500", T::Integer},
+                              {"N100", T::Integer},      {"N50", T::Integer},
+                              {"N20", T::Integer},       {"N10", T::Integer},
+                              {"Coins", T::Real},        {"Counted", T::Real},
+                              {"Difference", T::Real},   {"Note", T::Text},
+                              {"USRID", T::Integer},     {"ClosedAt", T::Integer}}},
             });
         return t;
     }();

@@ -384,7 +384,7 @@ bool DocumentEditor::mayChangeClosedDay() {
     Database& db = draft_.db();
     // A new document is dated today, on this workstation.
     const QDate today = QDate::currentDate();
-    const std::optional<QDate> day = isEditing()                      ? closedDayOfDocument(db, kind().type, number())
+    const std::optional<QDate> day = isEditing()                     ? closedDayOfDocument(db, kind().type, number())
                                      : dayIsClosed(db, today, tag()) ? std::optional<QDate>(today)
                                                                      : std::nullopt;
     if (!day)

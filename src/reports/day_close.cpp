@@ -50,6 +50,11 @@ StoredDayClose readClose(const QSqlRecord& r) {
     return c;
 }
 
+// The whole shop's drawer is stored as an empty tag, never as null: it is matched by value.
+QString drawerKey(const QString& workstation) {
+    return workstation.isEmpty() ? QStringLiteral("") : workstation;
+}
+
 QString money(double v) {
     return QLocale(QLocale::English).toString(v, 'f', 0);
 }
@@ -68,7 +73,7 @@ double DrawerCount::counted() const {
 std::optional<double> carriedFloat(Database& db, const QDate& day, const QString& workstation) {
     const QVariant counted =
         db.scalar(QStringLiteral("SELECT Counted FROM DayClose WHERE CompN = ? AND Dat < ? ORDER BY Dat DESC LIMIT 1"),
-                  {workstation, day});
+                  {drawerKey(workstation), day});
     if (!counted.isValid())
         return std::nullopt;
     return counted.toDouble();
@@ -92,18 +97,18 @@ QStringList drawerWorkstations(Database& db, const QDate& day) {
     for (const char* table : {"CustAcc", "SuppAcc", "Expenses"})
         from << QStringLiteral("SELECT CompN FROM %1 WHERE Dat = ?").arg(QLatin1String(table));
     QStringList out;
-    for (const QSqlRecord& r :
-         db.rows(QStringLiteral("SELECT DISTINCT t.CompN AS CompN FROM (%1) t WHERE t.CompN IS NOT NULL AND t.CompN <> '' "
-                                "ORDER BY t.CompN")
-                     .arg(from.join(QStringLiteral(" UNION ALL "))),
-                 QVariantList(from.size(), day)))
+    for (const QSqlRecord& r : db.rows(
+             QStringLiteral("SELECT DISTINCT t.CompN AS CompN FROM (%1) t WHERE t.CompN IS NOT NULL AND t.CompN <> '' "
+                            "ORDER BY t.CompN")
+                 .arg(from.join(QStringLiteral(" UNION ALL "))),
+             QVariantList(from.size(), day)))
         out << r.value(QStringLiteral("CompN")).toString();
     return out;
 }
 
 std::optional<StoredDayClose> storedDayClose(Database& db, const QDate& day, const QString& workstation) {
     const QList<QSqlRecord> found =
-        db.rows(QStringLiteral("SELECT * FROM DayClose WHERE Dat = ? AND CompN = ?"), {day, workstation});
+        db.rows(QStringLiteral("SELECT * FROM DayClose WHERE Dat = ? AND CompN = ?"), {day, drawerKey(workstation)});
     if (found.isEmpty())
         return std::nullopt;
     return readClose(found.first());
@@ -114,9 +119,9 @@ StoredDayClose saveDayClose(Database& db, const QDate& day, const QString& works
     Transaction tx(db);
     const DayCloseFigures f = dayCloseFigures(db, day, workstation, enteredFloat);
     const double counted = count.counted();
-    db.run(QStringLiteral("DELETE FROM DayClose WHERE Dat = ? AND CompN = ?"), {day, workstation});
+    db.run(QStringLiteral("DELETE FROM DayClose WHERE Dat = ? AND CompN = ?"), {day, drawerKey(workstation)});
     QStringList columns{QStringLiteral("Dat"), QStringLiteral("CompN")};
-    QVariantList values{day, workstation};
+    QVariantList values{day, drawerKey(workstation)};
     for (const char* c : kFigureColumns)
         columns << QString::fromLatin1(c);
     values << f.openingFloat << f.cash.walkInSales << f.cash.walkInReturns << f.cash.walkInPurchases
@@ -155,16 +160,14 @@ ReportRequest dayCloseReport(const StoredDayClose& c, const QString& userName) {
             << QStringLiteral("Note");
     ReportRequest r;
     r.layout = QStringLiteral("rptDayClose");
-    r.statement =
-        QStringLiteral("SELECT %1 FROM DayClose WHERE CloseID = ?").arg(columns.join(QStringLiteral(", ")));
+    r.statement = QStringLiteral("SELECT %1 FROM DayClose WHERE CloseID = ?").arg(columns.join(QStringLiteral(", ")));
     r.binds = {c.id};
     r.labels = {
         {QStringLiteral("Label1"),
          QStringLiteral("Day: %1").arg(c.figures.day.toString(QStringLiteral("dd-MMM-yyyy")))},
         {QStringLiteral("Label2"), QStringLiteral("Drawer: %1").arg(drawerName(c.figures.workstation))},
         {QStringLiteral("Label3"),
-         QStringLiteral("Closed by %1 at %2")
-             .arg(userName, c.closedAt.toString(QStringLiteral("dd-MMM-yyyy hh:mm")))},
+         QStringLiteral("Closed by %1 at %2").arg(userName, c.closedAt.toString(QStringLiteral("dd-MMM-yyyy hh:mm")))},
     };
     return r;
 }

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace velkor {
@@ -218,8 +219,8 @@ void DayCloseWindow::refresh() {
     for (DrawerPart part : kDrawerParts) {
         const double amount = drawerPartAmount(figures_.cash, part);
         setRow(parts_, row++,
-               {drawerPartName(part), (drawerPartSign(part) < 0 && amount != 0 ? QStringLiteral("-") : QString()) +
-                                          money(amount)});
+               {drawerPartName(part),
+                (drawerPartSign(part) < 0 && amount != 0 ? QStringLiteral("-") : QString()) + money(amount)});
     }
     setRow(parts_, row, {QStringLiteral("Expected in the drawer"), money(figures_.expected())});
     parts_->setCurrentCell(current, 0);
@@ -261,8 +262,8 @@ std::optional<DrawerCount> DayCloseWindow::count() {
         return c;
     }
     for (size_t i = 0; i < kNoteValues.size(); ++i) {
-        const std::optional<qint64> n = numberIn(ctx_, notes_[i], QStringLiteral("Notes of %1").arg(kNoteValues[i]),
-                                                 NumberKind::Quantity);
+        const std::optional<qint64> n =
+            numberIn(ctx_, notes_[i], QStringLiteral("Notes of %1").arg(kNoteValues[i]), NumberKind::Quantity);
         if (!n)
             return std::nullopt;
         c.notes[i] = *n;
@@ -323,8 +324,7 @@ void DayCloseWindow::closeDay() {
         }))
         return;
     refresh();
-    ctx_.prompter.inform(this,
-                         QStringLiteral("The day is closed. Difference: %1").arg(money(saved->difference)),
+    ctx_.prompter.inform(this, QStringLiteral("The day is closed. Difference: %1").arg(money(saved->difference)),
                          kCaption, Icon::Information);
 }
 

@@ -94,8 +94,7 @@ double handEntriesBetween(Database& db, HandColumns columns, const QDate& from, 
                           const QString& workstation) {
     return paymentsBetween(db, QStringLiteral("CustAcc"), QString::fromLatin1(columns.customer), from, to,
                            workstation) +
-           paymentsBetween(db, QStringLiteral("SuppAcc"), QString::fromLatin1(columns.supplier), from, to,
-                           workstation);
+           paymentsBetween(db, QStringLiteral("SuppAcc"), QString::fromLatin1(columns.supplier), from, to, workstation);
 }
 
 // The documents of counter parties dated within [from, to]. The party's present kind
@@ -118,8 +117,7 @@ double walkInBetween(Database& db, DocumentType type, const QDate& from, const Q
 double expensesBetween(Database& db, const QDate& from, const QDate& to, const QString& workstation = {}) {
     const Scope scope = workstationScope(QStringLiteral("CompN"), workstation);
     return db
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Expenses WHERE Dat >= ? AND Dat <= ?") +
-                    scope.sql,
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Expenses WHERE Dat >= ? AND Dat <= ?") + scope.sql,
                 QVariantList{from, to} + scope.binds)
         .toDouble();
 }

@@ -49,10 +49,9 @@ struct DrawerCash {
 
 // The parts of a drawer, in the order they are shown.
 enum class DrawerPart { WalkInSales, WalkInReturns, WalkInPurchases, WalkInPurchaseReturns, Received, Paid, Expenses };
-inline constexpr DrawerPart kDrawerParts[] = {DrawerPart::WalkInSales,     DrawerPart::WalkInReturns,
-                                              DrawerPart::WalkInPurchases, DrawerPart::WalkInPurchaseReturns,
-                                              DrawerPart::Received,        DrawerPart::Paid,
-                                              DrawerPart::Expenses};
+inline constexpr DrawerPart kDrawerParts[] = {
+    DrawerPart::WalkInSales, DrawerPart::WalkInReturns, DrawerPart::WalkInPurchases, DrawerPart::WalkInPurchaseReturns,
+    DrawerPart::Received,    DrawerPart::Paid,          DrawerPart::Expenses};
 QString drawerPartName(DrawerPart part);
 double drawerPartAmount(const DrawerCash& cash, DrawerPart part);
 // +1 for what comes into the drawer, -1 for what goes out.

@@ -257,8 +257,8 @@ std::vector<ReportLayout> buildLayouts() {
         l.caption = QStringLiteral("Day Close");
         l.title = QStringLiteral("DAY CLOSE (Z REPORT)");
         l.dateLine = kReportingDate;
-        l.headerLines = {{QStringLiteral("{Label1}"), {}}, {QStringLiteral("{Label2}"), {}},
-                         {QStringLiteral("{Label3}"), {}}};
+        l.headerLines = {
+            {QStringLiteral("{Label1}"), {}}, {QStringLiteral("{Label2}"), {}}, {QStringLiteral("{Label3}"), {}}};
         auto box = [](const QString& c, int bind, F f = F::Grouped) { return CardField{c, bind, {}, f}; };
         CardSection expected{QStringLiteral("Expected in the drawer"), {box(QStringLiteral("Opening float"), 0)}};
         int bind = 1;

@@ -174,8 +174,8 @@ RollReceipt rollReceipt(Database& db, DocumentType type, qint64 number, const Re
                        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">"
                        "<tr><td><b>Total</b></td><td align=\"right\"><b>%7</b></td></tr>%8</table>"
                        "%9")
-            .arg(rollHeadingHtml(db), receiptTitle(type), QString::number(number),
-                 esc(when), esc(party), rows, plain(total), balance,
+            .arg(rollHeadingHtml(db), receiptTitle(type), QString::number(number), esc(when), esc(party), rows,
+                 plain(total), balance,
                  settings.footer.trimmed().isEmpty()
                      ? QString()
                      : QStringLiteral("<hr><div align=\"center\">%1</div>").arg(esc(settings.footer.trimmed())));
