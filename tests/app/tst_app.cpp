@@ -326,6 +326,7 @@ void TestApp::menuItems_data() {
         {"mnuSuppAcc", "Accounts", "Supplier Accounts", "F7", "frmSuppAcc"},
         {"mnuBank", "Accounts", "Bank Accounts", "F8", "frmBank"},
         {"mnuExpenses", "Accounts", "Expenses", "F9", "frmExpenses"},
+        {"mnuDayClose", "Accounts", "Day Close", "", "frmDayClose"},
         {"mnuPurchRep", "Reports", "Purchase Report", "", "frmPurchRep"},
         {"mnuSaleRep", "Reports", "Sale Report", "Ctrl+K", "frmSaleRep"},
         {"mnuPresentStock", "Reports", "Present Stock", "", ""},
