@@ -39,10 +39,10 @@ using namespace velkor::test;
 
 namespace {
 // Windows other areas own; the shell only has to open them by name.
-const QStringList kOtherWindows{"frmInfo",      "frmStockIn",     "frmStockRet", "frmInvoice",   "frmSaleRet",
-                                "frmStockInVw", "frmPRView",      "frmInvVw",    "frmSaleRetVw", "frmCustAcc",
-                                "frmSuppAcc",   "frmBank",        "frmExpenses", "frmPurchRep",  "frmSaleRep",
-                                "frmSearch",    "frmDataSetting", "frmDataClear"};
+const QStringList kOtherWindows{"frmInfo",      "frmStockIn",     "frmStockRet",  "frmInvoice",   "frmSaleRet",
+                                "frmStockInVw", "frmPRView",      "frmInvVw",     "frmSaleRetVw", "frmCustAcc",
+                                "frmSuppAcc",   "frmBank",        "frmExpenses",  "frmPurchRep",  "frmSaleRep",
+                                "frmSearch",    "frmDataSetting", "frmDataClear", "frmDayClose"};
 
 void click(QWidget* w) {
     QVERIFY(w);
