@@ -373,6 +373,18 @@ void createEmptiedEntries(Database& db) {
         "CREATE UNIQUE INDEX IF NOT EXISTS ix_emptiedentries_mastertable ON EmptiedEntries (MasterTable)"));
 }
 
+// Who changed what: a chained trail of every act that changes the books, and its head (the
+// last row's position and hash), kept apart so that rows cut from the end are noticed.
+void createAuditTrail(Database& db) {
+    createMissingTables(db);
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_audittrail_seq ON AuditTrail (Seq)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_kind_refno ON AuditTrail (Kind, RefNo)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_stamp ON AuditTrail (Stamp)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_usrid ON AuditTrail (UsrID)"));
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM AuditHead")).isValid())
+        db.exec(QStringLiteral("INSERT INTO AuditHead (Seq, Hash) VALUES (0, '')"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -391,6 +403,7 @@ const Migration kMigrations[] = {
     &widenComputerTags,
     &createLineDeviceIndexes,
     &createEmptiedEntries,
+    &createAuditTrail,
 };
 
 } // namespace
@@ -466,6 +479,22 @@ const std::vector<TableDef>& schemaTables() {
                 // up to it may have no document.
                 {"EmptiedDocuments", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
                 {"EmptiedEntries", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
+                // One row per act that changed the books, chained by hash (see audit/audit_trail.h).
+                {"AuditTrail",
+                 {{"Seq", T::Integer},
+                  {"Stamp", T::Text},
+                  {"UsrID", T::Integer},
+                  {"Login", T::Text},
+                  {"CompN", T::ComputerTag},
+                  {"Act", T::Text},
+                  {"Kind", T::Text},
+                  {"RefNo", T::Integer},
+                  {"BeforeData", T::Text},
+                  {"AfterData", T::Text},
+                  {"PrevHash", T::Text},
+                  {"Hash", T::Text}}},
+                // The trail's last position and hash, one row.
+                {"AuditHead", {{"Seq", T::Integer}, {"Hash", T::Text}}},
             });
         return t;
     }();

@@ -50,6 +50,10 @@ QString Session::computerTagFor(const QString& name) {
     return open + name.left(room - hash.size() - 1) + u'~' + hash + close;
 }
 
+void recordAudit(Database& db, const Session& session, const AuditAct& act) {
+    recordAudit(db, AuditActor{session.userId, session.login, session.computerTag}, act);
+}
+
 void loadUserRights(Database& db, Session& session, qint64 userId) {
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT Sv, EDt, dlt, RPt FROM UsrRight WHERE UsrID = ? ORDER BY Sect"), {userId});

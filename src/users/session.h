@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audit/audit_trail.h"
+
 #include <QString>
 #include <array>
 #include <memory>
@@ -42,6 +44,10 @@ struct Session {
     // hash of the whole name, so the tag still fits and stays the same at every start.
     static QString computerTagFor(const QString& name);
 };
+
+// Appends the act to the trail as this session's user and workstation (see audit/audit_trail.h):
+// inside the Transaction that stores the change.
+void recordAudit(Database& db, const Session& session, const AuditAct& act);
 
 // Fills the rights from UsrRight rows in section order; missing rows leave those sections off.
 void loadUserRights(Database& db, Session& session, qint64 userId);
