@@ -13,4 +13,5 @@ velkor_library(velkor_inquiries
   inquiry_windows.cpp inquiry_windows.h
 )
 target_link_libraries(velkor_inquiries PUBLIC velkor_inquiries_core velkor_reports velkor_documents velkor_ui velkor_users_core
+                      velkor_audit_trail
                       Qt6::Widgets)

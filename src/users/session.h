@@ -22,7 +22,9 @@ enum Section : int {
     CustomerAccounts = 5,
     BankSection = 6,
     ExpensesSection = 7,
+    AuditTrailSection = 8, // its Reports right opens the audit trail
 };
+inline constexpr int kRightsSections = 8;
 
 // The logged-in user of one workstation. The program has one (Session::shared());
 // tests make as many as they need (two workstations, chosen rights).
@@ -31,7 +33,7 @@ struct Session {
     QString login;
     QString computerTag;                      // "[ " + computer name + " ]": marks this workstation's pending lines
     std::shared_ptr<ComputerTagLock> tagLock; // the tag held for the shop since login
-    std::array<std::array<bool, 4>, 7> rights{};
+    std::array<std::array<bool, 4>, kRightsSections> rights{};
 
     bool can(int section, Right right) const;
     void setRight(int section, Right right, bool on);
