@@ -77,9 +77,13 @@ AuditRow rowOf(const QSqlRecord& r) {
 const QString kPrintedColumns =
     QStringLiteral("Seq, Stamp, Login, CompN, Act, Kind, RefNo, BeforeData, AfterData FROM AuditTrail");
 
+// Each value once, ascending: one index probe per value found instead of a read of every row.
 QStringList distinctValues(Database& db, const char* column) {
     QStringList values;
-    db.read(QStringLiteral("SELECT DISTINCT %1 FROM AuditTrail WHERE %1 IS NOT NULL AND %1 <> '' ORDER BY %1")
+    db.read(QStringLiteral("WITH RECURSIVE present(v) AS (SELECT MIN(%1) FROM AuditTrail WHERE %1 > '' "
+                           "UNION ALL SELECT (SELECT MIN(%1) FROM AuditTrail WHERE %1 > present.v) FROM present "
+                           "WHERE present.v IS NOT NULL) "
+                           "SELECT v FROM present WHERE v IS NOT NULL ORDER BY v")
                 .arg(QString::fromLatin1(column)),
             {}, [&](QSqlQuery& q) {
                 while (q.next())

@@ -385,6 +385,14 @@ void createAuditTrail(Database& db) {
         db.exec(QStringLiteral("INSERT INTO AuditHead (Seq, Hash) VALUES (0, '')"));
 }
 
+// The trail window filters by user, workstation and action and lists the values present: each
+// read through its own index, so a long trail opens at once.
+void createAuditFilterIndexes(Database& db) {
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_login ON AuditTrail (Login)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_compn ON AuditTrail (CompN)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_act ON AuditTrail (Act)"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -404,6 +412,7 @@ const Migration kMigrations[] = {
     &createLineDeviceIndexes,
     &createEmptiedEntries,
     &createAuditTrail,
+    &createAuditFilterIndexes,
 };
 
 } // namespace

@@ -97,6 +97,28 @@ private slots:
         QCOMPARE(listed(w), (QStringList{"7"}));
     }
 
+    void aLongTrailIsReadAPageAtATime() {
+        {
+            Transaction tx(db());
+            for (int i = 0; i < 2 * kTrailPageRows + 50; ++i)
+                recordAudit(db(), AuditActor{1, QStringLiteral("ali"), QStringLiteral("[ TILL1 ]")},
+                            {QStringLiteral("save"), QStringLiteral("Purchase"), 100 + i, {}, {}});
+            tx.commit();
+        }
+        const int total = 2 * kTrailPageRows + 57; // Seq 1 to 457
+        ws_->session.setRight(AuditTrailSection, Right::Reports, true);
+        AuditTrailWindow* w = open();
+        auto* grid = find<Grid>(w, "MSF");
+        QCOMPARE(grid->rows() - 1, kTrailPageRows);
+        QCOMPARE(grid->textMatrix(1, 1), QString::number(total));
+        while (grid->model()->canFetchMore({}))
+            grid->model()->fetchMore({});
+        const QStringList seqs = listed(w);
+        QCOMPARE(seqs.size(), total);
+        for (int i = 0; i < total; ++i)
+            QCOMPARE(seqs[i], QString::number(total - i));
+    }
+
     void othersAreRefusedUntilTheAdministratorPasswordIsGiven() {
         // Every other right does not open it.
         ws_->session.grantAll();
