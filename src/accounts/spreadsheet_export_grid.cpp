@@ -10,6 +10,8 @@
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 
 namespace velkor {
 
@@ -56,7 +58,15 @@ SheetData sheetFromGrid(const Grid& grid) {
 
 QString exportGridToSpreadsheet(AppContext& ctx, QWidget* parent, const Grid& grid, QProgressBar* progress,
                                 const SpreadsheetExporter& exporter, const QString& title) {
-    progress->setMaximum(std::max(1, grid.rows() * grid.cols()));
+    SheetData sheet = sheetFromGrid(grid);
+    sheet.title = title;
+    return exportSheetToSpreadsheet(ctx, parent, sheet, progress, exporter);
+}
+
+QString exportSheetToSpreadsheet(AppContext& ctx, QWidget* parent, const SheetData& sheet, QProgressBar* progress,
+                                 const SpreadsheetExporter& exporter) {
+    const qsizetype cells = qsizetype(sheet.rows.size() + 1) * sheet.headers.size();
+    progress->setMaximum(int(std::clamp<qsizetype>(cells, 1, std::numeric_limits<int>::max())));
     progress->setValue(0);
     progress->setVisible(true);
     struct HideAtEnd {
@@ -64,7 +74,7 @@ QString exportGridToSpreadsheet(AppContext& ctx, QWidget* parent, const Grid& gr
         ~HideAtEnd() { bar->setVisible(false); }
     } hide{progress};
 
-    if (grid.rows() < 2) {
+    if (sheet.rows.empty()) {
         ctx.prompter.inform(parent, QStringLiteral("Zero records to export"), programTitle(), Icon::Critical);
         return {};
     }
@@ -75,8 +85,6 @@ QString exportGridToSpreadsheet(AppContext& ctx, QWidget* parent, const Grid& gr
         path += QStringLiteral(".xlsx");
 
     try {
-        SheetData sheet = sheetFromGrid(grid);
-        sheet.title = title;
         writeSpreadsheet(path, sheet, [progress] { progress->setValue(progress->value() + 1); });
     } catch (const SpreadsheetError& e) {
         ctx.prompter.inform(parent, e.text(), e.caption(), Icon::Critical);

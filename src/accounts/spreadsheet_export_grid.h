@@ -40,5 +40,8 @@ SheetAlign sheetAlignment(int qtAlignment);
 // the path written, or empty.
 QString exportGridToSpreadsheet(AppContext& ctx, QWidget* parent, const Grid& grid, QProgressBar* progress,
                                 const SpreadsheetExporter& exporter, const QString& title = {});
+// The same for a sheet made elsewhere: "Zero records to export" when it has no row.
+QString exportSheetToSpreadsheet(AppContext& ctx, QWidget* parent, const SheetData& sheet, QProgressBar* progress,
+                                 const SpreadsheetExporter& exporter);
 
 } // namespace velkor

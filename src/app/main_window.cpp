@@ -74,6 +74,7 @@ const ItemDef kItems[] = {
     {4, "mnuSaleRep", "Sale Report", "Ctrl+K", Command::Window, "frmSaleRep", 0},
     {4, "mnuPresentStock", "Present Stock", "", Command::PresentStock, nullptr, 0},
     {4, "mnuSearch", "Search Device", "Ctrl+I", Command::Window, "frmSearch", 0},
+    {4, "mnuAuditTrail", "Audit Trail", "", Command::Window, "frmAuditTrail", 0},
     {5, "mnuCopyData", "Copy Data base", "", Command::Window, "frmDataSetting", 0},
     {5, "mnuEmptyData", "Emptyfiy Data Base", "", Command::Window, "frmDataClear", 0},
     {5, "mnuDataUpdate", "Data Update", "", Command::DataUpdate, nullptr, 0},

@@ -8,6 +8,7 @@
 #include "users/users_windows.h"
 #include "settings/settings_windows.h"
 #include "documents/document_window.h"
+#include "audit/trail_window.h"
 
 // Each area registers its own windows; one line per area below.
 
@@ -23,6 +24,7 @@ void registerAllWindows(WindowHost& host) {
     registerUserWindows(host);
     registerSettingsWindows(host);
     registerDocumentWindows(host);
+    registerAuditTrailWindow(host);
 }
 
 } // namespace velkor

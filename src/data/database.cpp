@@ -58,6 +58,7 @@ public:
                     "WHEN NEW.PName IS NOT NULL BEGIN INSERT OR IGNORE INTO DevNames (PName) VALUES (NEW.PName); END")};
     }
     QString epochSecondsNow() const override { return QStringLiteral("CAST(strftime('%s', 'now') AS INTEGER)"); }
+    QString timestampNow() const override { return QStringLiteral("CURRENT_TIMESTAMP"); }
     QStringList stockChangeTriggers() const override { return triggersOn(stockTables()); }
     QStringList openingChangeTriggers() const override { return triggersOn({QStringLiteral("StockOpening")}); }
     // One writer at a time holds the database: every note is the running transaction's.
@@ -155,6 +156,9 @@ public:
     QString afterBegin() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(784512)"); }
     QString epochSecondsNow() const override {
         return QStringLiteral("CAST(EXTRACT(EPOCH FROM CURRENT_TIMESTAMP) AS BIGINT)");
+    }
+    QString timestampNow() const override {
+        return QStringLiteral("to_char(CURRENT_TIMESTAMP AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS')");
     }
     bool hasTable(const Database& db, const QString& table) const override {
         return db.scalar(QStringLiteral(

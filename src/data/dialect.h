@@ -24,6 +24,8 @@ public:
     virtual QStringList deviceNameTriggers() const = 0;
     // The database server's clock in whole seconds since 1970: one clock for every workstation.
     virtual QString epochSecondsNow() const = 0;
+    // The same clock as text, "YYYY-MM-DD HH:MM:SS" in UTC, the same on both engines.
+    virtual QString timestampNow() const = 0;
     // Triggers that note in StockChanged every device whose lines or quantity change.
     virtual QStringList stockChangeTriggers() const = 0;
     // The same for a device's opening quantity (StockOpening).

@@ -397,6 +397,26 @@ void createDayClose(Database& db) {
     db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_dayclose_dat_compn ON DayClose (Dat, CompN)"));
 }
 
+// Who changed what: a chained trail of every act that changes the books, and its head (the
+// last row's position and hash), kept apart so that rows cut from the end are noticed.
+void createAuditTrail(Database& db) {
+    createMissingTables(db);
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_audittrail_seq ON AuditTrail (Seq)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_kind_refno ON AuditTrail (Kind, RefNo)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_stamp ON AuditTrail (Stamp)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_usrid ON AuditTrail (UsrID)"));
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM AuditHead")).isValid())
+        db.exec(QStringLiteral("INSERT INTO AuditHead (Seq, Hash) VALUES (0, '')"));
+}
+
+// The trail window filters by user, workstation and action and lists the values present: each
+// read through its own index, so a long trail opens at once.
+void createAuditFilterIndexes(Database& db) {
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_login ON AuditTrail (Login)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_compn ON AuditTrail (CompN)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_act ON AuditTrail (Act)"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -416,6 +436,8 @@ const Migration kMigrations[] = {
     &createLineDeviceIndexes,
     &createEmptiedEntries,
     &createDayClose,
+    &createAuditTrail,
+    &createAuditFilterIndexes,
 };
 
 } // namespace
@@ -508,6 +530,22 @@ const std::vector<TableDef>& schemaTables() {
                               {"Coins", T::Real},        {"Counted", T::Real},
                               {"Difference", T::Real},   {"Note", T::Text},
                               {"USRID", T::Integer},     {"ClosedAt", T::Integer}}},
+                // One row per act that changed the books, chained by hash (see audit/audit_trail.h).
+                {"AuditTrail",
+                 {{"Seq", T::Integer},
+                  {"Stamp", T::Text},
+                  {"UsrID", T::Integer},
+                  {"Login", T::Text},
+                  {"CompN", T::ComputerTag},
+                  {"Act", T::Text},
+                  {"Kind", T::Text},
+                  {"RefNo", T::Integer},
+                  {"BeforeData", T::Text},
+                  {"AfterData", T::Text},
+                  {"PrevHash", T::Text},
+                  {"Hash", T::Text}}},
+                // The trail's last position and hash, one row.
+                {"AuditHead", {{"Seq", T::Integer}, {"Hash", T::Text}}},
             });
         return t;
     }();

@@ -4,6 +4,7 @@
 #include "documents/pending_lines.h"
 #include "documents/posting.h"
 #include "users/password.h"
+#include "users/session.h"
 
 namespace velkor {
 
@@ -148,7 +149,7 @@ void createDemoShop(Database& db) {
     const qint64 userId = db.scalar(QStringLiteral("SELECT COALESCE(MAX(UsrID), 0) + 1 FROM usr")).toLongLong();
     db.exec(QStringLiteral("INSERT INTO usr (UsrID, Login, PW) VALUES (?, 'demo', ?)"),
             {userId, hashPassword(QStringLiteral("demo"))});
-    for (int section = 1; section <= 7; ++section)
+    for (int section = 1; section <= kRightsSections; ++section)
         db.exec(QStringLiteral("INSERT INTO UsrRight (UsrID, Sect, Sv, EDt, dlt, RPt) VALUES (?, ?, 1, 1, 1, 1)"),
                 {userId, section});
     db.exec(QStringLiteral("DELETE FROM Info WHERE nbr = ?"), {kDemoShopInfoRow});

@@ -4,6 +4,8 @@
 #include "data/database.h"
 #include "data/number_rule.h"
 #include "data/query_ops.h"
+#include "audit/audit_kind.h"
+#include "audit/trail_window.h"
 #include "documents/document_kind.h"
 #include "reports/document_print.h"
 #include "reports/report_preview.h"
@@ -62,6 +64,7 @@ DocumentView::DocumentView(AppContext& ctx, DocumentType type, QWidget* parent)
     connect(printButton_, &QPushButton::clicked, this, &DocumentView::print);
     connect(editButton_, &QPushButton::clicked, this, &DocumentView::edit);
     connect(showEntryButton_, &QPushButton::clicked, this, &DocumentView::showEntryWindow);
+    connect(historyButton_, &QPushButton::clicked, this, &DocumentView::showHistory);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     // Text2 shows the party name, but it is also where a document number is typed.
     digitsOnly(partyName_);
@@ -140,11 +143,14 @@ void DocumentView::buildUi() {
     editButton_ = button(this, kind_.editCaption, "WanButton6");
     editButton_->setToolTip(kind_.editTooltip);
     showEntryButton_ = button(this, kind_.showEntryCaption, "WanButton1");
+    historyButton_ = button(this, QStringLiteral("Edit history"), "cmdEditHistory");
+    historyButton_->setToolTip(QStringLiteral("Every saved version of this document, with who saved it and when"));
     closeButton_ = button(this, QStringLiteral("Close"), "Command555");
     auto* commands = new QHBoxLayout;
     commands->addWidget(printButton_);
     commands->addWidget(editButton_);
     commands->addWidget(showEntryButton_);
+    commands->addWidget(historyButton_);
     commands->addStretch(1);
     commands->addWidget(closeButton_);
 
@@ -282,6 +288,14 @@ void DocumentView::edit() {
         return;
     if (auto* reopener = dynamic_cast<DocumentReopener*>(entry))
         reopener->reopenDocument(number);
+}
+
+void DocumentView::showHistory() {
+    // The document on show: Label4 holds its number once one was shown.
+    const std::optional<qint64> number = parseNumber(number_->text(), NumberKind::Code);
+    if (!number)
+        return;
+    openDocumentHistory(ctx_, documentAuditKind(kind_.type), *number);
 }
 
 void DocumentView::showEntryWindow() {

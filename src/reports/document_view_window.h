@@ -37,6 +37,7 @@ private:
     void print();
     void edit();
     void showEntryWindow();
+    void showHistory();
 
     AppContext& ctx_;
     const DocumentViewKind& kind_;
@@ -58,6 +59,7 @@ private:
     QPushButton* printButton_ = nullptr;
     QPushButton* editButton_ = nullptr;
     QPushButton* showEntryButton_ = nullptr;
+    QPushButton* historyButton_ = nullptr; // cmdEditHistory
     QPushButton* closeButton_ = nullptr;
 };
 

@@ -6,6 +6,7 @@ velkor_library(velkor_reports_core
   report_render.cpp report_render.h
   report_book.cpp report_book.h
   report_stream.cpp report_stream.h
+  readable_values.cpp readable_values.h
   document_print.cpp document_print.h
   day_glance.cpp day_glance.h
   roll_receipt.cpp roll_receipt.h

@@ -15,4 +15,5 @@ velkor_library(velkor_inquiries
   day_close_window.cpp day_close_window.h
 )
 target_link_libraries(velkor_inquiries PUBLIC velkor_inquiries_core velkor_reports velkor_documents velkor_ui velkor_users_core
+                      velkor_audit_trail
                       Qt6::Widgets)

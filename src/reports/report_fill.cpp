@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/dialect.h"
 #include "data/query_ops.h"
+#include "reports/readable_values.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -100,6 +101,8 @@ QString formatReportValue(const QVariant& value, ReportFormat format) {
         const QTime t = Dialect::readTime(value);
         return t.isValid() ? t.toString(QStringLiteral("hh:mm:ss AP")) : cellText(value);
     }
+    case ReportFormat::Stamp: return localStampText(value.toString());
+    case ReportFormat::Data: return readableData(value.toString());
     }
     return value.toString();
 }

@@ -275,6 +275,26 @@ std::vector<ReportLayout> buildLayouts() {
         l.card = {expected, counted};
         all.push_back(l);
     }
+    {
+        // Who changed what; Label1 says which acts the window chose.
+        ReportLayout l;
+        l.name = QStringLiteral("rptAuditTrail");
+        l.caption = QStringLiteral("Audit Trail");
+        l.title = QStringLiteral("Audit Trail");
+        l.dateLine = kReportingDate;
+        l.headerLines = {{QStringLiteral("{Label1}"), {}}};
+        l.columns = inOrder({{"Seq", F::Number},
+                             {"Date / Time", F::Stamp},
+                             {"User", F::Text},
+                             {"Workstation", F::Text},
+                             {"Action", F::Text},
+                             {"Kind", F::Text},
+                             {"No.", F::Number},
+                             {"Before", F::Data},
+                             {"After", F::Data}});
+        l.footer = {caption(0, "Total:"), count(1, F::Grouped)};
+        all.push_back(l);
+    }
     return all;
 }
 

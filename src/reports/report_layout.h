@@ -15,6 +15,8 @@ enum class ReportFormat {
     Grouped, // "#,##0"
     Date,    // "dd-MMM-yyyy"
     Time,    // "hh:mm:ss AP"
+    Stamp,   // the database clock's "yyyy-MM-dd HH:mm:ss" (UTC), shown in local time
+    Data,    // compact JSON, shown as "name: value" pairs
 };
 
 inline bool isNumericFormat(ReportFormat f) {

@@ -101,7 +101,7 @@ void setAdminPassword(Database& db, const QString& newPassword) {
 
 void addRights(Database& db, qint64 userId) {
     Transaction tx(db);
-    for (int sect = 1; sect <= 7; ++sect) {
+    for (int sect = 1; sect <= kRightsSections; ++sect) {
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM UsrRight WHERE UsrID = ? AND Sect = ?"), {userId, sect})
                 .toInt() != 0)
             continue;
@@ -145,7 +145,7 @@ RightsTable readRights(Database& db, qint64 userId) {
 void saveRights(Database& db, qint64 userId, const RightsTable& rights) {
     Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM UsrRight WHERE UsrID = ?"), {userId});
-    for (int sect = 1; sect <= 7; ++sect) {
+    for (int sect = 1; sect <= kRightsSections; ++sect) {
         const auto& f = rights[size_t(sect - 1)];
         db.exec(QStringLiteral("INSERT INTO UsrRight (UsrID, Sect, Sv, EDt, dlt, RPt) VALUES (?, ?, ?, ?, ?, ?)"),
                 {userId, sect, int(f[size_t(Right::Save)]), int(f[size_t(Right::Edit)]), int(f[size_t(Right::Delete)]),

@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 
+#include "users/session.h"
+
 namespace velkor {
 
 class Database;
@@ -34,19 +36,19 @@ bool adminPasswordMatches(Database& db, const QString& typed);
 bool adminPasswordAccepts(Database& db, const QString& typed);
 void setAdminPassword(Database& db, const QString& newPassword);
 
-// Saves a user; a new one (no row with that number) gets seven rights rows, all off.
+// Saves a user; a new one (no row with that number) gets a rights row per section, all off.
 // An existing user keeps his stored password when `password` is empty. True when new.
 bool saveUser(Database& db, qint64 userId, const QString& login, const QString& password);
-// ADDRights: the missing rights rows of sections 1 to 7, every flag 0.
+// ADDRights: the missing rights rows of every section, every flag 0.
 void addRights(Database& db, qint64 userId);
 // The user and his rights rows.
 void deleteUser(Database& db, qint64 userId);
 
 // A user's rights by section (index 0 = section 1), flags Save, Edit, Delete, Reports.
 // Rows are taken by position; sections past the last row are all off.
-using RightsTable = std::array<std::array<bool, 4>, 7>;
+using RightsTable = std::array<std::array<bool, 4>, kRightsSections>;
 RightsTable readRights(Database& db, qint64 userId);
-// Replaces the user's seven rights rows with the given flags.
+// Replaces the user's rights rows with the given flags.
 void saveRights(Database& db, qint64 userId, const RightsTable& rights);
 
 // The typed text verifies against the user's stored password.

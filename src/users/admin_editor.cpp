@@ -138,7 +138,7 @@ void AdminEditor::loadRights() {
 }
 
 void AdminEditor::tick(int section, Right right, bool on) {
-    if (section >= 1 && section <= 7)
+    if (section >= 1 && section <= kRightsSections)
         rights_[size_t(section - 1)][size_t(right)] = on;
 }
 

@@ -19,9 +19,9 @@
 namespace velkor {
 
 namespace {
-const char* const kSections[7] = {"Master Tables",     "Purchase / P. Return", "Sale / S. Return",
-                                  "Supplier Accounts", "Customer Accounts",    "Bank",
-                                  "Expenses"};
+const char* const kSections[kRightsSections] = {"Master Tables",     "Purchase / P. Return", "Sale / S. Return",
+                                                "Supplier Accounts", "Customer Accounts",    "Bank",
+                                                "Expenses",          "Audit Trail"};
 // Columns of the rights table as shown, with the right each one sets.
 struct RightColumn {
     const char* caption;
@@ -151,7 +151,7 @@ AdminWindow::AdminWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     for (int c = 0; c < 4; ++c)
         table->addWidget(new QLabel(QString::fromLatin1(kRightColumns[c].caption), rightsTab), 0, c + 1,
                          Qt::AlignHCenter);
-    for (int s = 0; s < 7; ++s) {
+    for (int s = 0; s < kRightsSections; ++s) {
         table->addWidget(new QLabel(QString::fromLatin1(kSections[s]), rightsTab), s + 1, 0);
         for (int c = 0; c < 4; ++c) {
             auto* box = new QCheckBox(rightsTab);
@@ -224,7 +224,7 @@ void AdminWindow::bind() {
             connect(box, &QLineEdit::textChanged, this, [this, f](const QString& text) { editor_.input(f, text); });
     }
     connect(userList_, &QComboBox::currentIndexChanged, this, [this](int index) { editor_.chooseUser(index); });
-    for (int s = 0; s < 7; ++s)
+    for (int s = 0; s < kRightsSections; ++s)
         for (int r = 0; r < 4; ++r)
             connect(rightBoxes_[s][r], &QCheckBox::toggled, this,
                     [this, s, r](bool on) { editor_.tick(s + 1, Right(r), on); });
@@ -272,7 +272,7 @@ void AdminWindow::showChosenUser() {
         userList_->setCurrentIndex(editor_.chosenIndex());
     }
     chosenUser_->setText(editor_.chosenUser());
-    for (int s = 0; s < 7; ++s)
+    for (int s = 0; s < kRightsSections; ++s)
         for (int r = 0; r < 4; ++r) {
             const QSignalBlocker quiet(rightBoxes_[s][r]);
             rightBoxes_[s][r]->setChecked(editor_.rights()[size_t(s)][size_t(r)]);

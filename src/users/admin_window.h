@@ -46,7 +46,7 @@ private:
     QComboBox* userList_ = nullptr;     // Combo1
     QLabel* chosenUser_ = nullptr;      // Label7
     // [section 0..6][Save, Edit, Delete, Reports]
-    QCheckBox* rightBoxes_[7][4] = {};
+    QCheckBox* rightBoxes_[kRightsSections][4] = {};
 };
 
 } // namespace velkor

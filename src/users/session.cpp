@@ -9,13 +9,13 @@
 namespace velkor {
 
 bool Session::can(int section, Right right) const {
-    if (section < 1 || section > 7)
+    if (section < 1 || section > kRightsSections)
         return false;
     return rights[size_t(section - 1)][size_t(right)];
 }
 
 void Session::setRight(int section, Right right, bool on) {
-    if (section < 1 || section > 7)
+    if (section < 1 || section > kRightsSections)
         return;
     rights[size_t(section - 1)][size_t(right)] = on;
 }
@@ -50,6 +50,10 @@ QString Session::computerTagFor(const QString& name) {
     return open + name.left(room - hash.size() - 1) + u'~' + hash + close;
 }
 
+void recordAudit(Database& db, const Session& session, const AuditAct& act) {
+    recordAudit(db, AuditActor{session.userId, session.login, session.computerTag}, act);
+}
+
 void loadUserRights(Database& db, Session& session, qint64 userId) {
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT Sv, EDt, dlt, RPt FROM UsrRight WHERE UsrID = ? ORDER BY Sect"), {userId});
@@ -60,7 +64,7 @@ void loadUserRights(Database& db, Session& session, qint64 userId) {
                                                                  {Right::Delete, QStringLiteral("dlt")},
                                                                  {Right::Reports, QStringLiteral("RPt")}}};
     // Rows are taken by position: the first row is section 1, and so on.
-    for (size_t sect = 0; sect < 7 && q.next(); ++sect)
+    for (size_t sect = 0; sect < size_t(kRightsSections) && q.next(); ++sect)
         for (const auto& [right, column] : flags)
             session.rights[sect][size_t(right)] = q.value(column).toDouble() != 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audit/audit_trail.h"
+
 #include <QString>
 #include <array>
 #include <memory>
@@ -20,7 +22,9 @@ enum Section : int {
     CustomerAccounts = 5,
     BankSection = 6,
     ExpensesSection = 7,
+    AuditTrailSection = 8, // its Reports right opens the audit trail
 };
+inline constexpr int kRightsSections = 8;
 
 // The logged-in user of one workstation. The program has one (Session::shared());
 // tests make as many as they need (two workstations, chosen rights).
@@ -29,7 +33,7 @@ struct Session {
     QString login;
     QString computerTag;                      // "[ " + computer name + " ]": marks this workstation's pending lines
     std::shared_ptr<ComputerTagLock> tagLock; // the tag held for the shop since login
-    std::array<std::array<bool, 4>, 7> rights{};
+    std::array<std::array<bool, 4>, kRightsSections> rights{};
 
     bool can(int section, Right right) const;
     void setRight(int section, Right right, bool on);
@@ -42,6 +46,10 @@ struct Session {
     // hash of the whole name, so the tag still fits and stays the same at every start.
     static QString computerTagFor(const QString& name);
 };
+
+// Appends the act to the trail as this session's user and workstation (see audit/audit_trail.h):
+// inside the Transaction that stores the change.
+void recordAudit(Database& db, const Session& session, const AuditAct& act);
 
 // Fills the rights from UsrRight rows in section order; missing rows leave those sections off.
 void loadUserRights(Database& db, Session& session, qint64 userId);

@@ -331,6 +331,10 @@ void ReportEngineTest::valueFormats_data() {
     QTest::newRow("date") << QVariant(QDate(2024, 3, 1)) << ReportFormat::Date << "01-Mar-2024";
     QTest::newRow("date as text") << QVariant(QStringLiteral("2024-03-01")) << ReportFormat::Date << "01-Mar-2024";
     QTest::newRow("time") << QVariant(QTime(14, 5, 9)) << ReportFormat::Time << "02:05:09 PM";
+    QTest::newRow("data") << QVariant(QStringLiteral(R"({"lines":[{"qty":2},{"qty":1.5}],"ok":true,"party":"A"})"))
+                          << ReportFormat::Data << "lines: [(qty: 2), (qty: 1.50)]; ok: yes; party: A";
+    QTest::newRow("data, a bare value") << QVariant(QStringLiteral("\"Ali\"")) << ReportFormat::Data << "Ali";
+    QTest::newRow("data, not json") << QVariant(QStringLiteral("{net")) << ReportFormat::Data << "{net";
     QTest::newRow("time as text") << QVariant(QStringLiteral("09:00:30")) << ReportFormat::Time << "09:00:30 AM";
     QTest::newRow("no time") << QVariant(0) << ReportFormat::Time << "0";
     QTest::newRow("text") << QVariant(QStringLiteral(" as typed ")) << ReportFormat::Text << " as typed ";

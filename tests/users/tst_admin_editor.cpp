@@ -150,7 +150,7 @@ private slots:
         o.editor.saveUser();
         QCOMPARE(o.db().scalar(QStringLiteral("SELECT Login FROM usr WHERE UsrID = 3")).toString(),
                  QStringLiteral("Chaudhry"));
-        QCOMPARE(o.count("SELECT COUNT(*) FROM UsrRight WHERE UsrID = 3"), 7);
+        QCOMPARE(o.count("SELECT COUNT(*) FROM UsrRight WHERE UsrID = 3"), kRightsSections);
         QCOMPARE(o.count("SELECT COUNT(*) FROM UsrRight WHERE UsrID = 3 AND (Sv <> 0 OR EDt <> 0 OR dlt <> 0 OR "
                          "RPt <> 0)"),
                  0);
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(o.prompter.messages[0].caption, QStringLiteral("Velkor"));
         QCOMPARE(o.prompter.messages[0].defaultButton, Answer::No);
         QCOMPARE(o.count("SELECT COUNT(*) FROM usr WHERE UsrID = 2"), yes ? 0 : 1);
-        QCOMPARE(o.count("SELECT COUNT(*) FROM UsrRight WHERE UsrID = 2"), yes ? 0 : 7);
+        QCOMPARE(o.count("SELECT COUNT(*) FROM UsrRight WHERE UsrID = 2"), yes ? 0 : kRightsSections);
         QCOMPARE(o.editor.users().values.size(), size_t(yes ? 1 : 2));
     }
 
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(after.can(MasterTables, Right::Edit));
         QVERIFY(!after.can(SaleSection, Right::Save));
         QVERIFY(after.can(BankSection, Right::Reports));
-        QCOMPARE(o.count("SELECT COUNT(*) FROM UsrRight WHERE UsrID = 2"), 7);
+        QCOMPARE(o.count("SELECT COUNT(*) FROM UsrRight WHERE UsrID = 2"), kRightsSections);
     }
 
     void rightsNeedAChosenUser() {

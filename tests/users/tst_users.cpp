@@ -48,7 +48,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 // Every right set where (section + right) is odd: a pattern no default can fake.
 RightsTable pattern() {
     RightsTable r{};
-    for (int s = 0; s < 7; ++s)
+    for (int s = 0; s < kRightsSections; ++s)
         for (int k = 0; k < 4; ++k)
             r[size_t(s)][size_t(k)] = (s + k) % 2 == 1;
     return r;
@@ -242,7 +242,7 @@ void TestUsers::missingRightsRowsMeanNoRights() {
     db().exec(QStringLiteral("DELETE FROM UsrRight WHERE Sect > 2"));
     ws_->session.grantAll();
     QVERIFY(logIn(db(), ws_->session, QStringLiteral("Ali"), QStringLiteral("pw")));
-    for (int s = 1; s <= 7; ++s)
+    for (int s = 1; s <= kRightsSections; ++s)
         for (Right r : {Right::Save, Right::Edit, Right::Delete, Right::Reports})
             QCOMPARE(ws_->session.can(s, r), s <= 2);
 
@@ -543,8 +543,8 @@ void TestUsers::savingANewUserGivesSevenEmptyRightsRows() {
     QVERIFY(verifyPassword(rows[0].value(1).toString(), QStringLiteral("Pass Word ")));
     const auto rights =
         db().rows(QStringLiteral("SELECT Sect, Sv, EDt, dlt, RPt FROM UsrRight WHERE UsrID = 2 ORDER BY Sect"));
-    QCOMPARE(rights.size(), 7);
-    for (int i = 0; i < 7; ++i) {
+    QCOMPARE(rights.size(), kRightsSections);
+    for (int i = 0; i < kRightsSections; ++i) {
         QCOMPARE(rights[i].value(0).toInt(), i + 1);
         for (int c = 1; c <= 4; ++c)
             QCOMPARE(rights[i].value(c).toInt(), 0);
@@ -595,7 +595,7 @@ void TestUsers::savingAnExistingUserKeepsOrReplacesThePassword() {
     click(find<QPushButton>(admin, QStringLiteral("Command3")));
     QVERIFY(checkUser(db(), QStringLiteral("Bilal Khan"), QStringLiteral("new pw")).has_value());
     QVERIFY(!checkUser(db(), QStringLiteral("Bilal Khan"), QStringLiteral("old pw")).has_value());
-    QCOMPARE(rowCount(db(), QStringLiteral("UsrRight"), QStringLiteral("UsrID = 2")), 7);
+    QCOMPARE(rowCount(db(), QStringLiteral("UsrRight"), QStringLiteral("UsrID = 2")), kRightsSections);
 }
 
 void TestUsers::deletingAUserRemovesHisRights() {
@@ -618,7 +618,7 @@ void TestUsers::deletingAUserRemovesHisRights() {
     click(find<QPushButton>(admin, QStringLiteral("Command5")));
     QCOMPARE(rowCount(db(), QStringLiteral("usr"), QStringLiteral("UsrID = 2")), 0);
     QCOMPARE(rowCount(db(), QStringLiteral("UsrRight"), QStringLiteral("UsrID = 2")), 0);
-    QCOMPARE(rowCount(db(), QStringLiteral("UsrRight"), QStringLiteral("UsrID = 3")), 7);
+    QCOMPARE(rowCount(db(), QStringLiteral("UsrRight"), QStringLiteral("UsrID = 3")), kRightsSections);
     QCOMPARE(grid->rows(), 3);
     QCOMPARE(grid->textMatrix(2, 2), QStringLiteral("Sana"));
     QVERIFY(!checkUser(db(), QStringLiteral("Bilal"), QStringLiteral("b")));
@@ -641,7 +641,7 @@ void TestUsers::rightsTabShowsAndSavesAllBoxes() {
     const QStringList prefixes{QStringLiteral("Sch"), QStringLiteral("EcH"), QStringLiteral("DCh"),
                                QStringLiteral("RcH")};
     auto box = [&](int sect, int right) { return find<QCheckBox>(admin, prefixes[right] + QString::number(sect + 1)); };
-    for (int s = 0; s < 7; ++s)
+    for (int s = 0; s < kRightsSections; ++s)
         for (int r = 0; r < 4; ++r)
             QVERIFY2(!box(s, r)->isChecked(), "user 1 has no rights");
 
@@ -651,23 +651,23 @@ void TestUsers::rightsTabShowsAndSavesAllBoxes() {
     users->setCurrentIndex(1);
     QCOMPARE(find<QLabel>(admin, QStringLiteral("Label7"))->text(), QStringLiteral("2"));
     const RightsTable stored = pattern();
-    for (int s = 0; s < 7; ++s)
+    for (int s = 0; s < kRightsSections; ++s)
         for (int r = 0; r < 4; ++r)
             QCOMPARE(box(s, r)->isChecked(), stored[size_t(s)][size_t(r)]);
 
-    // Flip every box and save: all 28 are written.
-    for (int s = 0; s < 7; ++s)
+    // Flip every box and save: every box is written.
+    for (int s = 0; s < kRightsSections; ++s)
         for (int r = 0; r < 4; ++r)
             box(s, r)->click();
     click(find<QPushButton>(admin, QStringLiteral("Command8")));
     QCOMPARE(ws_->prompter.lastText(), QStringLiteral("Record saved"));
     QCOMPARE(ws_->prompter.messages.last().caption, QStringLiteral("Save"));
     RightsTable flipped{};
-    for (int s = 0; s < 7; ++s)
+    for (int s = 0; s < kRightsSections; ++s)
         for (int r = 0; r < 4; ++r)
             flipped[size_t(s)][size_t(r)] = !stored[size_t(s)][size_t(r)];
     QCOMPARE(readRights(db(), 2), flipped);
-    QCOMPARE(rowCount(db(), QStringLiteral("UsrRight"), QStringLiteral("UsrID = 2")), 7);
+    QCOMPARE(rowCount(db(), QStringLiteral("UsrRight"), QStringLiteral("UsrID = 2")), kRightsSections);
     QCOMPARE(readRights(db(), 1), RightsTable{});
 }
 
