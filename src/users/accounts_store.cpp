@@ -85,10 +85,11 @@ bool logIn(Database& db, Session& session, const QString& typedName, const QStri
         session.login.clear();
         return false;
     }
+    const AuditActor who{user->userId, user->login, session.computerTag};
     Transaction tx(db);
-    db.setUser({user->userId, user->login, session.computerTag});
-    recordAudit(db, {AuditAction::login, kUsersKind, user->userId, {}, {}});
+    recordAudit(db, who, {AuditAction::login, kUsersKind, user->userId, {}, {}});
     tx.commit();
+    db.setUser(who);
     session.login = user->login;
     loadUserRights(db, session, user->userId);
     session.userId = user->userId;
