@@ -7,7 +7,7 @@ velkor_library(velkor_bank_core
   ${CMAKE_CURRENT_LIST_DIR}/expense_editor.cpp ${CMAKE_CURRENT_LIST_DIR}/expense_editor.h
   ${CMAKE_CURRENT_LIST_DIR}/expense_head_editor.cpp ${CMAKE_CURRENT_LIST_DIR}/expense_head_editor.h
 )
-target_link_libraries(velkor_bank_core PUBLIC velkor_data velkor_accounts_core velkor_reports_core velkor_users_core
+target_link_libraries(velkor_bank_core PUBLIC velkor_data velkor_audit velkor_accounts_core velkor_reports_core velkor_users_core
                       PRIVATE PkgConfig::XLSXWRITER)
 
 # The bank and expenses windows, and the export of a grid.

@@ -1,5 +1,6 @@
 #include "accounts/bank_ledger.h"
 
+#include "audit/audit_trail.h"
 #include "data/database.h"
 #include "data/query_ops.h"
 
@@ -61,6 +62,16 @@ double lastBankBalance(Database& db, qint64 bid) {
 
 namespace {
 
+const QString kBankKind = QStringLiteral("Bank");
+
+// An entry as the trail shows it (its balance is derived, and left out).
+QString bankEntryJson(Database& db, qint64 bid, qint64 nbr) {
+    return auditRowJson(db,
+                        QStringLiteral("SELECT Nbr, BID, Dat, Detail, Deposite, Withdrawal FROM BStat "
+                                       "WHERE BID = ? AND Nbr = ?"),
+                        {bid, nbr});
+}
+
 bool numberTaken(Database& db, qint64 nbr) {
     return rowCount(db, QStringLiteral("BStat"), QStringLiteral("Nbr = ?"), {nbr}) > 0;
 }
@@ -76,6 +87,7 @@ qint64 saveBankEntry(Database& db, EntryKind kind, const BankEntry& entry, bool 
     qint64 nbr = entry.nbr;
     const bool correction =
         !fresh && rowCount(db, QStringLiteral("BStat"), QStringLiteral("BID = ? AND Nbr = ?"), {entry.bid, nbr}) > 0;
+    const QString before = correction ? bankEntryJson(db, entry.bid, nbr) : QString();
     if (correction) {
         db.run(QStringLiteral("UPDATE BStat SET Detail = ?, Deposite = ?, Withdrawal = ? WHERE BID = ? AND Nbr = ?"),
                {entry.detail, depositAmount, withdrawalAmount, entry.bid, nbr});
@@ -92,12 +104,17 @@ qint64 saveBankEntry(Database& db, EntryKind kind, const BankEntry& entry, bool 
         if (hasLaterRows(db, entry.bid, entry.date, nbr))
             rebuildBankBalances(db, entry.bid);
     }
+    recordAudit(db, {correction ? AuditAction::entryCorrected : AuditAction::entryAdded, kBankKind, nbr, before,
+                     bankEntryJson(db, entry.bid, nbr)});
     tx.commit();
     return nbr;
 }
 
 void deleteBankEntry(Database& db, qint64 bid, qint64 nbr) {
     Transaction tx(db);
+    const QString before = bankEntryJson(db, bid, nbr);
+    if (!before.isEmpty())
+        recordAudit(db, {AuditAction::entryDeleted, kBankKind, nbr, before, {}});
     db.run(QStringLiteral("DELETE FROM BStat WHERE BID = ? AND Nbr = ?"), {bid, nbr});
     rebuildBankBalances(db, bid);
     tx.commit();

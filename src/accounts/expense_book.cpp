@@ -1,9 +1,21 @@
 #include "accounts/expense_book.h"
 
+#include "audit/audit_trail.h"
 #include "data/database.h"
 #include "data/query_ops.h"
 
 namespace velkor {
+
+namespace {
+
+const QString kExpensesKind = QStringLiteral("Expenses");
+
+QString expenseJson(Database& db, qint64 sno) {
+    return auditRowJson(
+        db, QStringLiteral("SELECT SNO, Dat, EHead, HName, Details, Amount FROM Expenses WHERE SNO = ?"), {sno});
+}
+
+} // namespace
 
 bool expenseExists(Database& db, qint64 sno) {
     return rowCount(db, QStringLiteral("Expenses"), QStringLiteral("SNO = ?"), {sno}) > 0;
@@ -14,7 +26,8 @@ qint64 saveExpense(Database& db, const Expense& e, bool fresh, const QString& wo
     qint64 sno = e.sno;
     if (fresh || sno <= 0)
         sno = nextNumber(db, QStringLiteral("Expenses"), QStringLiteral("SNO"));
-    if (!fresh && expenseExists(db, sno))
+    const QString before = fresh ? QString() : expenseJson(db, sno);
+    if (!before.isEmpty())
         db.run(
             QStringLiteral("UPDATE Expenses SET Dat = ?, EHead = ?, HName = ?, Details = ?, Amount = ? WHERE SNO = ?"),
             {e.date, e.head, e.headName, e.details, e.amount, sno});
@@ -22,12 +35,17 @@ qint64 saveExpense(Database& db, const Expense& e, bool fresh, const QString& wo
         db.run(QStringLiteral("INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount, CompN) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                {sno, e.date, e.head, e.headName, e.details, e.amount, workstation});
+    recordAudit(db, {before.isEmpty() ? AuditAction::entryAdded : AuditAction::entryCorrected, kExpensesKind, sno,
+                     before, expenseJson(db, sno)});
     tx.commit();
     return sno;
 }
 
 bool deleteExpense(Database& db, qint64 sno) {
     Transaction tx(db);
+    const QString before = expenseJson(db, sno);
+    if (!before.isEmpty())
+        recordAudit(db, {AuditAction::entryDeleted, kExpensesKind, sno, before, {}});
     const int n = db.exec(QStringLiteral("DELETE FROM Expenses WHERE SNO = ?"), {sno}).numRowsAffected();
     tx.commit();
     return n > 0;

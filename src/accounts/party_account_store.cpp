@@ -1,5 +1,6 @@
 #include "accounts/party_account_store.h"
 
+#include "audit/audit_trail.h"
 #include "data/database.h"
 #include "data/dialect.h"
 #include "data/query_ops.h"
@@ -9,6 +10,14 @@
 namespace velkor {
 
 namespace {
+
+// An entry as the trail shows it (its running balance is derived, and left out).
+QString handEntryJson(Database& db, const LedgerNames& n, qint64 entryId) {
+    return auditRowJson(db,
+                        QStringLiteral("SELECT EntryID, SNO, %1, Dat, Details, AmtDue, %2 FROM %3 WHERE EntryID = ?")
+                            .arg(n.code, n.lowering, n.ledger),
+                        {entryId});
+}
 
 // Reads a row of "SELECT <code>, <name>, Address, Balance".
 PartySummary summaryOf(const QSqlQuery& q, const LedgerNames& n) {
@@ -97,6 +106,7 @@ qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDa
         if (found.isValid())
             id = found.toLongLong();
     }
+    const QString before = id ? handEntryJson(db, n, *id) : QString();
     if (id) {
         db.run(
             QStringLiteral("UPDATE %1 SET Details = ?, AmtDue = ?, %2 = ? WHERE EntryID = ?").arg(n.ledger, n.lowering),
@@ -112,6 +122,8 @@ qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDa
         id = q.value(QStringLiteral("EntryID")).toLongLong();
     }
     rebuildLedger(db, side, e.party);
+    recordAudit(db, {id && !before.isEmpty() ? AuditAction::entryCorrected : AuditAction::entryAdded,
+                     n.party + QStringLiteral(" account"), e.party, before, handEntryJson(db, n, *id)});
     tx.commit();
     return *id;
 }

@@ -3,7 +3,7 @@ velkor_library(velkor_party_accounts_core
   party_account_store.cpp party_account_store.h
   party_account_editor.cpp party_account_editor.h
 )
-target_link_libraries(velkor_party_accounts_core PUBLIC velkor_accounts_core velkor_data velkor_reports_core
+target_link_libraries(velkor_party_accounts_core PUBLIC velkor_accounts_core velkor_audit velkor_data velkor_reports_core
                       velkor_users_core)
 
 velkor_library(velkor_party_accounts

@@ -11,6 +11,7 @@
 #include "ui/app_context.h"
 #include "ui/prompter.h"
 #include "ui/window_host.h"
+#include "users/accounts_store.h"
 #include "users/session.h"
 
 #include <QApplication>
@@ -166,6 +167,11 @@ int runDesktop(QApplication& app) {
     QTimer::singleShot(0, &splash, &SplashWindow::start);
     const int code = QApplication::exec();
     host.closeAll();
+    try {
+        logOut(db, ctx.session);
+    } catch (const UserError& e) {
+        qCWarning(lcStartup).noquote() << "The logout was not recorded:" << e.text();
+    }
     mainWindow.reset();
     db.close();
     return code;

@@ -1,6 +1,7 @@
 #include "audit/audit_trail.h"
 #include "data/database.h"
 #include "data/dialect.h"
+#include "data/schema.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -52,6 +53,18 @@ QString auditJson(const QJsonValue& value) {
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
+QString auditRowJson(Database& db, const QString& select, const QVariantList& binds) {
+    QJsonObject row;
+    db.read(select, binds, [&](QSqlQuery& q) {
+        if (!q.next())
+            return;
+        const QSqlRecord columns = q.record();
+        for (int i = 0; i < columns.count(); ++i)
+            row.insert(canonicalColumnName(columns.fieldName(i)), QJsonValue::fromVariant(q.value(i)));
+    });
+    return row.isEmpty() ? QString() : auditJson(row);
+}
+
 void recordAudit(Database& db, const AuditActor& who, const AuditAct& act) {
     if (!db.inTransaction())
         throw std::logic_error("recordAudit needs the transaction that stores the change");
@@ -68,18 +81,10 @@ void recordAudit(Database& db, const AuditActor& who, const AuditAct& act) {
                 row.stamp = q.value(2).toString();
             });
     if (!haveHead) {
-        // The head row is gone: go on from the trail's last row and keep the head again.
-        const QList<QSqlRecord> last =
-            db.rows(QStringLiteral("SELECT Seq, Hash, %1 AS Stamp FROM AuditTrail ORDER BY Seq DESC LIMIT 1")
-                        .arg(db.dialect().timestampNow()));
-        if (last.isEmpty()) {
-            row.seq = 1;
-            row.stamp = db.scalar(QStringLiteral("SELECT %1").arg(db.dialect().timestampNow())).toString();
-        } else {
-            row.seq = last.first().value(0).toLongLong() + 1;
-            previousHash = last.first().value(1).toString();
-            row.stamp = last.first().value(2).toString();
-        }
+        // The head is gone: go on after the trail's last row, linked to nothing, so the check
+        // keeps showing where the head was lost.
+        row.seq = db.scalar(QStringLiteral("SELECT COALESCE(MAX(Seq), 0) + 1 FROM AuditTrail")).toLongLong();
+        row.stamp = db.scalar(QStringLiteral("SELECT %1").arg(db.dialect().timestampNow())).toString();
         db.run(QStringLiteral("INSERT INTO AuditHead (Seq, Hash) VALUES (0, '')"));
     }
     row.userId = who.userId;
@@ -97,6 +102,10 @@ void recordAudit(Database& db, const AuditActor& who, const AuditAct& act) {
            {row.seq, row.stamp, row.userId, row.login, row.workstation, row.action, row.kind, number, row.before,
             row.after, previousHash, hash});
     db.run(QStringLiteral("UPDATE AuditHead SET Seq = ?, Hash = ?"), {row.seq, hash});
+}
+
+void recordAudit(Database& db, const AuditAct& act) {
+    recordAudit(db, db.user(), act);
 }
 
 } // namespace velkor

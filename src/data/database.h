@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 namespace velkor {
 
@@ -54,6 +55,14 @@ QString unfitShopFileName(const QString& name);
 
 class Dialect;
 
+// Who works through a connection: the user logged in on it and the workstation's computer
+// tag. The trail of changes names them; nobody (user 0) until a login.
+struct ConnectionUser {
+    qint64 userId = 0;
+    QString login;
+    QString workstation;
+};
+
 class Database {
 public:
     Database();
@@ -93,6 +102,9 @@ public:
 
     bool inTransaction() const { return transactionDepth_ > 0; }
 
+    void setUser(ConnectionUser user) { user_ = std::move(user); }
+    const ConnectionUser& user() const { return user_; }
+
     // The lock wait of this connection (kLockWaitMs unless changed); applies at once.
     void setLockWait(int milliseconds);
     int lockWait() const { return lockWaitMs_; }
@@ -122,6 +134,7 @@ private:
     ConnectionTarget target_;
     std::unique_ptr<Dialect> dialect_;
     int transactionDepth_ = 0;
+    ConnectionUser user_;
     int lockWaitMs_ = kLockWaitMs;
     mutable bool sessionEnded_ = false; // the server said so; the handle may not know yet
     // PostgreSQL: statements with values, prepared on the server once per connection and

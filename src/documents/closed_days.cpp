@@ -1,12 +1,14 @@
 #include "documents/closed_days.h"
 
+#include "audit/audit_kind.h"
+#include "audit/audit_trail.h"
 #include "data/database.h"
 #include "data/dialect.h"
-#include "data/logging.h"
 #include "documents/document_kind.h"
 #include "users/admin_unlock.h"
 #include "users/session.h"
 
+#include <QJsonObject>
 #include <QSqlRecord>
 
 namespace velkor {
@@ -44,12 +46,12 @@ bool unlockClosedDay(Database& db, Prompter& prompter, QWidget* parent, const Se
     return true;
 }
 
-void noteClosedDayUnlock(Database&, const Session& session, DocumentType type, qint64 number, const QDate& day) {
-    qCInfo(lcDb).noquote() << QStringLiteral("closed day %1 unlocked by user %2 on %3 for %4 %5")
-                                  .arg(day.toString(Qt::ISODate))
-                                  .arg(session.userId)
-                                  .arg(session.computerTag, tradeKind(type).masterTable)
-                                  .arg(number);
+void noteClosedDayUnlock(Database& db, const Session& session, DocumentType type, qint64 number, const QDate& day) {
+    Transaction tx(db);
+    recordAudit(db, session,
+                {AuditAction::closedDayUnlocked, documentAuditKind(type), number > 0 ? QVariant(number) : QVariant(),
+                 {}, auditJson(QJsonObject{{QStringLiteral("day"), day.toString(Qt::ISODate)}})});
+    tx.commit();
 }
 
 } // namespace velkor

@@ -28,8 +28,8 @@ std::optional<QDate> closedDayOfDocument(Database& db, DocumentType type, qint64
 bool unlockClosedDay(Database& db, Prompter& prompter, QWidget* parent, const Session& session, DocumentType type,
                      qint64 number, const QDate& day);
 
-// Where a document of a closed day was let through. `number` is 0 for a new document.
-// Kept apart so that the record of who changed what takes it up.
+// Records in the trail that a document of a closed day was let through. `number` is 0 for a
+// new document.
 void noteClosedDayUnlock(Database& db, const Session& session, DocumentType type, qint64 number, const QDate& day);
 
 } // namespace velkor

@@ -6,6 +6,7 @@
 #include "data/query_ops.h"
 #include "documents/document_kind.h"
 #include "documents/pending_lines.h"
+#include "documents/posting_audit.h"
 #include "documents/stock_recount.h"
 #include "documents/stock_rules.h"
 
@@ -340,6 +341,8 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     // Read before the save touches any line or device row.
     const SaveStockChange stock(db, moves.deviceMoves(k.stockSign), k.lineTable, k.numberColumn,
                                 in.editing ? std::optional<qint64>(number) : std::nullopt);
+    const std::optional<QJsonObject> before =
+        in.editing ? std::optional(storedDocumentContent(db, k, number)) : std::nullopt;
     if (in.editing) {
         db.run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.lineTable, byNumber), {number});
         if (k.repostDeletesLedgerEntry)
@@ -381,6 +384,7 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     if (moved)
         rebuildLedgerFrom(db, k.side, oldEntry->party, oldEntry->key);
 
+    recordPosting(db, k, in, number, before, lines, net);
     result.number = number;
     result.netTotal = net;
     result.newBalance =

@@ -1,10 +1,12 @@
 #include "masters/masters_store.h"
 
+#include "audit/audit_trail.h"
 #include "data/database.h"
 #include "data/dialect.h"
 #include "data/query_ops.h"
 #include "data/trade_model.h"
 
+#include <QJsonObject>
 #include <array>
 #include <vector>
 
@@ -71,6 +73,11 @@ QString str(const char* s) {
     return QString::fromLatin1(s);
 }
 
+QString partyTypeJson(int type) {
+    return auditJson(
+        QJsonObject{{QStringLiteral("type"), type == 1 ? QStringLiteral("counter") : QStringLiteral("regular")}});
+}
+
 bool rowExists(Database& db, const PageDef& d, qint64 code) {
     return rowCount(db, str(d.table), str(d.code) + QStringLiteral(" = ?"), {code}) > 0;
 }
@@ -129,11 +136,17 @@ PartySave saveParty(Database& db, MasterPage page, qint64 code, const PartyDetai
         if (balance.isValid() && balance.toDouble() != 0)
             return {false, balance.toDouble()};
     }
-    if (rowExists(db, d, code))
+    const QVariant oldType = db.scalar(
+        QStringLiteral("SELECT COALESCE(Typ, 0) FROM %1 WHERE %2 = ?").arg(str(d.table), str(d.code)), {code});
+    if (oldType.isValid()) {
         db.run(QStringLiteral("UPDATE %1 SET %2 = ?, Address = ?, Contact = ?, CNIC = ?, Typ = ? WHERE %3 = ?")
                    .arg(str(d.table), name, str(d.code)),
                {p.name, p.address, p.contact, p.cnic, p.type, code});
-    else
+        // A party made counter or regular changes how its ledger settles.
+        if ((oldType.toInt() == 1) != (p.type == 1))
+            recordAudit(db, {AuditAction::partyTypeChanged, str(d.table), code, partyTypeJson(oldType.toInt()),
+                             partyTypeJson(p.type)});
+    } else
         db.run(QStringLiteral("INSERT INTO %1 (%2, %3, Address, Contact, CNIC, Typ, Balance) "
                               "VALUES (?, ?, ?, ?, ?, ?, 0)")
                    .arg(str(d.table), str(d.code), name),

@@ -1,9 +1,11 @@
 #include "reports/day_close.h"
 
+#include "audit/audit_trail.h"
 #include "data/database.h"
 #include "data/dialect.h"
 #include "data/trade_model.h"
 
+#include <QJsonObject>
 #include <QLocale>
 #include <QSqlRecord>
 #include <QTextDocument>
@@ -142,6 +144,12 @@ StoredDayClose saveDayClose(Database& db, const QDate& day, const QString& works
     const std::optional<StoredDayClose> stored = storedDayClose(db, day, workstation);
     if (!stored)
         throw DbError("The day's close was not stored.");
+    recordAudit(db, {AuditAction::dayClosed, QStringLiteral("Day Close"), {}, {},
+                     auditJson(QJsonObject{{QStringLiteral("day"), day.toString(Qt::ISODate)},
+                                           {QStringLiteral("drawer"), drawerName(workstation)},
+                                           {QStringLiteral("expected"), f.expected()},
+                                           {QStringLiteral("counted"), counted},
+                                           {QStringLiteral("difference"), counted - f.expected()}})});
     tx.commit();
     return *stored;
 }

@@ -1,6 +1,7 @@
 #include "settings/books_check.h"
 
 #include "accounts/ledger.h"
+#include "audit/audit_trail.h"
 #include "data/database.h"
 #include "data/dialect.h"
 #include "documents/document_kind.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonObject>
 #include <QSqlRecord>
 
 #include <array>
@@ -384,6 +386,78 @@ void checkPendingLines(Database& db, const Found& found) {
     }
 }
 
+// ---- The trail of changes --------------------------------------------------------------
+
+void trailBreak(const Found& found, const QString& table, const QString& key, const QString& stored,
+                const QString& computed) {
+    found({table, key, stored, computed, {}, {}});
+}
+
+// Walks the trail in order: each row's content against its own hash, its link to the row
+// before, the positions without a gap, and the head (last position and hash) against the
+// last row, so rows cut from the end are found too. Nothing here is ever repaired: a broken
+// chain is the evidence.
+void checkAuditTrail(Database& db, const Found& found) {
+    if (!hasTable(db, "AuditTrail"))
+        return;
+    const QString trail = QStringLiteral("AuditTrail");
+    qint64 expected = 1;
+    QString previousHash; // the hash of the row before, as stored
+    Stream(db, QStringLiteral("SELECT Seq, Stamp, UsrID, Login, CompN, Act, Kind, RefNo, BeforeData, AfterData, "
+                              "PrevHash, Hash FROM AuditTrail ORDER BY Seq"))
+        .each({"Seq", "Stamp", "UsrID", "Login", "CompN", "Act", "Kind", "RefNo", "BeforeData", "AfterData", "PrevHash",
+               "Hash"},
+              [&](auto v) {
+                  AuditRow row;
+                  row.seq = v(0).toLongLong();
+                  row.stamp = v(1).toString();
+                  row.userId = v(2).toLongLong();
+                  row.login = v(3).toString();
+                  row.workstation = v(4).toString();
+                  row.action = v(5).toString();
+                  row.kind = v(6).toString();
+                  row.number = v(7).isNull() ? QVariant() : QVariant(v(7).toLongLong());
+                  row.before = v(8).toString();
+                  row.after = v(9).toString();
+                  const QString linkedTo = v(10).toString(), hash = v(11).toString();
+                  const bool gap = row.seq != expected;
+                  if (gap)
+                      trailBreak(found, trail, QStringLiteral("Seq=%1").arg(expected), QStringLiteral("none"),
+                                 row.seq == expected + 1
+                                     ? QStringLiteral("a row (removed)")
+                                     : QStringLiteral("rows up to Seq=%1 (removed)").arg(row.seq - 1));
+                  else if (linkedTo != previousHash && row.seq > 1)
+                      trailBreak(found, trail, QStringLiteral("Seq=%1").arg(row.seq - 1),
+                                 QStringLiteral("a row the next one was not chained to"),
+                                 QStringLiteral("the row as it was written (changed or replaced)"));
+                  if (auditRowHash(linkedTo, row) != hash)
+                      trailBreak(found, trail, QStringLiteral("Seq=%1").arg(row.seq),
+                                 QStringLiteral("content that no longer matches its hash"),
+                                 QStringLiteral("the content it was written with (changed)"));
+                  expected = row.seq + 1;
+                  previousHash = hash;
+              });
+    const qint64 last = expected - 1;
+    const QList<QSqlRecord> heads = db.rows(QStringLiteral("SELECT Seq, Hash FROM AuditHead"));
+    if (heads.size() != 1) {
+        trailBreak(found, QStringLiteral("AuditHead"), QStringLiteral("rows"), QString::number(heads.size()),
+                   QStringLiteral("1"));
+        return;
+    }
+    const qint64 headSeq = heads.first().value(0).toLongLong();
+    if (headSeq > last)
+        trailBreak(found, trail, QStringLiteral("Seq=%1").arg(last + 1), QStringLiteral("none"),
+                   headSeq == last + 1 ? QStringLiteral("the last row (removed)")
+                                       : QStringLiteral("rows up to Seq=%1 (removed from the end)").arg(headSeq));
+    else if (headSeq < last)
+        trailBreak(found, QStringLiteral("AuditHead"), QStringLiteral("Seq"), QString::number(headSeq),
+                   QStringLiteral("%1 (rows added past the head)").arg(last));
+    else if (last > 0 && heads.first().value(1).toString() != previousHash)
+        trailBreak(found, trail, QStringLiteral("Seq=%1").arg(last),
+                   QStringLiteral("a last row the head does not hold"),
+                   QStringLiteral("the row as it was written (changed or replaced)"));
+}
+
 void checkAll(Database& db, const Found& found) {
     checkStock(db, found);
     for (PartySide side : {PartySide::Customer, PartySide::Supplier}) {
@@ -396,6 +470,7 @@ void checkAll(Database& db, const Found& found) {
     checkBanks(db, found);
     checkExpenses(db, found);
     checkPendingLines(db, found);
+    checkAuditTrail(db, found);
 }
 
 } // namespace
@@ -443,6 +518,13 @@ RepairOutcome repairBooks(Database& db, const QString& copyFolder) {
         });
         for (const BookDifference& d : fixes)
             db.run(d.repairSql, d.repairBinds);
+        if (!fixes.empty())
+            recordAudit(db, {AuditAction::booksRepaired,
+                             QStringLiteral("Database"),
+                             {},
+                             {},
+                             auditJson(QJsonObject{{QStringLiteral("figures"), qint64(fixes.size())},
+                                                   {QStringLiteral("copy"), QFileInfo(outcome.copyPath).fileName()}})});
         // Every quantity now equals its lines: no note of a device to recount stays true.
         if (hasTable(db, "StockChanged"))
             db.run(QStringLiteral("DELETE FROM StockChanged"));

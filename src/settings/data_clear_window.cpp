@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -139,8 +140,10 @@ void DataClearWindow::lock() {
 
 void DataClearWindow::checkPassword() {
     PasswordTry outcome = PasswordTry::Refused;
-    guarded(ctx_, this,
-            [&] { outcome = tryAdministratorPassword([&] { return isAdminPassword(ctx_.db, password_->text()); }); });
+    guarded(ctx_, this, [&] {
+        outcome = tryAdministratorPassword(ctx_.db, QStringLiteral("Emptying"),
+                                           [&] { return isAdminPassword(ctx_.db, password_->text()); });
+    });
     if (outcome == PasswordTry::Accepted) {
         options_->setVisible(true);
         proceed_->setEnabled(true);
@@ -172,14 +175,14 @@ void DataClearWindow::proceed() {
     for (const auto& [number, flag] : kChoices)
         c.*flag = box(number)->isChecked();
     const QStringList groups = emptiedGroups(c);
-    if (!groups.isEmpty() && !emptyingConfirmed(c, groups))
+    if (!groups.isEmpty() && !emptyingConfirmed(c, groups, c.copyName))
         return;
     if (!guarded(ctx_, this, [&] { emptyDatabase(ctx_.db, c); }))
         return;
     ctx_.prompter.inform(this, QStringLiteral("Database Emptified."), QStringLiteral("Database"), Icon::Information);
 }
 
-bool DataClearWindow::emptyingConfirmed(const EmptyingChoice& c, const QStringList& groups) {
+bool DataClearWindow::emptyingConfirmed(const EmptyingChoice& c, const QStringList& groups, QString& copyName) {
     QString refusal, folder;
     bool copyable = false;
     if (!guarded(ctx_, this, [&] {
@@ -210,7 +213,9 @@ bool DataClearWindow::emptyingConfirmed(const EmptyingChoice& c, const QStringLi
     try {
         bool copied = false;
         guarded(ctx_, this, [&] {
-            copyBeforeChange(ctx_.db, folder, QStringLiteral("Before emptying"), QDateTime::currentDateTime());
+            copyName = QFileInfo(copyBeforeChange(ctx_.db, folder, QStringLiteral("Before emptying"),
+                                                  QDateTime::currentDateTime()))
+                           .fileName();
             copied = true;
         });
         return copied;

@@ -27,7 +27,8 @@ private:
     void proceed();
     // Refusals, the one question naming the groups and the copy's place, then the copy
     // itself: true only when the copy is made.
-    bool emptyingConfirmed(const EmptyingChoice& choice, const QStringList& groups);
+    // Asks, and makes the copy kept before emptying; `copyName` takes its file name.
+    bool emptyingConfirmed(const EmptyingChoice& choice, const QStringList& groups, QString& copyName);
     QCheckBox* box(int number) const { return boxes_[number - 1]; }
 
     AppContext& ctx_;

@@ -158,8 +158,9 @@ void DataSettingWindow::execute() {
     adminPassword_->clear();
     PasswordTry outcome = PasswordTry::Refused;
     if (!guarded(ctx_, this, [&] {
-            outcome =
-                tryAdministratorPassword([&] { return !typed.isEmpty() && adminPasswordMatches(ctx_.db, typed); });
+            outcome = tryAdministratorPassword(ctx_.db, QStringLiteral("Statement box"), [&] {
+                return !typed.isEmpty() && adminPasswordMatches(ctx_.db, typed);
+            });
         }))
         return;
     if (outcome != PasswordTry::Accepted) {

@@ -1,10 +1,13 @@
 #include "settings/emptying.h"
+#include "audit/audit_trail.h"
 
 #include "data/database.h"
 #include "data/trade_model.h"
 #include "documents/stock_recount.h"
 #include "users/password.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <array>
 
 namespace velkor {
@@ -208,6 +211,12 @@ void emptyDatabase(Database& db, const EmptyingChoice& choice) {
     const QString refusal = emptyingRefusal(db, c);
     if (!refusal.isEmpty())
         throw DbError(refusal.toStdString());
+    recordAudit(db, {AuditAction::emptied,
+                     QStringLiteral("Database"),
+                     {},
+                     {},
+                     auditJson(QJsonObject{{QStringLiteral("emptied"), QJsonArray::fromStringList(emptiedGroups(c))},
+                                           {QStringLiteral("copy"), choice.copyName}})});
     recordEmptiedNumbers(db, c);
     // Emptied devices take their opening quantities with them.
     const bool stockMoved = c.devices || carryStockIntoOpening(db, c);

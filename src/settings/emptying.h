@@ -20,6 +20,7 @@ struct EmptyingChoice {
     bool bankRecord = false;
     bool expenses = false;
     bool company = false;
+    QString copyName; // the copy made just before, named in the trail
 };
 
 // The choice with every group its ticked groups cannot stay without: a party takes its

@@ -3,9 +3,11 @@
 #include "users/session.h"
 #include "data/shop_file.h"
 #include "data/database.h"
+#include "audit/audit_trail.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -23,6 +25,31 @@ QString& folderOverride() {
 const QString& unknownUserHash() {
     static const QString hash = hashPassword(QUuid::createUuid().toString());
     return hash;
+}
+
+const QString kUsersKind = QStringLiteral("Users");
+
+// A user as the trail shows him: never his password, only whether it changed.
+QString userJson(Database& db, qint64 userId, bool passwordChanged = false) {
+    const QVariant login = db.scalar(QStringLiteral("SELECT Login FROM usr WHERE UsrID = ?"), {userId});
+    if (!login.isValid())
+        return {};
+    QJsonObject user{{QStringLiteral("login"), login.toString()}};
+    if (passwordChanged)
+        user.insert(QStringLiteral("password"), QStringLiteral("changed"));
+    return auditJson(user);
+}
+
+// Per section, the flags Save, Edit, Delete, Reports as four digits.
+QString rightsJson(const RightsTable& rights) {
+    QJsonObject sections;
+    for (size_t sect = 0; sect < rights.size(); ++sect) {
+        QString flags;
+        for (bool on : rights[sect])
+            flags += on ? u'1' : u'0';
+        sections.insert(QString::number(sect + 1), flags);
+    }
+    return auditJson(sections);
 }
 
 QString storedAdminHash(Database& db) {
@@ -58,10 +85,33 @@ bool logIn(Database& db, Session& session, const QString& typedName, const QStri
         session.login.clear();
         return false;
     }
+    const AuditActor who{user->userId, user->login, session.computerTag};
+    Transaction tx(db);
+    recordAudit(db, who, {AuditAction::login, kUsersKind, user->userId, {}, {}});
+    tx.commit();
+    db.setUser(who);
     session.login = user->login;
     loadUserRights(db, session, user->userId);
     session.userId = user->userId;
     return true;
+}
+
+void logOut(Database& db, Session& session) {
+    if (session.userId != 0) {
+        Transaction tx(db);
+        recordAudit(db, {AuditAction::logout, kUsersKind, session.userId, {}, {}});
+        tx.commit();
+    }
+    session.userId = 0;
+    session.login.clear();
+    session.rights = {};
+    db.setUser({0, {}, session.computerTag});
+}
+
+void recordAdminPasswordRefused(Database& db, const QString& where) {
+    Transaction tx(db);
+    recordAudit(db, {AuditAction::adminPasswordRefused, where, {}, {}, {}});
+    tx.commit();
 }
 
 QString defaultAdminPassword() {
@@ -96,6 +146,7 @@ void setAdminPassword(Database& db, const QString& newPassword) {
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Info WHERE nbr = ?"), {9}).toInt() == 0)
         db.exec(QStringLiteral("INSERT INTO Info (nbr) VALUES (?)"), {9});
     db.exec(QStringLiteral("UPDATE Info SET Vallu2 = ? WHERE nbr = ?"), {hash, 9});
+    recordAudit(db, {AuditAction::adminPasswordChanged, kUsersKind, {}, {}, {}});
     tx.commit();
 }
 
@@ -115,7 +166,8 @@ bool saveUser(Database& db, qint64 userId, const QString& login, const QString& 
     // A new user's password is hashed as typed, even when empty.
     const QString hash = hashPassword(password);
     Transaction tx(db);
-    const bool isNew = db.scalar(QStringLiteral("SELECT COUNT(*) FROM usr WHERE UsrID = ?"), {userId}).toInt() == 0;
+    const QString before = userJson(db, userId);
+    const bool isNew = before.isEmpty();
     if (isNew) {
         db.exec(QStringLiteral("INSERT INTO usr (UsrID, Login, PW) VALUES (?, ?, ?)"), {userId, login.trimmed(), hash});
         addRights(db, userId);
@@ -125,12 +177,17 @@ bool saveUser(Database& db, qint64 userId, const QString& login, const QString& 
     } else {
         db.exec(QStringLiteral("UPDATE usr SET Login = ?, PW = ? WHERE UsrID = ?"), {login.trimmed(), hash, userId});
     }
+    recordAudit(db, {isNew ? AuditAction::userAdded : AuditAction::userChanged, kUsersKind, userId, before,
+                     userJson(db, userId, !isNew && !password.isEmpty())});
     tx.commit();
     return isNew;
 }
 
 void deleteUser(Database& db, qint64 userId) {
     Transaction tx(db);
+    const QString before = userJson(db, userId);
+    if (!before.isEmpty())
+        recordAudit(db, {AuditAction::userDeleted, kUsersKind, userId, before, {}});
     db.exec(QStringLiteral("DELETE FROM usr WHERE UsrID = ?"), {userId});
     db.exec(QStringLiteral("DELETE FROM UsrRight WHERE UsrID = ?"), {userId});
     tx.commit();
@@ -144,6 +201,9 @@ RightsTable readRights(Database& db, qint64 userId) {
 
 void saveRights(Database& db, qint64 userId, const RightsTable& rights) {
     Transaction tx(db);
+    const QString before = rightsJson(readRights(db, userId)), after = rightsJson(rights);
+    if (before != after)
+        recordAudit(db, {AuditAction::rightsChanged, kUsersKind, userId, before, after});
     db.exec(QStringLiteral("DELETE FROM UsrRight WHERE UsrID = ?"), {userId});
     for (int sect = 1; sect <= kRightsSections; ++sect) {
         const auto& f = rights[size_t(sect - 1)];
@@ -166,6 +226,7 @@ bool changeOwnPassword(Database& db, qint64 userId, const QString& previous, con
     if (!stored.isValid() || !verifyPassword(stored.toString(), previous))
         return false;
     db.exec(QStringLiteral("UPDATE usr SET PW = ? WHERE UsrID = ?"), {hash, userId});
+    recordAudit(db, {AuditAction::passwordChanged, kUsersKind, userId, {}, {}});
     tx.commit();
     return true;
 }

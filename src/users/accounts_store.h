@@ -24,7 +24,12 @@ struct FoundUser {
 // stored hash verifies the password as typed. Yes only when exactly one user verifies.
 std::optional<FoundUser> checkUser(Database& db, const QString& typedName, const QString& typedPassword);
 // CheckUser and UserRights together: on success the session holds the user and his rights.
+// A login is kept in the trail, and the connection then works as that user.
 bool logIn(Database& db, Session& session, const QString& typedName, const QString& typedPassword);
+// Ends the session's login (kept in the trail when someone was logged in).
+void logOut(Database& db, Session& session);
+// A refused administrator password, kept in the trail with the place that asked for it.
+void recordAdminPasswordRefused(Database& db, const QString& where);
 
 // The administrator password given by VELKOR_ADMIN_PASSWORD, else "Quill".
 QString defaultAdminPassword();

@@ -14,6 +14,9 @@ using F = AdminField;
 const QString kUsersStatement = QStringLiteral("SELECT UsrID, Login, '' AS PW FROM usr ORDER BY UsrID");
 
 // A user item reads "number     login"; its number is in the first four characters.
+// Where a refused administrator password was typed, as the trail names it.
+const QString kAdministration = QStringLiteral("Administration");
+
 QString userNumberOf(const QString& item) {
     return item.left(4).trimmed();
 }
@@ -51,8 +54,8 @@ void AdminEditor::open() {
 }
 
 void AdminEditor::unlock() {
-    const PasswordTry outcome =
-        tryAdministratorPassword([&] { return adminPasswordAccepts(db_, value(F::adminPassword)); });
+    const PasswordTry outcome = tryAdministratorPassword(
+        db_, kAdministration, [&] { return adminPasswordAccepts(db_, value(F::adminPassword)); });
     if (outcome != PasswordTry::Accepted) {
         inform(outcome == PasswordTry::TooSoon ? tooSoonMessage() : QStringLiteral("Password Invalid. Can not login"),
                QStringLiteral("Login"), Icon::Critical);
@@ -213,8 +216,8 @@ void AdminEditor::saveRights() {
 void AdminEditor::changeAdminPassword() {
     if (state_ != State::unlocked)
         return;
-    const PasswordTry outcome =
-        tryAdministratorPassword([&] { return adminPasswordMatches(db_, value(F::oldAdminPassword)); });
+    const PasswordTry outcome = tryAdministratorPassword(
+        db_, kAdministration, [&] { return adminPasswordMatches(db_, value(F::oldAdminPassword)); });
     if (outcome != PasswordTry::Accepted) {
         inform(outcome == PasswordTry::TooSoon ? tooSoonMessage()
                                                : QStringLiteral("Previous Admin Password is incorrect. Plz Try Again."),

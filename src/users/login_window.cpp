@@ -126,6 +126,7 @@ LoginWindow::LoginWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
 void LoginWindow::load() {
     guarded(ctx_, this, [&] { ensureAdminPassword(ctx_.db); });
     ctx_.session.computerTag = Session::defaultComputerTag();
+    ctx_.db.setUser({0, {}, ctx_.session.computerTag});
     // The name of the last user, never a password: a file from a first start may hold the
     // administrator's.
     const QString last = readLastUser();

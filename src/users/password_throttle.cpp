@@ -1,4 +1,5 @@
 #include "users/password_throttle.h"
+#include "users/accounts_store.h"
 
 #include <QElapsedTimer>
 
@@ -55,6 +56,13 @@ PasswordTry tryAdministratorPassword(const std::function<bool()>& matches) {
     }
     throttle.refused();
     return PasswordTry::Refused;
+}
+
+PasswordTry tryAdministratorPassword(Database& db, const QString& where, const std::function<bool()>& matches) {
+    const PasswordTry outcome = tryAdministratorPassword(matches);
+    if (outcome == PasswordTry::Refused)
+        recordAdminPasswordRefused(db, where);
+    return outcome;
 }
 
 QString tooSoonMessage() {

@@ -6,6 +6,8 @@
 
 namespace velkor {
 
+class Database;
+
 // Refused administrator passwords make the next try wait: one second after the first
 // refusal, twice as long after each further one, up to a minute; a right password ends
 // the waiting. One rule for every window that asks for that password, kept for the run,
@@ -41,6 +43,9 @@ enum class PasswordTry { Accepted, Refused, TooSoon };
 // One try at the administrator password under the shared wait: `matches` runs the real
 // check, and is not run at all while the wait of an earlier refusal lasts.
 PasswordTry tryAdministratorPassword(const std::function<bool()>& matches);
+
+// The same, and a refusal is kept in the trail with `where` (the window that asked).
+PasswordTry tryAdministratorPassword(Database& db, const QString& where, const std::function<bool()>& matches);
 
 // What a try made too soon is told.
 QString tooSoonMessage();
