@@ -58,6 +58,9 @@ public:
                     "WHEN NEW.PName IS NOT NULL BEGIN INSERT OR IGNORE INTO DevNames (PName) VALUES (NEW.PName); END")};
     }
     QString epochSecondsNow() const override { return QStringLiteral("CAST(strftime('%s', 'now') AS INTEGER)"); }
+    // The file's own count of commits by other connections.
+    QString othersChanged() const override { return QStringLiteral("PRAGMA data_version"); }
+    QStringList changeCountTriggers(const QStringList&) const override { return {}; }
     QStringList stockChangeTriggers() const override { return triggersOn(stockTables()); }
     QStringList openingChangeTriggers() const override { return triggersOn({QStringLiteral("StockOpening")}); }
     // One writer at a time holds the database: every note is the running transaction's.
@@ -155,6 +158,24 @@ public:
     QString afterBegin() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(784512)"); }
     QString epochSecondsNow() const override {
         return QStringLiteral("CAST(EXTRACT(EPOCH FROM CURRENT_TIMESTAMP) AS BIGINT)");
+    }
+    // A count that every statement changing the shop's data moves on, within the statement's
+    // transaction: a reader sees it move exactly when the change is committed.
+    QString othersChanged() const override { return QStringLiteral("SELECT N FROM ChangeCount"); }
+    QStringList changeCountTriggers(const QStringList& tables) const override {
+        QStringList out{
+            QStringLiteral("CREATE TABLE IF NOT EXISTS ChangeCount (N BIGINT NOT NULL)"),
+            QStringLiteral("INSERT INTO ChangeCount (N) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM ChangeCount)"),
+            QStringLiteral("CREATE OR REPLACE FUNCTION velkor_data_changed() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                           "BEGIN UPDATE ChangeCount SET N = N + 1; RETURN NULL; END $$")};
+        for (const QString& t : tables) {
+            const QString name = QStringLiteral("trg_%1_changed").arg(t.toLower());
+            out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, t)
+                << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %2 "
+                                  "FOR EACH STATEMENT EXECUTE FUNCTION velkor_data_changed()")
+                       .arg(name, t);
+        }
+        return out;
     }
     bool hasTable(const Database& db, const QString& table) const override {
         return db.scalar(QStringLiteral(
@@ -682,6 +703,7 @@ void Database::commit() {
         return;
     try {
         exec(QStringLiteral("COMMIT"));
+        ++commits_;
     } catch (...) {
         tryExec(QStringLiteral("ROLLBACK"));
         throw;
@@ -700,6 +722,10 @@ void Database::rollback() {
         return;
     }
     tryExec(QStringLiteral("ROLLBACK"));
+}
+
+QString Database::changeMark() const {
+    return scalar(dialect_->othersChanged()).toString() + u'/' + QString::number(commits_);
 }
 
 Transaction::Transaction(Database& db) : db_(db) {

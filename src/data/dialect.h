@@ -22,6 +22,12 @@ public:
     virtual bool hasTable(const class Database& db, const QString& table) const = 0;
     // Triggers that add every new device name to DevNames.
     virtual QStringList deviceNameTriggers() const = 0;
+    // A statement whose single value changes whenever another connection has committed a
+    // change to `tables` of changeCountTriggers since it was last read.
+    virtual QString othersChanged() const = 0;
+    // What an engine needs to count the statements that change `tables` (none where the
+    // engine counts commits itself).
+    virtual QStringList changeCountTriggers(const QStringList& tables) const = 0;
     // The database server's clock in whole seconds since 1970: one clock for every workstation.
     virtual QString epochSecondsNow() const = 0;
     // Triggers that note in StockChanged every device whose lines or quantity change.
