@@ -159,6 +159,8 @@ public:
     QString epochSecondsNow() const override {
         return QStringLiteral("CAST(EXTRACT(EPOCH FROM CURRENT_TIMESTAMP) AS BIGINT)");
     }
+    // A sort is still taken where no index gives the order.
+    QStringList firstRowsFirst() const override { return {QStringLiteral("SET enable_sort = off")}; }
     // A count that every statement changing the shop's data moves on, within the statement's
     // transaction: a reader sees it move exactly when the change is committed.
     QString othersChanged() const override { return QStringLiteral("SELECT N FROM ChangeCount"); }

@@ -28,6 +28,10 @@ public:
     // What an engine needs to count the statements that change `tables` (none where the
     // engine counts commits itself).
     virtual QStringList changeCountTriggers(const QStringList& tables) const = 0;
+    // Settings for a connection that reads a long result in order, a slice at a time: it takes
+    // rows in an index's order (sorting only within a group of equal leading keys) rather than
+    // sorting the whole result before its first row.
+    virtual QStringList firstRowsFirst() const { return {}; }
     // The database server's clock in whole seconds since 1970: one clock for every workstation.
     virtual QString epochSecondsNow() const = 0;
     // Triggers that note in StockChanged every device whose lines or quantity change.

@@ -105,21 +105,23 @@ GridData DeviceFinder::page(int count) {
     started_ = true;
     more_ = int(named.size()) == count;
 
+    // One list of codes: an engine reads each part of it by an index.
     QStringList found;
     QVariantList binds;
     if (keys_ != DeviceKeys::NameOnly) {
         const bool imei = keys_ == DeviceKeys::CodeAndImei;
-        found << QStringLiteral("RNDT IN (%1)").arg(imei ? kByCodeOrImei : kByCode);
+        found << (imei ? kByCodeOrImei : kByCode);
         binds += QVariantList(imei ? 5 : 1, typed_);
     }
     if (!named.empty()) {
-        found << QStringLiteral("RNDT IN (%1)").arg(placeholders(qsizetype(named.size())));
+        found
+            << QStringLiteral("SELECT RNDT FROM Devices WHERE RNDT IN (%1)").arg(placeholders(qsizetype(named.size())));
         for (const auto& n : named)
             binds << n.second;
     }
     if (found.isEmpty())
         return queryValues(db_, rowsFrom_ + QStringLiteral(" WHERE 1 = 0"));
-    QString where = u'(' + found.join(QStringLiteral(" OR ")) + u')';
+    QString where = QStringLiteral("RNDT IN (%1)").arg(found.join(QStringLiteral(" UNION ")));
     if (!first) {
         where += QStringLiteral(" AND (PName > ? OR (PName = ? AND RNDT > ?))");
         binds << lastName_ << lastName_ << lastCode_;
