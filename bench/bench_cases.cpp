@@ -84,6 +84,7 @@ void registerCases() {
     registerTradeCases(add);
     registerScanCases(add);
     registerReportCases(add);
+    registerReadCases(add);
     registerWorkstationCases(sized);
 }
 

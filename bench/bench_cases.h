@@ -40,6 +40,9 @@ void registerWorkstationCases(
 // Five accessory lines of one unit each on the workstation `tag`, from the `first`-th accessory in stock on.
 void enterAccessoryLines(Database& db, const QString& tag, int first);
 PostingInput saleTo(qint64 customer, const QString& tag);
+// Figures on a shop of many models, much stock and long documents (its own generator).
+void registerReadCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
+void dropWideShops();
 void registerScanCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
 
 } // namespace velkor::bench

@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%-34s %12ld\n", "peak memory of the run (MB)", usage.ru_maxrss / 1024);
     velkor::bench::dropShops();
+    velkor::bench::dropWideShops();
     benchmark::Shutdown();
     return reporter.anyFailed() ? 1 : 0;
 }

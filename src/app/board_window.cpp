@@ -79,6 +79,8 @@ BoardWindow::BoardWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
         }
     }
 
+    // The stock is recounted before the panel reads it.
+    guarded(ctx_, this, [&] { recountChangedStock(ctx_.db); });
     day_ = new DayPanel(ctx_, this);
 
     // Buttons and the day's figures side by side, centred horizontally on every resize.
@@ -100,12 +102,12 @@ BoardWindow::BoardWindow(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
 
     showBusinessName();
     ctx_.host.switchMenus(true);
-    guarded(ctx_, this, [&] { recountChangedStock(ctx_.db); });
 }
 
 void BoardWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Shown again (restored, or brought back by the toolbar): other workstations may have posted.
+    // Shown again (restored, or brought back by the toolbar): other workstations may have posted;
+    // the figures are read again only when something was saved.
     if (shownOnce_)
         day_->refresh();
     shownOnce_ = true;

@@ -1,5 +1,6 @@
 #include "app/day_panel.h"
 
+#include "data/database.h"
 #include "ui/app_context.h"
 #include "users/session.h"
 #include "ui/window_host.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QLineSeries>
+#include <QPlainTextEdit>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -99,6 +101,9 @@ DayPanel::DayPanel(AppContext& ctx, QWidget* parent) : QFrame(parent), ctx_(ctx)
     cash_ = section(grid, 2, 0, 2, this, QStringLiteral("Cash"), "DayCash");
     stock_ = section(grid, 3, 0, 1, this, QStringLiteral("Stock"), "DayStock");
     models_ = section(grid, 3, 1, 1, this, QStringLiteral("Handsets in stock"), "DayModels");
+    models_->setTextFormat(Qt::RichText);
+    models_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
+                                     Qt::LinksAccessibleByKeyboard);
     layout->addLayout(grid);
 
     chart_ = new QChartView(this);
@@ -107,14 +112,48 @@ DayPanel::DayPanel(AppContext& ctx, QWidget* parent) : QFrame(parent), ctx_(ctx)
     chart_->setMinimumHeight(220);
     layout->addWidget(chart_, 1);
 
-    connect(&ctx_.host, &WindowHost::posted, this, &DayPanel::refresh);
-    refresh();
+    connect(&ctx_.host, &WindowHost::posted, this, &DayPanel::recompute);
+    connect(models_, &QLabel::linkActivated, this, &DayPanel::showAllSoldOut);
+    recompute();
 }
 
 void DayPanel::refresh() {
+    QString mark;
+    if (!guarded(ctx_, this, [&] { mark = ctx_.db.changeMark(); }))
+        return;
+    if (mark == mark_ && figures_.today == QDate::currentDate())
+        return;
+    recompute();
+}
+
+void DayPanel::recompute() {
     DayGlance g;
-    if (guarded(ctx_, this, [&] { g = computeDayGlance(ctx_.db, QDate::currentDate()); }))
+    QString mark;
+    // The mark is read first: a save that lands while the figures are read makes the next look read them again.
+    if (guarded(ctx_, this, [&] {
+            mark = ctx_.db.changeMark();
+            g = computeDayGlance(ctx_.db, QDate::currentDate());
+        })) {
+        ++computations_;
+        mark_ = mark;
         show(g);
+    }
+}
+
+void DayPanel::showAllSoldOut() {
+    QList<ModelStock> all;
+    if (!guarded(ctx_, this, [&] { all = soldOutModels(ctx_.db); }))
+        return;
+    QStringList lines;
+    for (const ModelStock& m : all)
+        lines << (m.company.isEmpty() ? QString() : m.company + u' ') + m.model;
+    auto* list = new QPlainTextEdit(lines.join(u'\n'));
+    list->setObjectName(QStringLiteral("DaySoldOut"));
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    list->setReadOnly(true);
+    list->setWindowTitle(QStringLiteral("None left: %1").arg(counted(all.size(), "model", "models")));
+    list->resize(360, 480);
+    ctx_.host.adopt(list);
 }
 
 void DayPanel::show(const DayGlance& g) {
@@ -143,8 +182,14 @@ void DayPanel::show(const DayGlance& g) {
     if (stockValue)
         stock += QStringLiteral("\nAt cost %1\nAt sale price %2").arg(amount(g.stockAtCost), amount(g.stockAtSale));
     stock_->setText(stock);
+    // The first few sold-out models by name; the rest open on demand.
+    QString none = modelList(g.soldOutModels, false).toHtmlEscaped();
+    if (g.soldOutCount > g.soldOutModels.size())
+        none = QStringLiteral("%1: %2 <a href=\"all\">and %3 more</a>")
+                   .arg(counted(g.soldOutCount, "model", "models"), none)
+                   .arg(g.soldOutCount - g.soldOutModels.size());
     models_->setText(
-        QStringLiteral("Most: %1\nNone left: %2").arg(modelList(g.topModels, true), modelList(g.soldOutModels, false)));
+        QStringLiteral("Most: %1<br>None left: %2").arg(modelList(g.topModels, true).toHtmlEscaped(), none));
 
     auto* chart = new QChart;
     // Today is named in the title and stands out among the bars: a word under its bar finds no

@@ -19,15 +19,23 @@ class DayPanel : public QFrame {
 public:
     explicit DayPanel(AppContext& ctx, QWidget* parent = nullptr);
 
-    // Reads the figures again; an engine error is shown and the old figures stay.
+    // Reads the figures again when anything was saved since they were read, or the day
+    // turned; an engine error is shown and the old figures stay.
     void refresh();
+    // Reads them again whatever the mark says (this workstation just saved).
+    void recompute();
     const DayGlance& figures() const { return figures_; }
+    // How often the figures were read: each reading costs the shop's history a look.
+    int computations() const { return computations_; }
 
 private:
     void show(const DayGlance& g);
+    void showAllSoldOut();
 
     AppContext& ctx_;
     DayGlance figures_;
+    QString mark_; // the data's change mark when the figures were read
+    int computations_ = 0;
     QLabel* sales_ = nullptr;
     QLabel* payments_ = nullptr;
     QLabel* cash_ = nullptr;

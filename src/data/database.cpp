@@ -59,6 +59,9 @@ public:
     }
     QString epochSecondsNow() const override { return QStringLiteral("CAST(strftime('%s', 'now') AS INTEGER)"); }
     QString timestampNow() const override { return QStringLiteral("CURRENT_TIMESTAMP"); }
+    // The file's own count of commits by other connections.
+    QString othersChanged() const override { return QStringLiteral("PRAGMA data_version"); }
+    QStringList changeCountTriggers(const QStringList&) const override { return {}; }
     QStringList stockChangeTriggers() const override { return triggersOn(stockTables()); }
     QStringList openingChangeTriggers() const override { return triggersOn({QStringLiteral("StockOpening")}); }
     // One writer at a time holds the database: every note is the running transaction's.
@@ -159,6 +162,26 @@ public:
     }
     QString timestampNow() const override {
         return QStringLiteral("to_char(CURRENT_TIMESTAMP AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS')");
+    }
+    // A sort is still taken where no index gives the order.
+    QStringList firstRowsFirst() const override { return {QStringLiteral("SET enable_sort = off")}; }
+    // A count that every statement changing the shop's data moves on, within the statement's
+    // transaction: a reader sees it move exactly when the change is committed.
+    QString othersChanged() const override { return QStringLiteral("SELECT N FROM ChangeCount"); }
+    QStringList changeCountTriggers(const QStringList& tables) const override {
+        QStringList out{
+            QStringLiteral("CREATE TABLE IF NOT EXISTS ChangeCount (N BIGINT NOT NULL)"),
+            QStringLiteral("INSERT INTO ChangeCount (N) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM ChangeCount)"),
+            QStringLiteral("CREATE OR REPLACE FUNCTION velkor_data_changed() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                           "BEGIN UPDATE ChangeCount SET N = N + 1; RETURN NULL; END $$")};
+        for (const QString& t : tables) {
+            const QString name = QStringLiteral("trg_%1_changed").arg(t.toLower());
+            out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, t)
+                << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %2 "
+                                  "FOR EACH STATEMENT EXECUTE FUNCTION velkor_data_changed()")
+                       .arg(name, t);
+        }
+        return out;
     }
     bool hasTable(const Database& db, const QString& table) const override {
         return db.scalar(QStringLiteral(
@@ -686,6 +709,7 @@ void Database::commit() {
         return;
     try {
         exec(QStringLiteral("COMMIT"));
+        ++commits_;
     } catch (...) {
         tryExec(QStringLiteral("ROLLBACK"));
         throw;
@@ -704,6 +728,10 @@ void Database::rollback() {
         return;
     }
     tryExec(QStringLiteral("ROLLBACK"));
+}
+
+QString Database::changeMark() const {
+    return scalar(dialect_->othersChanged()).toString() + u'/' + QString::number(commits_);
 }
 
 Transaction::Transaction(Database& db) : db_(db) {

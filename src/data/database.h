@@ -94,6 +94,9 @@ public:
     QList<QSqlRecord> rows(const QString& sql, const QVariantList& binds = {}) const;
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {}) const;
+    // A cheap mark of the stored data: it differs after any change committed through this
+    // connection's transactions or by another connection. Equal marks: nothing was saved.
+    QString changeMark() const;
     // Runs a statement and ignores its failure (upgrade steps that may already be done).
     bool tryExec(const QString& sql) const;
 
@@ -135,6 +138,7 @@ private:
     std::unique_ptr<Dialect> dialect_;
     int transactionDepth_ = 0;
     ConnectionUser user_;
+    quint64 commits_ = 0; // transactions this connection committed
     int lockWaitMs_ = kLockWaitMs;
     mutable bool sessionEnded_ = false; // the server said so; the handle may not know yet
     // PostgreSQL: statements with values, prepared on the server once per connection and

@@ -22,6 +22,16 @@ public:
     virtual bool hasTable(const class Database& db, const QString& table) const = 0;
     // Triggers that add every new device name to DevNames.
     virtual QStringList deviceNameTriggers() const = 0;
+    // A statement whose single value changes whenever another connection has committed a
+    // change to `tables` of changeCountTriggers since it was last read.
+    virtual QString othersChanged() const = 0;
+    // What an engine needs to count the statements that change `tables` (none where the
+    // engine counts commits itself).
+    virtual QStringList changeCountTriggers(const QStringList& tables) const = 0;
+    // Settings for a connection that reads a long result in order, a slice at a time: it takes
+    // rows in an index's order (sorting only within a group of equal leading keys) rather than
+    // sorting the whole result before its first row.
+    virtual QStringList firstRowsFirst() const { return {}; }
     // The database server's clock in whole seconds since 1970: one clock for every workstation.
     virtual QString epochSecondsNow() const = 0;
     // The same clock as text, "YYYY-MM-DD HH:MM:SS" in UTC, the same on both engines.

@@ -90,7 +90,8 @@ const std::vector<IndexDef>& indexes() {
         for (const TradeKind& k : tradeKinds()) {
             ix.push_back({k.masterTable, k.numberColumn, true});
             ix.push_back({k.masterTable, k.partyCode, false});
-            ix.push_back({k.masterTable, QStringLiteral("Dat"), false});
+            // Date order, and number order within a day: a report of documents by date reads it.
+            ix.push_back({k.masterTable, QStringLiteral("Dat, ") + k.numberColumn, false});
         }
         for (const TradeKind& k : tradeKinds())
             ix.push_back({k.lineTable, k.numberColumn + QStringLiteral(", SNO"), false});
@@ -377,6 +378,26 @@ void createLineDeviceIndexes(Database& db) {
 
 // Documents outlive their emptied ledger entries: the highest number of each kind whose entry
 // was emptied.
+// A model's handsets in hand are found by the index alone: one probe tells a sold-out model.
+// The books and the stock tell a reader cheaply whether anything changed since its last look;
+// a document number shows in date order without sorting a history.
+void createChangeMarks(Database& db) {
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_devices_cmp_mdid_itm_qty ON Devices (CMP, MDID, ITM, Qty)"));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_devices_cmp_mdid_itm"));
+    QStringList tables{"Company", "DevModels", "Supplier", "Customer", "Devices", "StockOpening",
+                       "CustAcc", "SuppAcc",   "Expenses", "ExpHead",  "Bank",    "BStat"};
+    for (const TradeKind& k : tradeKinds()) {
+        tables << k.masterTable << k.lineTable;
+        const IndexDef byDate{k.masterTable, QStringLiteral("Dat, ") + k.numberColumn, false};
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                    .arg(indexName(byDate), byDate.table, byDate.columns));
+        db.exec(
+            QStringLiteral("DROP INDEX IF EXISTS %1").arg(indexName({k.masterTable, QStringLiteral("Dat"), false})));
+    }
+    for (const QString& sql : db.dialect().changeCountTriggers(tables))
+        db.exec(sql);
+}
+
 void createEmptiedEntries(Database& db) {
     createMissingTables(db);
     db.exec(QStringLiteral(
@@ -438,6 +459,7 @@ const Migration kMigrations[] = {
     &createDayClose,
     &createAuditTrail,
     &createAuditFilterIndexes,
+    &createChangeMarks,
 };
 
 } // namespace

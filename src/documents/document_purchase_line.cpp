@@ -5,6 +5,7 @@
 #include "documents/document_scan_session.h"
 #include "data/database.h"
 #include "data/dialect.h"
+#include "documents/device_lookup.h"
 #include "documents/imei_check.h"
 
 #include <QSqlRecord>
@@ -18,6 +19,12 @@ using F = DocField;
 namespace {
 
 const QString kMobileDevice = QStringLiteral("Mobile Device");
+
+// A device the name or code finds, and the pick list of the devices the name finds.
+const QString kPurchaseRows =
+    QStringLiteral("SELECT RNDT, PName, CMP, MDID, Cost, Sale, IME1, IME2, IME3, IME4 FROM Devices");
+const QString kPurchaseListRows =
+    QStringLiteral("SELECT RNDT, PName, CMP, MDID, Cost, Sale, 2 AS Ty, IME1, IME2, IME3, IME4 FROM Devices");
 
 QVariant numberKey(const QString& text) {
     const double v = leadingNumber(text);
@@ -97,30 +104,24 @@ void PurchaseLine::closingNameSteps() {
 void PurchaseLine::enterName() {
     const QString name = draft_.trimmed(F::itemName);
     if (isItem() && !name.isEmpty()) {
-        const QList<QSqlRecord> rows = draft_.db().rows(
-            QStringLiteral("SELECT RNDT, PName, CMP, MDID, Cost, Sale, IME1, IME2, IME3, IME4 FROM Devices "
-                           "WHERE RNDT = ? OR %1 ORDER BY PName")
-                .arg(Dialect::like(QStringLiteral("PName"))),
-            {name, Dialect::containsPattern(name)});
-        if (rows.size() == 1) {
-            fillFromDevice(recordCells(rows.first()), rows.first().value(QStringLiteral("PName")).toString());
+        // Two rows tell one device from several; the list then pages through the names alone.
+        GridData rows = DeviceFinder(draft_.db(), name, DeviceKeys::Code, kPurchaseRows).firstPage(2);
+        if (rows.values.size() == 1) {
+            fillFromDevice([&rows](const QString& column) { return rows.value(0, column); },
+                           rows.value(0, QStringLiteral("PName")).toString());
             draft_.set(F::quantity, QStringLiteral("0"));
             draft_.setEditable(F::quantity, true);
             draft_.focus(F::quantity);
             party_.lockAndMoveOn();
-        } else if (rows.isEmpty()) {
+        } else if (rows.values.empty()) {
             draft_.hideList(DocList::lookup);
             draft_.focus(F::company);
         } else {
-            GridData found =
-                openQuery(draft_.db(),
-                          QStringLiteral("SELECT RNDT, PName, CMP, MDID, Cost, Sale, 2 AS Ty, IME1, IME2, IME3, IME4 "
-                                         "FROM Devices WHERE %1 ORDER BY PName")
-                              .arg(Dialect::like(QStringLiteral("PName"))),
-                          {Dialect::containsPattern(name)});
-            draft_.showList(DocList::lookup, std::move(found),
+            auto finder = std::make_unique<DeviceFinder>(draft_.db(), name, DeviceKeys::NameOnly, kPurchaseListRows);
+            draft_.showList(DocList::lookup, finder->firstPage(),
                             QStringList{QStringLiteral("Ty"), QStringLiteral("IME1")},
                             QStringList{QStringLiteral("IME2"), QStringLiteral("IME3"), QStringLiteral("IME4")});
+            draft_.keepListFinder(std::move(finder));
         }
         return;
     }

@@ -277,7 +277,22 @@ QList<ModelStock> modelRows(Database& db, const QString& sql) {
     return out;
 }
 
+// A model that has had handsets and has none left: each test is one probe of the (company,
+// model, kind) index, so the cost follows the number of models, not the years of handsets.
+QString soldOut() {
+    return QStringLiteral(
+        "EXISTS (SELECT 1 FROM Devices d WHERE d.CMP = m.Cmp AND d.MDID = m.MdID AND d.ITM = 0) "
+        "AND NOT EXISTS (SELECT 1 FROM Devices d WHERE d.CMP = m.Cmp AND d.MDID = m.MdID AND d.ITM = 0 AND d.Qty > 0)");
+}
+
 } // namespace
+
+QList<ModelStock> soldOutModels(Database& db, int count) {
+    return modelRows(db, QStringLiteral("SELECT COALESCE(c.CName, '') AS Company, m.MdName AS MdName, 0 AS n "
+                                        "FROM DevModels m LEFT JOIN Company c ON c.CMP = m.Cmp "
+                                        "WHERE %1 ORDER BY c.CName, m.MdName%2")
+                             .arg(soldOut(), count > 0 ? QStringLiteral(" LIMIT %1").arg(count) : QString()));
+}
 
 DayGlance computeDayGlance(Database& db, const QDate& today) {
     DayGlance g;
@@ -314,15 +329,8 @@ DayGlance computeDayGlance(Database& db, const QDate& today) {
                                      "LEFT JOIN Company c ON c.CMP = m.Cmp "
                                      "WHERE d.Qty > 0 AND d.ITM = 0 "
                                      "GROUP BY m.MdID, c.CName, m.MdName ORDER BY n DESC, m.MdName LIMIT 5"));
-    // The models in stock come from the index of what is in hand, read once: asked model by
-    // model, every sold handset of a model would be read.
-    g.soldOutModels = modelRows(
-        db,
-        QStringLiteral("SELECT COALESCE(c.CName, '') AS Company, m.MdName AS MdName, 0 AS n FROM DevModels m "
-                       "LEFT JOIN Company c ON c.CMP = m.Cmp "
-                       "WHERE EXISTS (SELECT 1 FROM Devices d WHERE d.CMP = m.Cmp AND d.MDID = m.MdID AND d.ITM = 0) "
-                       "AND (m.Cmp, m.MdID) NOT IN (SELECT CMP, MDID FROM Devices WHERE Qty > 0 AND ITM = 0 "
-                       "AND CMP IS NOT NULL AND MDID IS NOT NULL) ORDER BY c.CName, m.MdName"));
+    g.soldOutCount = db.scalar(QStringLiteral("SELECT COUNT(*) FROM DevModels m WHERE %1").arg(soldOut())).toLongLong();
+    g.soldOutModels = soldOutModels(db, kSoldOutShown);
 
     const QDate first = today.addDays(-29);
     QHash<QDate, DaySales> byDay;

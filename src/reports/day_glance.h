@@ -93,10 +93,16 @@ struct DayGlance {
     qint64 handsetsInStock = 0;
     qint64 itemsInStock = 0;         // units of accessories
     QList<ModelStock> topModels;     // the five models with most handsets in stock
-    QList<ModelStock> soldOutModels; // models whose handsets are all gone
+    qint64 soldOutCount = 0;         // models whose handsets are all gone
+    QList<ModelStock> soldOutModels; // the first kSoldOutShown of them, by company and model
     QList<DaySales> last30Days;      // oldest first, one entry per day, days without sales at 0
 };
 
+// Sold-out models the glance names; the rest are read on demand.
+inline constexpr int kSoldOutShown = 5;
+
 DayGlance computeDayGlance(Database& db, const QDate& today);
+// The models whose handsets are all gone, by company and model: the first `count`, or all (0).
+QList<ModelStock> soldOutModels(Database& db, int count = 0);
 
 } // namespace velkor

@@ -10,6 +10,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -372,38 +373,50 @@ QString ReportBook::plainText() const {
     return text;
 }
 
-void printBook(const ReportBook& book, QPagedPaintDevice& device) {
+bool printBook(const ReportBook& book, QPagedPaintDevice& device, const PageProgress& progress) {
     QPainter p(&device);
     const QSizeF page = ReportBook::pageSize();
     const QRectF area = QRectF(QPointF(0, 0), QSizeF(device.width(), device.height()));
     const qreal scale = std::min(area.width() / page.width(), area.height() / page.height());
-    for (int i = 0; i < book.pageCount(); ++i) {
+    const int pages = book.pageCount();
+    for (int i = 0; i < pages; ++i) {
         if (i > 0)
             device.newPage();
         p.save();
         p.scale(scale, scale);
         book.paintPage(p, i);
         p.restore();
+        if (progress && !progress(i + 1, pages))
+            return false;
     }
+    return true;
 }
 
-bool writeBookPdf(const ReportBook& book, const QString& path, const QString& title, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+bool writeBookPdf(const ReportBook& book, const QString& path, const QString& title, QString* error,
+                  const PageProgress& progress) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
     }
+    bool whole = false;
     {
         QPdfWriter writer(&file);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Velkor"));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
                                          QPageLayout::Millimeter));
-        printBook(book, writer);
+        whole = printBook(book, writer, progress);
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
+    if (!whole) {
+        file.cancelWriting();
+        file.commit(); // removes what was written
+        if (error)
+            error->clear();
+        return false;
+    }
+    if (!file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

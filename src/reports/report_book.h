@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QTemporaryFile>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -81,10 +82,17 @@ private:
     mutable QList<QStringList> cachedRows_;
 };
 
-// Prints every page on the device, one at a time, scaled into its printable area.
-void printBook(const ReportBook& book, QPagedPaintDevice& device);
+// Told after each page printed, with the pages done and the pages in all; false stops the printing.
+using PageProgress = std::function<bool(int done, int pages)>;
 
-// Writes the book as a PDF file titled `title`; false with a reason when it cannot be written.
-bool writeBookPdf(const ReportBook& book, const QString& path, const QString& title, QString* error = nullptr);
+// Prints every page on the device, one at a time, scaled into its printable area; false when
+// `progress` stopped it.
+bool printBook(const ReportBook& book, QPagedPaintDevice& device, const PageProgress& progress = {});
+
+// Writes the book as a PDF file titled `title`; false with a reason when it cannot be written,
+// and without one when `progress` stopped it. The file appears only when it is whole: a stopped
+// or failed writing leaves no file and keeps one that was there.
+bool writeBookPdf(const ReportBook& book, const QString& path, const QString& title, QString* error = nullptr,
+                  const PageProgress& progress = {});
 
 } // namespace velkor

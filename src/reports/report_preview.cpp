@@ -20,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -291,15 +292,37 @@ void ReportPreview::print() {
 }
 
 bool ReportPreview::saveAsPdf() {
-    return savePdfAs(this, prompter_, suggestedFileName(QDate::currentDate()),
-                     [this](const QString& path, QString* error) {
-                         readAll();
-                         return writeBookPdf(stream_->book(), path, documentTitle(), error);
-                     });
+    bool cancelled = false;
+    return savePdfAs(
+        this, prompter_, suggestedFileName(QDate::currentDate()),
+        [this, &cancelled](const QString& path, QString* error) {
+            // A long report takes a while: its progress shows, the window keeps painting, and
+            // Cancel stops it without a file.
+            QProgressDialog progress(QStringLiteral("Reading the report..."), QStringLiteral("Cancel"), 0, 0, this);
+            progress.setObjectName(QStringLiteral("PdfProgress"));
+            progress.setWindowTitle(QStringLiteral("Save as PDF"));
+            progress.setWindowModality(Qt::WindowModal);
+            progress.setMinimumDuration(400);
+            const auto goOn = [&progress, &cancelled] {
+                QCoreApplication::processEvents();
+                cancelled = progress.wasCanceled();
+                return !cancelled;
+            };
+            while (stream_->readSome(50))
+                if (!goOn())
+                    return false;
+            progress.setLabelText(QStringLiteral("Saving the PDF..."));
+            progress.setRange(0, stream_->book().pageCount());
+            return writeBookPdf(stream_->book(), path, documentTitle(), error, [&](int done, int) {
+                progress.setValue(done);
+                return goOn();
+            });
+        },
+        &cancelled);
 }
 
 bool savePdfAs(QWidget* parent, Prompter& prompter, const QString& suggestedName,
-               const std::function<bool(const QString& path, QString* error)>& write) {
+               const std::function<bool(const QString& path, QString* error)>& write, const bool* cancelled) {
     if (!ReportPreview::choosePdfPath)
         return false;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -310,6 +333,8 @@ bool savePdfAs(QWidget* parent, Prompter& prompter, const QString& suggestedName
         path += QStringLiteral(".pdf");
     QString error;
     if (!write(path, &error)) {
+        if (cancelled && *cancelled)
+            return false;
         prompter.inform(parent, QStringLiteral("The PDF file could not be written:\n%1\n%2").arg(path, error),
                         QStringLiteral("Save as PDF"), Icon::Critical);
         return false;

@@ -83,9 +83,10 @@ private:
 
 // Asks through ReportPreview::choosePdfPath where a PDF goes (suggested: that name in the
 // Documents folder), writes it and tells the user where it went or why not. False when the user
-// cancelled or the file could not be written.
+// cancelled or the file could not be written; nothing is said when `cancelled` is set by then (the
+// user stopped the writing).
 bool savePdfAs(QWidget* parent, Prompter& prompter, const QString& suggestedName,
-               const std::function<bool(const QString& path, QString* error)>& write);
+               const std::function<bool(const QString& path, QString* error)>& write, const bool* cancelled = nullptr);
 
 // PrepareReport: fills the layout and shows it in a non-modal preview window
 // (objectName "ReportPreview") beside the other windows. A statement the engine

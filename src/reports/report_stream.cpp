@@ -1,6 +1,7 @@
 #include "reports/report_stream.h"
 
 #include "data/database.h"
+#include "data/dialect.h"
 
 #include <QElapsedTimer>
 #include <QSqlRecord>
@@ -11,6 +12,8 @@ ReportStream::ReportStream(Database& db, const ReportRequest& request, const QDa
     : own_(std::make_unique<Database>()) {
     FilledReport frame = fillFrame(db, request, today);
     own_->open(db.target());
+    for (const QString& setting : own_->dialect().firstRowsFirst())
+        own_->exec(setting);
     query_ = own_->exec(request.statement, request.binds);
     checkColumnCount(*frame.layout, query_->record().count());
     book_ = std::make_unique<ReportBook>(std::move(frame));

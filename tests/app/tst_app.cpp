@@ -1,6 +1,7 @@
 #include "support/document_fields.h"
 #include "support/test_support.h"
 #include "shell_teardown.h"
+#include "app/day_panel.h"
 #include "app/main_window.h"
 #include "app/shell_windows.h"
 #include "app/splash_window.h"
@@ -84,6 +85,7 @@ private slots:
     void endCommandsEndTheProgram();
     void boardLoadsHeaderRecountsAndReloadsTitle();
     void boardShowsTheDayAndRefreshesAfterPosting();
+    void boardReadsTheDayAgainOnlyAfterASave();
     void boardButtonsOpenTheirWindows_data();
     void boardButtonsOpenTheirWindows();
     void calculatorStartsOrIsReportedMissing();
@@ -569,6 +571,50 @@ void TestApp::boardShowsTheDayAndRefreshesAfterPosting() {
     QVERIFY2(sales->text().startsWith(
                  QStringLiteral("Today: 1 invoice, 800, profit -800; returns 700, net 100, profit after returns -900")),
              qPrintable(sales->text()));
+}
+
+// Switching back to the board costs no reading of the history; a save on another workstation,
+// or any stored change on this one, is read at the next look.
+void TestApp::boardReadsTheDayAgainOnlyAfterASave() {
+    QWidget* board = ws_->host.open(QStringLiteral("frmMain"));
+    auto* panel = board->findChild<DayPanel*>();
+    QVERIFY(panel);
+    auto* sales = find<QLabel>(board, QStringLiteral("DaySales"));
+    const auto switchBack = [board] {
+        board->hide();
+        board->show();
+    };
+    const int read = panel->computations();
+    for (int i = 0; i < 3; ++i)
+        switchBack();
+    QCOMPARE(panel->computations(), read);
+
+    {
+        Database other;
+        other.open(db().target());
+        Transaction tx(other);
+        other.exec(QStringLiteral("INSERT INTO InvM (InvNo, Dat, CID) VALUES (1, ?, 1)"), {QDate::currentDate()});
+        other.exec(QStringLiteral("INSERT INTO Invoice (InvNo, SNO, Rndt, Qty, Net, Profit) "
+                                  "VALUES (1, 1, 'D1', 1, 700, 100)"));
+        tx.commit();
+    }
+    switchBack();
+    QCOMPARE(panel->computations(), read + 1);
+    QVERIFY2(sales->text().startsWith(QStringLiteral("Today: 1 invoice, 700")), qPrintable(sales->text()));
+    switchBack();
+    QCOMPARE(panel->computations(), read + 1);
+
+    {
+        Transaction tx(db());
+        db().exec(QStringLiteral("INSERT INTO Expenses (SNO, Dat, EHead, HName, Details, Amount) "
+                                 "VALUES (1, ?, 1, 'Shop', 'tea', 250)"),
+                  {QDate::currentDate()});
+        tx.commit();
+    }
+    switchBack();
+    QCOMPARE(panel->computations(), read + 2);
+    QVERIFY2(find<QLabel>(board, QStringLiteral("DayCash"))->text().startsWith(QStringLiteral("Expenses today 250")),
+             qPrintable(find<QLabel>(board, QStringLiteral("DayCash"))->text()));
 }
 
 void TestApp::boardLoadsHeaderRecountsAndReloadsTitle() {

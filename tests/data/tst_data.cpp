@@ -63,6 +63,7 @@ void addEntry(Database& db, const QString& table, const QString& party, qint64 c
 class DataTest : public QObject {
     Q_OBJECT
 private slots:
+    void changeMarkMovesOnlyWithSavedChanges();
     void schemaHasEveryTableAndColumn();
     void viewsGiveTheirColumnsInOrder();
     void listsOfFewRowsReadTheirIndexes();
@@ -646,6 +647,46 @@ void DataTest::newDatabaseIsCreatedAndMissingOneRefused() {
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     QCOMPARE(ConnectionTarget::parse(QStringLiteral("postgresql://shop:secret@db.local:5433/velkor")).displayName(),
              QStringLiteral("postgresql://shop@db.local:5433/velkor"));
+}
+
+// The mark a reader keeps to know whether anything was saved since its last look: reads leave it,
+// a change committed here or on another connection moves it, a change rolled back does not.
+void DataTest::changeMarkMovesOnlyWithSavedChanges() {
+    TestDatabase t;
+    Database& db = t.db();
+    const QString first = db.changeMark();
+    db.scalar(QStringLiteral("SELECT COUNT(*) FROM Devices"));
+    QCOMPARE(db.changeMark(), first);
+
+    Database other;
+    other.open(db.target());
+    {
+        Transaction tx(other);
+        other.exec(QStringLiteral("INSERT INTO Expenses (SNO, Amount) VALUES (1, 250)"));
+        tx.commit();
+    }
+    const QString second = db.changeMark();
+    QVERIFY(second != first);
+    QCOMPARE(db.changeMark(), second);
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO Expenses (SNO, Amount) VALUES (2, 100)"));
+    }
+    QCOMPARE(db.changeMark(), second);
+    {
+        Transaction tx(other);
+        other.exec(QStringLiteral("UPDATE Customer SET Balance = 5 WHERE CID = -1"));
+        other.exec(QStringLiteral("DELETE FROM Expenses WHERE SNO = 1"));
+        tx.commit();
+    }
+    const QString third = db.changeMark();
+    QVERIFY(third != second);
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO Expenses (SNO, Amount) VALUES (3, 100)"));
+        tx.commit();
+    }
+    QVERIFY(db.changeMark() != third);
 }
 
 VELKOR_TEST_MAIN(DataTest)

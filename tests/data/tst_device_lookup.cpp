@@ -46,6 +46,8 @@ class DeviceLookupTest : public QObject {
 private slots:
     void findsWhatThePlainConditionFinds_data();
     void findsWhatThePlainConditionFinds();
+    void imeiIsLookedForInTheImeiColumnsOnly();
+    void commonNamesPageInTheirOrder();
 };
 
 void DeviceLookupTest::findsWhatThePlainConditionFinds_data() {
@@ -83,6 +85,48 @@ void DeviceLookupTest::findsWhatThePlainConditionFinds() {
     // Pages end anywhere: between names, on a device found both ways, on the last one.
     for (const int size : {1, 2, 3, kDevicePage})
         QCOMPARE(paged(db, typed, size), plain);
+}
+
+// A scanned IMEI finds the handset that carries it in any of its four columns, never a device
+// whose name happens to hold the same digits.
+void DeviceLookupTest::imeiIsLookedForInTheImeiColumnsOnly() {
+    TestDatabase t;
+    Database& db = t.db();
+    db.exec(QStringLiteral(
+        "INSERT INTO Devices (RNDT, PName, IME1, IME2, IME3, IME4) VALUES "
+        "('H1', 'Mobile Device', '356000000000011', '356000000000012', '356000000000013', '356000000000014'), "
+        "('N1', 'Box of 356000000000011', NULL, NULL, NULL, NULL), "
+        "('N2', 'Label 356000000000014 x', NULL, NULL, NULL, NULL), "
+        "('N3', 'Sticker 3560000000000', NULL, NULL, NULL, NULL)"));
+    for (const char* imei : {"356000000000011", "356000000000012", "356000000000013", "356000000000014"})
+        QCOMPARE(paged(db, QString::fromLatin1(imei), kDevicePage), QStringList{QStringLiteral("H1")});
+    // Digits shorter than an IMEI are still part of a name.
+    QCOMPARE(paged(db, QStringLiteral("3560000000000"), kDevicePage),
+             (QStringList{QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3")}));
+}
+
+// Half the stock under one name and more names than one read of names gives: every page goes on
+// where the last one ended, as the plain condition orders them.
+void DeviceLookupTest::commonNamesPageInTheirOrder() {
+    TestDatabase t;
+    Database& db = t.db();
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 60; ++i) {
+            db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName) VALUES (?, ?)"),
+                    {QStringLiteral("M%1").arg(i, 3, 10, QChar(u'0')),
+                     i % 3 ? QStringLiteral("Mobile Device") : QStringLiteral("MOBILE device")});
+            db.exec(QStringLiteral("INSERT INTO Devices (RNDT, PName) VALUES (?, ?)"),
+                    {QStringLiteral("K%1").arg(i), QStringLiteral("Device kind %1").arg(i % 40)});
+        }
+        tx.commit();
+    }
+    for (const char* typed : {"Mobile Device", "device", "kind 3"}) {
+        const QStringList plain = plainSearch(db, QString::fromLatin1(typed));
+        QVERIFY(plain.size() > 1);
+        for (const int size : {1, 7, 25, kDevicePage})
+            QCOMPARE(paged(db, QString::fromLatin1(typed), size), plain);
+    }
 }
 
 VELKOR_TEST_MAIN(DeviceLookupTest)

@@ -142,6 +142,7 @@ private slots:
     void partyHeader();
     void saleOfHandset();
     void longDeviceListGrowsAsAsked();
+    void purchaseNameListGrowsAsAsked();
     void fromStockRefusals_data();
     void fromStockRefusals();
     void enterAgainAsks();
@@ -220,6 +221,27 @@ void DocumentEditorTest::longDeviceListGrowsAsAsked() {
     QCOMPARE(d.ed->list(DocList::lookup).values.size(), size_t(450));
     d.ed->listKey(DocList::lookup, Qt::Key_Return, 419); // the 420th row
     QCOMPARE(d.ed->value(F::deviceCode), QStringLiteral("K420"));
+    QCOMPARE(d.focus, F::quantity);
+}
+
+// The Purchase window's item name search reads its list a page at a time too, in name order.
+void DocumentEditorTest::purchaseNameListGrowsAsAsked() {
+    Desk d(T::Purchase);
+    stockCovers(d.db(), 450);
+    d.ed->typedInItemName();
+    d.enter(F::itemName, QStringLiteral("cover"));
+    QCOMPARE(d.ed->list(DocList::lookup).values.size(), size_t(kDevicePage));
+    QCOMPARE(d.ed->moreListRows(DocList::lookup).size(), size_t(kDevicePage));
+    QCOMPARE(d.ed->moreListRows(DocList::lookup).size(), size_t(50));
+    QVERIFY(d.ed->moreListRows(DocList::lookup).empty());
+    const GridData& list = d.ed->list(DocList::lookup);
+    QCOMPARE(list.values.size(), size_t(450));
+    for (size_t row = 0; row < list.values.size(); ++row)
+        QCOMPARE(list.value(row, QStringLiteral("RNDT")).toString(),
+                 QStringLiteral("K%1").arg(row + 1, 3, 10, QChar(u'0')));
+    d.ed->listKey(DocList::lookup, Qt::Key_Return, 419); // the 420th row
+    QCOMPARE(d.ed->value(F::deviceCode), QStringLiteral("K420"));
+    QCOMPARE(d.ed->value(F::itemName), QStringLiteral("Cover 420"));
     QCOMPARE(d.focus, F::quantity);
 }
 

@@ -67,6 +67,7 @@ private slots:
     void salesNetOfReturns();
     void drawerAfterADayAtTheCounter();
     void emptyShopIsAllZero();
+    void soldOutModelsCountedAndFirstFewNamed();
 };
 
 void DayGlanceTest::figuresOfAKnownHistory() {
@@ -229,6 +230,51 @@ void DayGlanceTest::emptyShopIsAllZero() {
     QCOMPARE(g.drawer.total(), 0.0);
     QVERIFY(g.topModels.isEmpty());
     QCOMPARE(g.last30Days.size(), 30);
+}
+
+// Models whose handsets are all gone: all counted, the first few named by company and model, the
+// whole list on demand. A model that never had a handset, or has one left, or only accessories
+// gone, is not sold out.
+void DayGlanceTest::soldOutModelsCountedAndFirstFewNamed() {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (1, 'Nokia'), (2, 'Apex')"));
+    // Sold out: Apex A1, A2; Nokia N1 to N5 (seven). N6 keeps one handset; N7 never had one;
+    // N8 had only accessories, all sold.
+    db.exec(QStringLiteral("INSERT INTO DevModels (MdID, MdName, Cmp) VALUES (1, 'N1', 1), (2, 'N2', 1), "
+                           "(3, 'N3', 1), (4, 'N4', 1), (5, 'N5', 1), (6, 'N6', 1), (7, 'N7', 1), (8, 'N8', 1), "
+                           "(11, 'A2', 2), (12, 'A1', 2)"));
+    QStringList rows;
+    for (const auto& [code, company, model, qty, itm] :
+         std::initializer_list<std::tuple<const char*, int, int, int, int>>{{"S1", 1, 1, 0, 0},
+                                                                            {"S2", 1, 2, 0, 0},
+                                                                            {"S3", 1, 3, 0, 0},
+                                                                            {"S4", 1, 4, 0, 0},
+                                                                            {"S5", 1, 5, 0, 0},
+                                                                            {"S5B", 1, 5, 0, 0},
+                                                                            {"S6", 1, 6, 0, 0},
+                                                                            {"K6", 1, 6, 1, 0},
+                                                                            {"C8", 1, 8, 0, 1},
+                                                                            {"S11", 2, 11, 0, 0},
+                                                                            {"S12", 2, 12, 0, 0}})
+        rows << QStringLiteral("('%1', %2, %3, %4, %5)")
+                    .arg(QString::fromLatin1(code))
+                    .arg(company)
+                    .arg(model)
+                    .arg(qty)
+                    .arg(itm);
+    db.exec(QStringLiteral("INSERT INTO Devices (RNDT, CMP, MDID, Qty, ITM) VALUES ") + rows.join(u','));
+
+    const DayGlance g = computeDayGlance(db, kToday);
+    QCOMPARE(g.soldOutCount, 7);
+    QStringList named;
+    for (const ModelStock& m : g.soldOutModels)
+        named << m.company + u' ' + m.model;
+    QCOMPARE(named, (QStringList{"Apex A1", "Apex A2", "Nokia N1", "Nokia N2", "Nokia N3"}));
+    QStringList all;
+    for (const ModelStock& m : soldOutModels(db))
+        all << m.company + u' ' + m.model;
+    QCOMPARE(all, (QStringList{"Apex A1", "Apex A2", "Nokia N1", "Nokia N2", "Nokia N3", "Nokia N4", "Nokia N5"}));
 }
 
 VELKOR_TEST_MAIN(DayGlanceTest)

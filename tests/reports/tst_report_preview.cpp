@@ -6,17 +6,20 @@
 #include "reports/present_stock.h"
 #include "reports/report_preview.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 using namespace velkor;
@@ -98,6 +101,7 @@ private slots:
     void pdfTextSearchableAsTyped_data();
     void pdfTextSearchableAsTyped();
     void longReportShowsItsFirstPageWhileTheRestComes();
+    void cancelledPdfLeavesNoFile();
     void presentStockAlwaysWithHeading();
 
 private:
@@ -361,6 +365,59 @@ void ReportPreviewTest::longReportShowsItsFirstPageWhileTheRestComes() {
     QVERIFY(preview->saveAsPdf());
     QVERIFY(pdfText(path, pages).contains(QString::number(kCompanies + 2)));
     QVERIFY(pdfText(path, pages + 1).isEmpty());
+}
+
+// Saving a long report shows its progress; Cancel stops it, leaves no file (nor a half one, and
+// keeps a file of that name that was there), and says nothing more.
+void ReportPreviewTest::cancelledPdfLeavesNoFile() {
+    Database& db = tdb->db();
+    {
+        Transaction tx(db);
+        for (int i = 10; i < 2010; ++i)
+            db.exec(QStringLiteral("INSERT INTO Company (CMP, CName) VALUES (?, ?)"),
+                    {i, QStringLiteral("Company number %1").arg(i)});
+        tx.commit();
+    }
+    ReportPreview* preview = showReport(ws->ctx, nullptr, companies());
+    QVERIFY(preview);
+    QDir dir(tmp.filePath(QStringLiteral("cancel")));
+    QVERIFY(dir.mkpath(QStringLiteral(".")));
+    const QString path = dir.filePath(QStringLiteral("long.pdf"));
+    ReportPreview::choosePdfPath = [&](QWidget*, const QString&) { return path; };
+    int progressShown = 0;
+    const auto cancelWhenShown = [&] {
+        QTimer::singleShot(0, preview, [&] {
+            if (auto* progress = preview->findChild<QProgressDialog*>(QStringLiteral("PdfProgress"))) {
+                ++progressShown;
+                progress->cancel();
+            }
+        });
+    };
+    // Cancelled while the rows are still being read, and again while the pages are written.
+    cancelWhenShown();
+    QVERIFY(!preview->saveAsPdf());
+    QVERIFY(!QFile::exists(path));
+    QTRY_VERIFY_WITH_TIMEOUT(preview->isComplete(), 60000);
+    cancelWhenShown();
+    QVERIFY(!preview->saveAsPdf());
+    QCOMPARE(progressShown, 2);
+    QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(ws->prompter.messages.isEmpty());
+
+    // A file of that name stays as it was.
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("kept");
+    old.close();
+    cancelWhenShown();
+    QVERIFY(!preview->saveAsPdf());
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("kept"));
+    QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("long.pdf")});
+
+    // Not cancelled, it is written whole.
+    QVERIFY(preview->saveAsPdf());
+    QVERIFY(pdfText(path, preview->pageCount()).contains(QStringLiteral("Company number 2009")));
 }
 
 void ReportPreviewTest::presentStockAlwaysWithHeading() {
