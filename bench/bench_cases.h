@@ -41,5 +41,7 @@ void registerWorkstationCases(
 void enterAccessoryLines(Database& db, const QString& tag, int first);
 PostingInput saleTo(qint64 customer, const QString& tag);
 void registerScanCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
+// A customer with 2 000 ledger entries a year of history: receipts, a re-post, the account window.
+void registerLedgerCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
 
 } // namespace velkor::bench

@@ -5,6 +5,7 @@
 #include "data/query_ops.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace velkor {
 
@@ -69,7 +70,15 @@ QString pickListStatement(PartySide side) {
 QString ledgerGridStatement(PartySide side) {
     const LedgerNames& n = ledgerNames(side);
     return QStringLiteral("SELECT SNO, Dat AS Dated, Details, AmtDue, %1, Balance, RefNo, LOC, EntryID FROM %2 "
-                          "WHERE %3 = ? ORDER BY SNO DESC")
+                          "WHERE %3 = ? ORDER BY SNO DESC, EntryID DESC LIMIT ?")
+        .arg(n.lowering, n.ledger, n.code);
+}
+
+QString ledgerPageStatement(PartySide side) {
+    const LedgerNames& n = ledgerNames(side);
+    return QStringLiteral("SELECT SNO, Dat AS Dated, Details, AmtDue, %1, Balance, RefNo, LOC, EntryID FROM %2 "
+                          "WHERE %3 = ? AND (SNO < ? OR (SNO = ? AND EntryID < ?)) ORDER BY SNO DESC, EntryID DESC "
+                          "LIMIT ?")
         .arg(n.lowering, n.ledger, n.code);
 }
 
@@ -89,13 +98,20 @@ qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDa
 
     Transaction tx(db);
     std::optional<qint64> id;
+    LedgerChange change;
     if (e.entryId) {
         // Only an entry of this party made by hand is ever rewritten here.
-        const QVariant found = db.scalar(
-            QStringLiteral("SELECT EntryID FROM %1 WHERE EntryID = ? AND %2 = ? AND LOC = 0").arg(n.ledger, n.code),
-            {*e.entryId, e.party});
-        if (found.isValid())
-            id = found.toLongLong();
+        const QList<QSqlRecord> found =
+            db.rows(QStringLiteral("SELECT EntryID, Dat, SNO, RefNo FROM %1 WHERE EntryID = ? AND %2 = ? AND LOC = 0")
+                        .arg(n.ledger, n.code),
+                    {*e.entryId, e.party});
+        if (!found.isEmpty()) {
+            const QSqlRecord& r = found.constFirst();
+            id = r.value(QStringLiteral("EntryID")).toLongLong();
+            change.before = LedgerKey{Dialect::readDate(r.value(QStringLiteral("Dat"))),
+                                      r.value(QStringLiteral("SNO")).toLongLong(),
+                                      r.value(QStringLiteral("RefNo")).toLongLong(), true};
+        }
     }
     if (id) {
         db.run(
@@ -110,7 +126,8 @@ qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDa
             throw DbError("The new ledger entry was not stored.");
         id = q.value(QStringLiteral("EntryID")).toLongLong();
     }
-    rebuildLedger(db, side, e.party);
+    change.written = *id;
+    rebuildLedgerAfter(db, side, e.party, change);
     tx.commit();
     return *id;
 }

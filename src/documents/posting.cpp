@@ -376,16 +376,16 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     const bool replacedInPlace = oldEntry && !k.repostDeletesLedgerEntry;
     const WrittenEntry written = writeLedgerEntry(db, k, in, number, net, replacedInPlace ? oldEntry : std::nullopt);
     const bool moved = oldEntry && oldEntry->party != in.partyCode;
-    rebuildLedgerFrom(db, k.side, in.partyCode, oldEntry && !moved ? std::min(oldEntry->key, written.key) : written.key,
-                      written.entryId);
+    LedgerChange change{std::nullopt, written.entryId};
+    if (oldEntry && !moved)
+        change.before = oldEntry->key;
+    const qint64 balance = rebuildLedgerAfter(db, k.side, in.partyCode, change);
     if (moved)
-        rebuildLedgerFrom(db, k.side, oldEntry->party, oldEntry->key);
+        rebuildLedgerAfter(db, k.side, oldEntry->party, {oldEntry->key, std::nullopt});
 
     result.number = number;
     result.netTotal = net;
-    result.newBalance =
-        lookupValue(db, k.balanceView, QStringLiteral("Bal"), k.partyCode + QStringLiteral(" = ?"), {in.partyCode})
-            .toDouble();
+    result.newBalance = double(balance);
     tx.commit();
     return result;
 }
