@@ -29,18 +29,34 @@ namespace {
 
 // Counter parties never carry a balance. Only entries not yet settled are touched, found
 // through the partial index on the same condition; amounts are never null (every writer
-// stores both), so the result is the one of settling every counter-party entry.
-void settleCounterParties(Database& db, const LedgerNames& n) {
-    const QString indexed = db.engine() == Engine::SQLite
-                                ? QStringLiteral(" INDEXED BY ix_%1_unsettled").arg(n.ledger.toLower())
-                                : QString();
-    // The kind is bound so that a server keeps both statements prepared.
-    db.run(QStringLiteral("UPDATE %1%5 SET AmtDue = %2, Balance = 0 WHERE (Balance <> 0 OR AmtDue <> %2) "
-                          "AND %3 IN (SELECT %3 FROM %4 WHERE Typ = ?)")
-               .arg(n.ledger, n.lowering, n.code, n.party, indexed),
-           {1});
-    db.run(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE (Typ = ? AND Balance <> 0) OR Balance IS NULL").arg(n.party),
-           {1});
+// stores both), so the result is the one of settling every counter-party entry. The kind
+// is bound, so that a server keeps the statements prepared.
+QString unsettledIndex(Database& db, const LedgerNames& n) {
+    return db.engine() == Engine::SQLite ? QStringLiteral(" INDEXED BY ix_%1_unsettled").arg(n.ledger.toLower())
+                                         : QString();
+}
+
+QString unsettledEntry(const LedgerNames& n) {
+    return QStringLiteral("(Balance <> 0 OR AmtDue <> %1) AND %2 IN (SELECT %2 FROM %3 WHERE Typ = ?)")
+        .arg(n.lowering, n.code, n.party);
+}
+
+const QString kUnsettledParty = QStringLiteral("(Typ = ? AND Balance <> 0) OR Balance IS NULL");
+
+// What is left to settle, when asked beforehand.
+struct Unsettled {
+    bool entries = true;
+    bool parties = true;
+};
+
+void settleCounterParties(Database& db, const LedgerNames& n, Unsettled left = {}) {
+    if (left.entries)
+        db.run(QStringLiteral("UPDATE %1%2 SET AmtDue = %3, Balance = 0 WHERE ")
+                       .arg(n.ledger, unsettledIndex(db, n), n.lowering) +
+                   unsettledEntry(n),
+               {1});
+    if (left.parties)
+        db.run(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE ").arg(n.party) + kUnsettledParty, {1});
 }
 
 // One running-balance step, as every reader of the books takes it.
@@ -160,9 +176,11 @@ qint64 rebuildLedgerAfter(Database& db, PartySide side, qint64 partyCode, const 
                                "(SELECT Typ FROM %3 WHERE %2 = ? LIMIT 1) AS Kind, "
                                "(SELECT Dat FROM %1 WHERE EntryID = ?) AS WDat, "
                                "(SELECT SNO FROM %1 WHERE EntryID = ?) AS WSno, "
-                               "(SELECT RefNo FROM %1 WHERE EntryID = ?) AS WRef")
-                    .arg(n.ledger, n.code, n.party),
-                {partyCode, partyCode, partyCode, writtenId, writtenId, writtenId});
+                               "(SELECT RefNo FROM %1 WHERE EntryID = ?) AS WRef, "
+                               "CASE WHEN EXISTS (SELECT 1 FROM %1%4 WHERE %5) THEN 1 ELSE 0 END AS EntriesLeft, "
+                               "CASE WHEN EXISTS (SELECT 1 FROM %3 WHERE %6) THEN 1 ELSE 0 END AS PartiesLeft")
+                    .arg(n.ledger, n.code, n.party, unsettledIndex(db, n), unsettledEntry(n), kUnsettledParty),
+                {partyCode, partyCode, partyCode, writtenId, writtenId, writtenId, 1, 1});
     const QSqlRecord facts = factRows.isEmpty() ? QSqlRecord() : factRows.constFirst();
     std::optional<LedgerKey> writtenKey;
     if (change.written) {
@@ -176,12 +194,15 @@ qint64 rebuildLedgerAfter(Database& db, PartySide side, qint64 partyCode, const 
     // A counter party's entries all end settled at zero: settled first, what follows only
     // renumbers them.
     const bool settledFirst = facts.value(QStringLiteral("Kind")).toInt() == 1;
+    // The rebuild of a regular party leaves every counter party as it found it.
+    const Unsettled left{facts.value(QStringLiteral("EntriesLeft")).toInt() == 1,
+                         facts.value(QStringLiteral("PartiesLeft")).toInt() == 1};
     if (settledFirst)
-        settleCounterParties(db, n);
+        settleCounterParties(db, n, left);
     if (facts.value(QStringLiteral("Loose")).toInt() == 1 || !known) {
         rebuildWhole(db, n, partyCode);
         if (!settledFirst)
-            settleCounterParties(db, n);
+            settleCounterParties(db, n, left);
         const qint64 balance = storePartyBalance(db, n, partyCode);
         tx.commit();
         return balance;
@@ -193,52 +214,67 @@ qint64 rebuildLedgerAfter(Database& db, PartySide side, qint64 partyCode, const 
         through = std::max(*change.before, *writtenKey);
     }
 
-    // The entry before the change keeps its serial and balance; the walk goes on from them.
-    qint64 serial = 1, balance = 0;
-    const QList<QSqlRecord> prev =
-        db.rows(QStringLiteral("SELECT SNO, Balance FROM %1 WHERE %2 = ?").arg(n.ledger, n.code) + keyIs("<") +
-                    QStringLiteral(" ORDER BY Dat DESC, SNO DESC, RefNo DESC, EntryID DESC LIMIT 1"),
-                keyValues(partyCode, from));
-    if (!prev.isEmpty()) {
-        serial = prev.first().value(QStringLiteral("SNO")).toLongLong() + 1;
-        balance = prev.first().value(QStringLiteral("Balance")).toLongLong();
-    }
-
     // The entries the change touched, read and worked out one by one; written only after the
     // later entries were found by their places before the change.
     struct Row {
+        int part = 0; // kBefore, kTouched or kAfter
         qint64 id = 0, serial = 0, balance = 0;
         double due = 0, lowering = 0;
         QVariant storedSerial, storedBalance;
         LedgerKey key;
     };
-    auto readRows = [&](const QString& where, const QVariantList& binds) {
+    enum Part { kBefore, kTouched, kAfter };
+    const QString columns = QStringLiteral("EntryID, Dat, SNO, RefNo, Balance, AmtDue, %1").arg(n.lowering);
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, n.ledger, n.code);
+    auto readRows = [&](const QString& sql, const QVariantList& binds) {
         std::vector<Row> out;
-        db.read(QStringLiteral("SELECT EntryID, Dat, SNO, RefNo, Balance, AmtDue, %1 FROM %2 WHERE %3 = ?")
-                        .arg(n.lowering, n.ledger, n.code) +
-                    where,
-                binds, [&](QSqlQuery& q) {
-                    const QSqlRecord rec = q.record();
-                    const int id = rec.indexOf(QStringLiteral("EntryID")), dat = rec.indexOf(QStringLiteral("Dat")),
-                              sno = rec.indexOf(QStringLiteral("SNO")), ref = rec.indexOf(QStringLiteral("RefNo")),
-                              bal = rec.indexOf(QStringLiteral("Balance")), due = rec.indexOf(QStringLiteral("AmtDue")),
-                              low = rec.indexOf(n.lowering);
-                    while (q.next()) {
-                        Row r;
-                        r.id = q.value(id).toLongLong();
-                        r.storedSerial = q.value(sno);
-                        r.storedBalance = q.value(bal);
-                        r.due = q.value(due).toDouble();
-                        r.lowering = q.value(low).toDouble();
-                        r.key = {Dialect::readDate(q.value(dat)), r.storedSerial.toLongLong(),
-                                 q.value(ref).toLongLong(), true};
-                        out.push_back(std::move(r));
-                    }
-                });
+        db.read(sql, binds, [&](QSqlQuery& q) {
+            const QSqlRecord rec = q.record();
+            const int part = rec.indexOf(QStringLiteral("Part")), id = rec.indexOf(QStringLiteral("EntryID")),
+                      dat = rec.indexOf(QStringLiteral("Dat")), sno = rec.indexOf(QStringLiteral("SNO")),
+                      ref = rec.indexOf(QStringLiteral("RefNo")), bal = rec.indexOf(QStringLiteral("Balance")),
+                      due = rec.indexOf(QStringLiteral("AmtDue")), low = rec.indexOf(n.lowering);
+            while (q.next()) {
+                Row r;
+                r.part = part < 0 ? kAfter : q.value(part).toInt();
+                r.id = q.value(id).toLongLong();
+                r.storedSerial = q.value(sno);
+                r.storedBalance = q.value(bal);
+                r.due = q.value(due).toDouble();
+                r.lowering = q.value(low).toDouble();
+                r.key = {Dialect::readDate(q.value(dat)), r.storedSerial.toLongLong(), q.value(ref).toLongLong(), true};
+                out.push_back(std::move(r));
+            }
+        });
         return out;
     };
-    std::vector<Row> touched = readRows(keyIs(">=") + keyIs("<=") + kLedgerOrder,
-                                        keyValues(partyCode, from) + keyValues(partyCode, through).mid(1));
+    // In one statement: the entry before the change, which keeps its serial and balance; the
+    // entries the change touched; the first entry after them, which tells how far the later
+    // ones move.
+    const std::vector<Row> read =
+        readRows(QStringLiteral("SELECT %1 AS Part, %2 FROM (").arg(int(kBefore)).arg(columns) + select + keyIs("<") +
+                     QStringLiteral(" ORDER BY Dat DESC, SNO DESC, RefNo DESC, EntryID DESC LIMIT 1) b UNION ALL "
+                                    "SELECT %1, %2 FROM (")
+                         .arg(int(kTouched))
+                         .arg(columns) +
+                     select + keyIs(">=") + keyIs("<=") +
+                     QStringLiteral(") t UNION ALL SELECT %1, %2 FROM (").arg(int(kAfter)).arg(columns) + select +
+                     keyIs(">") + kLedgerOrder + QStringLiteral(" LIMIT 1) a ORDER BY Part, Dat, SNO, RefNo, EntryID"),
+                 keyValues(partyCode, from) + keyValues(partyCode, from) + keyValues(partyCode, through).mid(1) +
+                     keyValues(partyCode, through));
+    qint64 serial = 1, balance = 0;
+    std::vector<Row> touched;
+    std::optional<Row> first;
+    for (const Row& r : read) {
+        if (r.part == kBefore) {
+            serial = r.storedSerial.toLongLong() + 1;
+            balance = r.storedBalance.toLongLong();
+        } else if (r.part == kTouched) {
+            touched.push_back(r);
+        } else {
+            first = r;
+        }
+    }
     for (Row& r : touched) {
         r.serial = serial++;
         r.balance = balance = nextBalance(balance, r.due, r.lowering);
@@ -252,10 +288,7 @@ qint64 rebuildLedgerAfter(Database& db, PartySide side, qint64 partyCode, const 
                        {r.serial, r.balance, r.id});
         touched.clear();
     };
-    // The first entry after them tells how far the later ones move.
-    const std::vector<Row> first =
-        readRows(keyIs(">") + kLedgerOrder + QStringLiteral(" LIMIT 1"), keyValues(partyCode, through));
-    const Row* t = first.empty() ? nullptr : &first.front();
+    const Row* t = first ? &*first : nullptr;
     const qint64 shift = t ? serial - t->storedSerial.toLongLong() : 0;
     qint64 carried = t ? nextBalance(balance, t->due, t->lowering) - t->storedBalance.toLongLong() : 0;
     if (shift != 0 || carried != 0) {
@@ -265,7 +298,7 @@ qint64 rebuildLedgerAfter(Database& db, PartySide side, qint64 partyCode, const 
                                               "2147483648 OR ABS(%1) >= 2147483648)")
                                    .arg(n.lowering);
         std::vector<Row> breaks =
-            readRows(keyIs(">") + uneven + kLedgerOrder + QStringLiteral(" LIMIT %1").arg(kMostUneven + 1),
+            readRows(select + keyIs(">") + uneven + kLedgerOrder + QStringLiteral(" LIMIT %1").arg(kMostUneven + 1),
                      keyValues(partyCode, through));
         std::erase_if(breaks, [&](const Row& r) { return r.id == t->id; });
         if (breaks.size() > size_t(kMostUneven)) {
@@ -294,10 +327,22 @@ qint64 rebuildLedgerAfter(Database& db, PartySide side, qint64 partyCode, const 
                         });
             }
             // Selected by their places before the change, so before the touched entries move.
-            db.run(QStringLiteral("UPDATE %1 SET SNO = SNO + ?, Balance = Balance + ? WHERE %2 = ?")
-                           .arg(n.ledger, n.code) +
+            // A column that does not move is left out: an engine rewrites the indexes of every
+            // column it is asked to set, even to the same value.
+            QStringList moves;
+            QVariantList by;
+            if (shift != 0) {
+                moves << QStringLiteral("SNO = SNO + ?");
+                by << shift;
+            }
+            if (carried != 0) {
+                moves << QStringLiteral("Balance = Balance + ?");
+                by << carried;
+            }
+            db.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                           .arg(n.ledger, moves.join(QStringLiteral(", ")), n.code) +
                        keyIs(">"),
-                   QVariantList{shift, carried} + keyValues(partyCode, through));
+                   by + keyValues(partyCode, through));
             // Now every serial is final, and so is every place.
             writeTouched();
             for (const Row& r : breaks) {
@@ -317,7 +362,7 @@ qint64 rebuildLedgerAfter(Database& db, PartySide side, qint64 partyCode, const 
     writeTouched();
     // Settled at the start, in this transaction, the statements above only renumbered them.
     if (!settledFirst)
-        settleCounterParties(db, n);
+        settleCounterParties(db, n, left);
     const qint64 partyBalance = storePartyBalance(db, n, partyCode);
     tx.commit();
     return partyBalance;
