@@ -66,9 +66,9 @@ qint64 nextBalance(qint64 balance, double due, double lowering) {
 
 // Renumbers and re-balances the entries the query yields in ledger order, continuing from
 // serial and balance; only rows whose serial or balance moves are written. Returns the last
-// balance, and through `nextSerial` the serial after the last entry.
+// balance.
 qint64 walkEntries(Database& db, const LedgerNames& n, const QString& sql, const QVariantList& binds, qint64 serial,
-                   qint64 balance, qint64* nextSerial = nullptr) {
+                   qint64 balance) {
     struct Change {
         qint64 id, serial, balance;
     };
@@ -96,8 +96,6 @@ qint64 walkEntries(Database& db, const LedgerNames& n, const QString& sql, const
     const QString update = QStringLiteral("UPDATE %1 SET SNO = ?, Balance = ? WHERE EntryID = ?").arg(n.ledger);
     for (const Change& c : changes)
         db.run(update, {c.serial, c.balance, c.id});
-    if (nextSerial)
-        *nextSerial = serial;
     return balance;
 }
 
