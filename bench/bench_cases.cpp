@@ -83,6 +83,7 @@ void registerCases() {
     add("BM_GridQueryAndFill10000Rows", gridQueryAndFill10k);
     registerTradeCases(add);
     registerScanCases(add);
+    registerLedgerCases(add);
     registerReportCases(add);
     registerReadCases(add);
     registerWorkstationCases(sized);

@@ -44,5 +44,7 @@ PostingInput saleTo(qint64 customer, const QString& tag);
 void registerReadCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
 void dropWideShops();
 void registerScanCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
+// A customer with 2 000 ledger entries a year of history: receipts, a re-post, the account window.
+void registerLedgerCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
 
 } // namespace velkor::bench

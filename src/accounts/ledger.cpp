@@ -2,13 +2,12 @@
 #include "data/number_rule.h"
 #include "data/database.h"
 #include "data/dialect.h"
+#include "data/query_ops.h"
 
+#include <QHash>
 #include <QSqlRecord>
-#include <limits>
+#include <algorithm>
 #include <vector>
-
-#include <cfenv>
-#include <cmath>
 
 namespace velkor {
 
@@ -30,33 +29,50 @@ namespace {
 
 // Counter parties never carry a balance. Only entries not yet settled are touched, found
 // through the partial index on the same condition; amounts are never null (every writer
-// stores both), so the result is the one of settling every counter-party entry.
-void settleCounterParties(Database& db, const LedgerNames& n) {
-    const QString indexed = db.engine() == Engine::SQLite
-                                ? QStringLiteral(" INDEXED BY ix_%1_unsettled").arg(n.ledger.toLower())
-                                : QString();
-    // The kind is bound so that a server keeps both statements prepared.
-    db.run(QStringLiteral("UPDATE %1%5 SET AmtDue = %2, Balance = 0 WHERE (Balance <> 0 OR AmtDue <> %2) "
-                          "AND %3 IN (SELECT %3 FROM %4 WHERE Typ = ?)")
-               .arg(n.ledger, n.lowering, n.code, n.party, indexed),
-           {1});
-    db.run(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE (Typ = ? AND Balance <> 0) OR Balance IS NULL").arg(n.party),
-           {1});
+// stores both), so the result is the one of settling every counter-party entry. The kind
+// is bound, so that a server keeps the statements prepared.
+QString unsettledIndex(Database& db, const LedgerNames& n) {
+    return db.engine() == Engine::SQLite ? QStringLiteral(" INDEXED BY ix_%1_unsettled").arg(n.ledger.toLower())
+                                         : QString();
 }
 
-// Renumbers and re-balances the entries the query yields, continuing from serial and balance.
-// With `consistent`, the walk ends at the first entry other than `written` that already holds
-// its serial and balance: untouched by the change and in its old place with the balance it was
-// computed from, so the entries after it were left right by the last rebuild. `entries`
-// counts the entries read.
+QString unsettledEntry(const LedgerNames& n) {
+    return QStringLiteral("(Balance <> 0 OR AmtDue <> %1) AND %2 IN (SELECT %2 FROM %3 WHERE Typ = ?)")
+        .arg(n.lowering, n.code, n.party);
+}
+
+const QString kUnsettledParty = QStringLiteral("(Typ = ? AND Balance <> 0) OR Balance IS NULL");
+
+// What is left to settle, when asked beforehand.
+struct Unsettled {
+    bool entries = true;
+    bool parties = true;
+};
+
+void settleCounterParties(Database& db, const LedgerNames& n, Unsettled left = {}) {
+    if (left.entries)
+        db.run(QStringLiteral("UPDATE %1%2 SET AmtDue = %3, Balance = 0 WHERE ")
+                       .arg(n.ledger, unsettledIndex(db, n), n.lowering) +
+                   unsettledEntry(n),
+               {1});
+    if (left.parties)
+        db.run(QStringLiteral("UPDATE %1 SET Balance = 0 WHERE ").arg(n.party) + kUnsettledParty, {1});
+}
+
+// One running-balance step, as every reader of the books takes it.
+qint64 nextBalance(qint64 balance, double due, double lowering) {
+    return roundHalfEven(double(balance) + due - lowering);
+}
+
+// Renumbers and re-balances the entries the query yields in ledger order, continuing from
+// serial and balance; only rows whose serial or balance moves are written. Returns the last
+// balance.
 qint64 walkEntries(Database& db, const LedgerNames& n, const QString& sql, const QVariantList& binds, qint64 serial,
-                   qint64 balance, qint64* nextSerial = nullptr, bool* consistent = nullptr, qint64* entries = nullptr,
-                   std::optional<qint64> written = std::nullopt) {
+                   qint64 balance) {
     struct Change {
         qint64 id, serial, balance;
     };
     std::vector<Change> changes;
-    qint64 read = 0;
     // Read whole before the writes, which a reading statement would end.
     db.read(sql, binds, [&](QSqlQuery& q) {
         // Columns by name, looked up once for the whole walk.
@@ -67,36 +83,56 @@ qint64 walkEntries(Database& db, const LedgerNames& n, const QString& sql, const
         const int dueCol = rec.indexOf(QStringLiteral("AmtDue"));
         const int loweringCol = rec.indexOf(n.lowering);
         while (q.next()) {
-            ++read;
             const QVariant storedSerial = q.value(serialCol);
             const QVariant storedBalance = q.value(balanceCol);
-            balance = roundHalfEven(double(balance) + q.value(dueCol).toDouble() - q.value(loweringCol).toDouble());
+            balance = nextBalance(balance, q.value(dueCol).toDouble(), q.value(loweringCol).toDouble());
             const bool alreadyRight = !storedSerial.isNull() && storedSerial.toLongLong() == serial &&
                                       !storedBalance.isNull() && storedBalance.toLongLong() == balance;
-            const qint64 id = q.value(idCol).toLongLong();
-            if (consistent && (!written || id != *written) && alreadyRight) {
-                *consistent = true;
-                break;
-            }
-            // Only rows whose serial or balance moves are written; the result is the same.
             if (!alreadyRight)
-                changes.push_back({id, serial, balance});
+                changes.push_back({q.value(idCol).toLongLong(), serial, balance});
             ++serial;
         }
     });
-    if (entries)
-        *entries = read;
     const QString update = QStringLiteral("UPDATE %1 SET SNO = ?, Balance = ? WHERE EntryID = ?").arg(n.ledger);
     for (const Change& c : changes)
         db.run(update, {c.serial, c.balance, c.id});
-    if (nextSerial)
-        *nextSerial = serial;
     return balance;
 }
 
 QString entryColumns(const LedgerNames& n) {
     return QStringLiteral("SELECT EntryID, SNO, Balance, AmtDue, %1 FROM %2 WHERE %3 = ?")
         .arg(n.lowering, n.ledger, n.code);
+}
+
+// Ledger order; entries that tie (a hand entry saved under a serial its date already has)
+// keep the order they were stored in.
+const QString kLedgerOrder = QStringLiteral(" ORDER BY Dat, SNO, RefNo, EntryID");
+
+// Compares the ledger-order key with one bound as three values, through the party's
+// (party, Dat, SNO, RefNo) index.
+QString keyIs(const char* op) {
+    return QStringLiteral(" AND (Dat, SNO, RefNo) %1 (?, ?, ?)").arg(QLatin1String(op));
+}
+
+QVariantList keyValues(qint64 party, const LedgerKey& k) {
+    return {party, k.dat, k.sno, k.refNo};
+}
+
+// The party's balance is its last entry's (0 without entries); stored and returned in one
+// statement.
+qint64 storePartyBalance(Database& db, const LedgerNames& n, qint64 party) {
+    return db
+        .scalar(QStringLiteral("UPDATE %1 SET Balance = COALESCE((SELECT Balance FROM %2 WHERE %3 = ? ORDER BY Dat "
+                               "DESC, SNO DESC, RefNo DESC, EntryID DESC LIMIT 1), 0) WHERE %3 = ? RETURNING Balance")
+                    .arg(n.party, n.ledger, n.code),
+                {party, party})
+        .toLongLong();
+}
+
+qint64 rebuildWhole(Database& db, const LedgerNames& n, qint64 party) {
+    const qint64 balance = walkEntries(db, n, entryColumns(n) + kLedgerOrder, {party}, 1, 0);
+    db.run(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, party});
+    return balance;
 }
 
 } // namespace
@@ -112,82 +148,222 @@ bool LedgerKey::operator<(const LedgerKey& o) const {
 void rebuildLedger(Database& db, PartySide side, qint64 partyCode) {
     const LedgerNames& n = ledgerNames(side);
     Transaction tx(db);
-    const qint64 balance =
-        walkEntries(db, n, entryColumns(n) + QStringLiteral(" ORDER BY Dat, SNO, RefNo"), {partyCode}, 1, 0);
-    db.run(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, partyCode});
+    rebuildWhole(db, n, partyCode);
     settleCounterParties(db, n);
     tx.commit();
 }
 
-void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const LedgerKey& from,
-                       std::optional<qint64> written) {
-    if (!from.dat.isValid()) {
-        rebuildLedger(db, side, partyCode);
-        return;
-    }
+// Why a shift is exact. Before the change every entry E after it held
+//   Balance(E) = round(Balance(before E) + AmtDue(E) - lowering(E)),
+// computed in doubles and rounded halves to even. When the entry before E now holds d more
+// (d whole), and E's amounts are whole and under 2^31, every term is a whole number well
+// inside the 2^53 that doubles hold exactly (a party would need millions of entries to reach
+// it), so the sum is exact, the rounding changes nothing and E's new balance is exactly
+// Balance(E) + d: the same d carries on to the next entry. Only an entry with an amount
+// that is not whole (or is larger) can round differently: there the new balance is computed
+// as the walk computes it, and the entries from it on carry the difference found there.
+// Serials all move by the count of entries the change added or removed before them.
+qint64 rebuildLedgerAfter(Database& db, PartySide side, qint64 partyCode, const LedgerChange& change) {
     const LedgerNames& n = ledgerNames(side);
-    // Undated entries sort first; such a ledger is rebuilt whole. Asked with the party's kind,
-    // in one statement.
-    const QList<QSqlRecord> party =
-        db.rows(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %2 = ? AND Dat IS NULL) THEN 1 ELSE 0 "
-                               "END AS Undated, (SELECT Typ FROM %3 WHERE %2 = ? LIMIT 1) AS Kind")
-                    .arg(n.ledger, n.code, n.party),
-                {partyCode, partyCode});
-    const QSqlRecord facts = party.isEmpty() ? QSqlRecord() : party.constFirst();
-    if (facts.value(QStringLiteral("Undated")).toInt() == 1) {
-        rebuildLedger(db, side, partyCode);
-        return;
-    }
     Transaction tx(db);
-    // A counter party's entries all end settled at zero: settled first, the walk below
-    // only renumbers, and stops as soon as the serials line up again.
-    const bool settledFirst = facts.value(QStringLiteral("Kind")).toInt() == 1;
-    if (settledFirst)
-        settleCounterParties(db, n);
-    // Each query seeks the (party, Dat, SNO, RefNo) index, so the work follows the entries
-    // from the change to the first entry already right, not the party's whole history.
-    qint64 serial = 1, balance = 0;
-    QList<QSqlRecord> prev = db.rows(QStringLiteral("SELECT SNO, Balance FROM %1 WHERE %2 = ? AND Dat = ? AND SNO <= ? "
-                                                    "AND (SNO < ? OR RefNo < ?) ORDER BY SNO DESC, RefNo DESC LIMIT 1")
-                                         .arg(n.ledger, n.code),
-                                     {partyCode, from.dat, from.sno, from.sno, from.refNo});
-    if (prev.isEmpty())
-        prev = db.rows(QStringLiteral("SELECT SNO, Balance FROM %1 WHERE %2 = ? AND Dat < ? "
-                                      "ORDER BY Dat DESC, SNO DESC, RefNo DESC LIMIT 1")
-                           .arg(n.ledger, n.code),
-                       {partyCode, from.dat});
-    if (!prev.isEmpty()) {
-        serial = prev.first().value(QStringLiteral("SNO")).toLongLong() + 1;
-        balance = prev.first().value(QStringLiteral("Balance")).toLongLong();
+    const qint64 writtenId = change.written.value_or(0);
+    // Undated or unnumbered entries sort apart on each engine; such a ledger is rebuilt whole.
+    const QList<QSqlRecord> factRows =
+        db.rows(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %2 = ? AND Dat IS NULL) OR EXISTS "
+                               "(SELECT 1 FROM %1 WHERE %2 = ? AND SNO IS NULL) THEN 1 ELSE 0 END AS Loose, "
+                               "(SELECT Typ FROM %3 WHERE %2 = ? LIMIT 1) AS Kind, "
+                               "(SELECT Dat FROM %1 WHERE EntryID = ?) AS WDat, "
+                               "(SELECT SNO FROM %1 WHERE EntryID = ?) AS WSno, "
+                               "(SELECT RefNo FROM %1 WHERE EntryID = ?) AS WRef, "
+                               "CASE WHEN EXISTS (SELECT 1 FROM %1%4 WHERE %5) THEN 1 ELSE 0 END AS EntriesLeft, "
+                               "CASE WHEN EXISTS (SELECT 1 FROM %3 WHERE %6) THEN 1 ELSE 0 END AS PartiesLeft")
+                    .arg(n.ledger, n.code, n.party, unsettledIndex(db, n), unsettledEntry(n), kUnsettledParty),
+                {partyCode, partyCode, partyCode, writtenId, writtenId, writtenId, 1, 1});
+    const QSqlRecord facts = factRows.isEmpty() ? QSqlRecord() : factRows.constFirst();
+    std::optional<LedgerKey> writtenKey;
+    if (change.written) {
+        const QDate dat = Dialect::readDate(facts.value(QStringLiteral("WDat")));
+        if (dat.isValid() && !facts.value(QStringLiteral("WSno")).isNull())
+            writtenKey = LedgerKey{dat, facts.value(QStringLiteral("WSno")).toLongLong(),
+                                   facts.value(QStringLiteral("WRef")).toLongLong(), true};
     }
-    bool consistent = false;
-    balance = walkEntries(db, n,
-                          entryColumns(n) + QStringLiteral(" AND Dat = ? AND SNO >= ? AND (SNO > ? OR RefNo >= ?) "
-                                                           "ORDER BY SNO, RefNo"),
-                          {partyCode, from.dat, from.sno, from.sno, from.refNo}, serial, balance, &serial, &consistent,
-                          nullptr, written);
-    // The later entries come in a short first slice, so an early end reads (and, on a
-    // server, sends) only a few rows.
-    constexpr qint64 kFirstSlice = 64;
-    const QString later = entryColumns(n) + QStringLiteral(" AND Dat > ? ORDER BY Dat, SNO, RefNo LIMIT ? OFFSET ?");
-    qint64 firstSlice = kFirstSlice;
-    if (!consistent)
-        balance = walkEntries(db, n, later, {partyCode, from.dat, kFirstSlice, 0}, serial, balance, &serial,
-                              &consistent, &firstSlice, written);
-    if (!consistent && firstSlice == kFirstSlice)
-        balance = walkEntries(db, n, later, {partyCode, from.dat, std::numeric_limits<qint64>::max(), kFirstSlice},
-                              serial, balance, &serial, &consistent, nullptr, written);
-    if (consistent)
-        balance = db.scalar(QStringLiteral("SELECT Balance FROM %1 WHERE %2 = ? ORDER BY Dat DESC, SNO DESC, "
-                                           "RefNo DESC LIMIT 1")
-                                .arg(n.ledger, n.code),
-                            {partyCode})
-                      .toLongLong();
-    db.run(QStringLiteral("UPDATE %1 SET Balance = ? WHERE %2 = ?").arg(n.party, n.code), {balance, partyCode});
-    // Settled at the start, in this transaction, the walk above only renumbered them.
+    const bool known = (!change.before || change.before->dat.isValid()) && (!change.written || writtenKey) &&
+                       (change.before || writtenKey);
+    // A counter party's entries all end settled at zero: settled first, what follows only
+    // renumbers them.
+    const bool settledFirst = facts.value(QStringLiteral("Kind")).toInt() == 1;
+    // The rebuild of a regular party leaves every counter party as it found it.
+    const Unsettled left{facts.value(QStringLiteral("EntriesLeft")).toInt() == 1,
+                         facts.value(QStringLiteral("PartiesLeft")).toInt() == 1};
+    if (settledFirst)
+        settleCounterParties(db, n, left);
+    if (facts.value(QStringLiteral("Loose")).toInt() == 1 || !known) {
+        rebuildWhole(db, n, partyCode);
+        if (!settledFirst)
+            settleCounterParties(db, n, left);
+        const qint64 balance = storePartyBalance(db, n, partyCode);
+        tx.commit();
+        return balance;
+    }
+    LedgerKey from = change.before ? *change.before : *writtenKey;
+    LedgerKey through = from;
+    if (change.before && writtenKey) {
+        from = std::min(*change.before, *writtenKey);
+        through = std::max(*change.before, *writtenKey);
+    }
+
+    // The entries the change touched, read and worked out one by one; written only after the
+    // later entries were found by their places before the change.
+    struct Row {
+        int part = 0; // kBefore, kTouched or kAfter
+        qint64 id = 0, serial = 0, balance = 0;
+        double due = 0, lowering = 0;
+        QVariant storedSerial, storedBalance;
+        LedgerKey key;
+    };
+    enum Part { kBefore, kTouched, kAfter };
+    const QString columns = QStringLiteral("EntryID, Dat, SNO, RefNo, Balance, AmtDue, %1").arg(n.lowering);
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, n.ledger, n.code);
+    auto readRows = [&](const QString& sql, const QVariantList& binds) {
+        std::vector<Row> out;
+        db.read(sql, binds, [&](QSqlQuery& q) {
+            const QSqlRecord rec = q.record();
+            const int part = rec.indexOf(QStringLiteral("Part")), id = rec.indexOf(QStringLiteral("EntryID")),
+                      dat = rec.indexOf(QStringLiteral("Dat")), sno = rec.indexOf(QStringLiteral("SNO")),
+                      ref = rec.indexOf(QStringLiteral("RefNo")), bal = rec.indexOf(QStringLiteral("Balance")),
+                      due = rec.indexOf(QStringLiteral("AmtDue")), low = rec.indexOf(n.lowering);
+            while (q.next()) {
+                Row r;
+                r.part = part < 0 ? kAfter : q.value(part).toInt();
+                r.id = q.value(id).toLongLong();
+                r.storedSerial = q.value(sno);
+                r.storedBalance = q.value(bal);
+                r.due = q.value(due).toDouble();
+                r.lowering = q.value(low).toDouble();
+                r.key = {Dialect::readDate(q.value(dat)), r.storedSerial.toLongLong(), q.value(ref).toLongLong(), true};
+                out.push_back(std::move(r));
+            }
+        });
+        return out;
+    };
+    // In one statement: the entry before the change, which keeps its serial and balance; the
+    // entries the change touched; the first entry after them, which tells how far the later
+    // ones move.
+    const std::vector<Row> read =
+        readRows(QStringLiteral("SELECT %1 AS Part, %2 FROM (").arg(int(kBefore)).arg(columns) + select + keyIs("<") +
+                     QStringLiteral(" ORDER BY Dat DESC, SNO DESC, RefNo DESC, EntryID DESC LIMIT 1) b UNION ALL "
+                                    "SELECT %1, %2 FROM (")
+                         .arg(int(kTouched))
+                         .arg(columns) +
+                     select + keyIs(">=") + keyIs("<=") +
+                     QStringLiteral(") t UNION ALL SELECT %1, %2 FROM (").arg(int(kAfter)).arg(columns) + select +
+                     keyIs(">") + kLedgerOrder + QStringLiteral(" LIMIT 1) a ORDER BY Part, Dat, SNO, RefNo, EntryID"),
+                 keyValues(partyCode, from) + keyValues(partyCode, from) + keyValues(partyCode, through).mid(1) +
+                     keyValues(partyCode, through));
+    qint64 serial = 1, balance = 0;
+    std::vector<Row> touched;
+    std::optional<Row> first;
+    for (const Row& r : read) {
+        if (r.part == kBefore) {
+            serial = r.storedSerial.toLongLong() + 1;
+            balance = r.storedBalance.toLongLong();
+        } else if (r.part == kTouched) {
+            touched.push_back(r);
+        } else {
+            first = r;
+        }
+    }
+    for (Row& r : touched) {
+        r.serial = serial++;
+        r.balance = balance = nextBalance(balance, r.due, r.lowering);
+    }
+
+    auto writeTouched = [&] {
+        for (const Row& r : touched)
+            if (r.storedSerial.isNull() || r.storedSerial.toLongLong() != r.serial || r.storedBalance.isNull() ||
+                r.storedBalance.toLongLong() != r.balance)
+                db.run(QStringLiteral("UPDATE %1 SET SNO = ?, Balance = ? WHERE EntryID = ?").arg(n.ledger),
+                       {r.serial, r.balance, r.id});
+        touched.clear();
+    };
+    const Row* t = first ? &*first : nullptr;
+    const qint64 shift = t ? serial - t->storedSerial.toLongLong() : 0;
+    qint64 carried = t ? nextBalance(balance, t->due, t->lowering) - t->storedBalance.toLongLong() : 0;
+    if (shift != 0 || carried != 0) {
+        // The later entries whose amounts are not whole, through their own partial index.
+        constexpr int kMostUneven = 32;
+        const QString uneven = QStringLiteral(" AND (AmtDue <> ROUND(AmtDue) OR %1 <> ROUND(%1) OR ABS(AmtDue) >= "
+                                              "2147483648 OR ABS(%1) >= 2147483648)")
+                                   .arg(n.lowering);
+        std::vector<Row> breaks =
+            readRows(select + keyIs(">") + uneven + kLedgerOrder + QStringLiteral(" LIMIT %1").arg(kMostUneven + 1),
+                     keyValues(partyCode, through));
+        std::erase_if(breaks, [&](const Row& r) { return r.id == t->id; });
+        if (breaks.size() > size_t(kMostUneven)) {
+            // A ledger of many uneven amounts is walked to its end instead.
+            walkEntries(db, n, entryColumns(n) + keyIs(">") + kLedgerOrder, keyValues(partyCode, through), serial,
+                        balance);
+            writeTouched();
+        } else {
+            // The balance before each uneven entry, as it stood before the change.
+            QHash<qint64, qint64> before;
+            if (!breaks.empty()) {
+                QVariantList ids;
+                for (const Row& r : breaks)
+                    ids << r.id;
+                db.read(QStringLiteral("SELECT e.EntryID AS Id, (SELECT p.Balance FROM %1 p WHERE p.%2 = e.%2 AND "
+                                       "(p.Dat, p.SNO, p.RefNo) < (e.Dat, e.SNO, e.RefNo) ORDER BY p.Dat DESC, "
+                                       "p.SNO DESC, p.RefNo DESC, p.EntryID DESC LIMIT 1) AS Prev FROM %1 e "
+                                       "WHERE e.EntryID IN (%3)")
+                            .arg(n.ledger, n.code, bindMarks(ids.size())),
+                        ids, [&](QSqlQuery& q) {
+                            const QSqlRecord rec = q.record();
+                            const int id = rec.indexOf(QStringLiteral("Id")),
+                                      prev = rec.indexOf(QStringLiteral("Prev"));
+                            while (q.next())
+                                before.insert(q.value(id).toLongLong(), q.value(prev).toLongLong());
+                        });
+            }
+            // Selected by their places before the change, so before the touched entries move.
+            // A column that does not move is left out: an engine rewrites the indexes of every
+            // column it is asked to set, even to the same value.
+            QStringList moves;
+            QVariantList by;
+            if (shift != 0) {
+                moves << QStringLiteral("SNO = SNO + ?");
+                by << shift;
+            }
+            if (carried != 0) {
+                moves << QStringLiteral("Balance = Balance + ?");
+                by << carried;
+            }
+            db.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                           .arg(n.ledger, moves.join(QStringLiteral(", ")), n.code) +
+                       keyIs(">"),
+                   by + keyValues(partyCode, through));
+            // Now every serial is final, and so is every place.
+            writeTouched();
+            for (const Row& r : breaks) {
+                const qint64 now = nextBalance(before.value(r.id) + carried, r.due, r.lowering);
+                const qint64 correction = now - (r.storedBalance.toLongLong() + carried);
+                if (correction == 0)
+                    continue;
+                LedgerKey at = r.key;
+                at.sno += shift;
+                db.run(QStringLiteral("UPDATE %1 SET Balance = Balance + ? WHERE %2 = ?").arg(n.ledger, n.code) +
+                           keyIs(">="),
+                       QVariantList{correction} + keyValues(partyCode, at));
+                carried += correction;
+            }
+        }
+    }
+    writeTouched();
+    // Settled at the start, in this transaction, the statements above only renumbered them.
     if (!settledFirst)
-        settleCounterParties(db, n);
+        settleCounterParties(db, n, left);
+    const qint64 partyBalance = storePartyBalance(db, n, partyCode);
     tx.commit();
+    return partyBalance;
 }
 
 std::optional<DocumentEntry> documentEntry(Database& db, PartySide side, qint64 refNo, int loc) {

@@ -26,9 +26,7 @@ const LedgerNames& ledgerNames(PartySide side);
 // and brings every counter party of the side to zero. One transaction.
 void rebuildLedger(Database& db, PartySide side, qint64 partyCode);
 
-// Where a change to a ledger begins: the ledger-order key (Dat, SNO, RefNo) of the
-// earliest entry the change added, removed, moved or altered, taken before and after
-// the change (the smaller of the two).
+// An entry's place in ledger order (Dat, SNO, RefNo).
 struct LedgerKey {
     QDate dat;
     qint64 sno = 0;
@@ -37,15 +35,20 @@ struct LedgerKey {
     bool operator<(const LedgerKey& o) const;
 };
 
-// The same result as rebuildLedger on a ledger the last rebuild left consistent and that one
-// change has touched since, but starting at `from`: the entries before it keep their serials
-// and balances and the running balance continues from the stored balance of the last of them.
-// The walk ends early at an entry whose stored serial and balance are the ones it computes:
-// sound only for an entry the change left alone, so `written` (EntryID), the entry the change
-// wrote, is never taken as that end. Its cost follows the entries from `from` on, not the
-// party's whole history.
-void rebuildLedgerFrom(Database& db, PartySide side, qint64 partyCode, const LedgerKey& from,
-                       std::optional<qint64> written = std::nullopt);
+// One change to a party's ledger since the last rebuild left it consistent: the place an
+// entry held before (removed, moved or rewritten), the entry the change stored (EntryID, at
+// its new place), or both.
+struct LedgerChange {
+    std::optional<LedgerKey> before;
+    std::optional<qint64> written;
+};
+
+// The same result as rebuildLedger after one change, bound by the change instead of the
+// history: the entries before it are left alone, the entries it touched are renumbered and
+// re-balanced one by one, and the entries after it move by the same serial shift and balance
+// difference in one statement (entries whose amounts are not whole are taken one by one).
+// Returns the party's new balance.
+qint64 rebuildLedgerAfter(Database& db, PartySide side, qint64 partyCode, const LedgerChange& change);
 
 // A document's entry as stored: its ledger-order key, its party and its row.
 struct DocumentEntry {

@@ -32,6 +32,9 @@ const AccountRules& rulesOf(PartySide side) {
 
 // Fills the ledger of no party: headings only.
 constexpr qint64 kNoParty = 999124121;
+// Ledger rows read at a time: more than a screen, so scrolling asks for the next page
+// well before its end.
+constexpr qint64 kLedgerPage = 200;
 
 } // namespace
 
@@ -165,30 +168,57 @@ void PartyAccountEditor::choose(const PartySummary& party) {
     emit focusRequested(AccountFocus::details);
 }
 
+CellFormatter PartyAccountEditor::ledgerFormat() {
+    return datesAt({1});
+}
+
 void PartyAccountEditor::fillLedger(qint64 code) {
     lines_.clear();
+    ledger_ = {};
+    ledgerParty_ = code;
+    ledgerComplete_ = true;
     try {
-        ledger_ = openQuery(db_, ledgerGridStatement(side_), {code}, datesAt({1}));
+        readLedgerPage(ledgerGridStatement(side_), {code, kLedgerPage});
     } catch (const DbError&) {
         ledger_ = {};
+        lines_.clear();
         emit ledgerChanged();
         throw;
     }
+    emit ledgerChanged();
+}
+
+std::vector<std::vector<QVariant>> PartyAccountEditor::moreLedgerRows() {
+    if (ledgerComplete_ || lines_.empty())
+        return {};
+    const qint64 serial = valueAt(ledger_, int(ledger_.values.size()) - 1, QStringLiteral("SNO")).toLongLong();
+    return readLedgerPage(ledgerPageStatement(side_),
+                          {ledgerParty_, serial, serial, lines_.back().entryId, kLedgerPage});
+}
+
+std::vector<std::vector<QVariant>> PartyAccountEditor::readLedgerPage(const QString& statement,
+                                                                      const QVariantList& binds) {
+    GridData page = openQuery(db_, statement, binds, ledgerFormat());
+    ledgerComplete_ = qint64(page.values.size()) < kLedgerPage;
     const LedgerNames& n = ledgerNames(side_);
-    for (int r = 0; r < int(ledger_.values.size()); ++r) {
+    for (int r = 0; r < int(page.values.size()); ++r) {
         LedgerLine line;
-        line.serialText = textAt(ledger_, r, QStringLiteral("SNO"));
-        line.details = textAt(ledger_, r, QStringLiteral("Details"));
-        line.dueText = textAt(ledger_, r, QStringLiteral("AmtDue"));
-        line.loweringText = textAt(ledger_, r, n.lowering);
-        line.due = valueAt(ledger_, r, QStringLiteral("AmtDue")).toDouble();
-        line.lowering = valueAt(ledger_, r, n.lowering).toDouble();
-        line.balance = valueAt(ledger_, r, QStringLiteral("Balance")).toDouble();
-        line.origin = valueAt(ledger_, r, QStringLiteral("LOC")).toInt();
-        line.entryId = valueAt(ledger_, r, QStringLiteral("EntryID")).toLongLong();
+        line.serialText = textAt(page, r, QStringLiteral("SNO"));
+        line.details = textAt(page, r, QStringLiteral("Details"));
+        line.dueText = textAt(page, r, QStringLiteral("AmtDue"));
+        line.loweringText = textAt(page, r, n.lowering);
+        line.due = valueAt(page, r, QStringLiteral("AmtDue")).toDouble();
+        line.lowering = valueAt(page, r, n.lowering).toDouble();
+        line.balance = valueAt(page, r, QStringLiteral("Balance")).toDouble();
+        line.origin = valueAt(page, r, QStringLiteral("LOC")).toInt();
+        line.entryId = valueAt(page, r, QStringLiteral("EntryID")).toLongLong();
         lines_.push_back(line);
     }
-    emit ledgerChanged();
+    if (ledger_.headers.isEmpty())
+        ledger_.headers = page.headers;
+    ledger_.rows.insert(ledger_.rows.end(), page.rows.begin(), page.rows.end());
+    ledger_.values.insert(ledger_.values.end(), page.values.begin(), page.values.end());
+    return std::move(page.values);
 }
 
 void PartyAccountEditor::recomputeNewBalance() {

@@ -73,6 +73,10 @@ public:
     const GridData& ledger() const { return ledger_; }
     const GridData& pickList() const { return pickList_; }
     const std::vector<LedgerLine>& ledgerLines() const { return lines_; }
+    // The ledger's next page (none after its last), added to ledger() and ledgerLines().
+    std::vector<std::vector<QVariant>> moreLedgerRows();
+    // How the ledger's cells read.
+    static CellFormatter ledgerFormat();
 
     // The clear step of opening: empties the typed fields, reads the heading flag and the
     // rights. What it cannot read it goes on without.
@@ -110,6 +114,8 @@ private:
     void liveSearch();
     void choose(const PartySummary& party);
     void fillLedger(qint64 code);
+    // Reads one page into ledger_ and lines_; returns the page's values.
+    std::vector<std::vector<QVariant>> readLedgerPage(const QString& statement, const QVariantList& binds);
     void recomputeNewBalance();
     void refuse(const QString& text, const QString& caption, AccountFocus focus);
     // The pick list's party code at a 0-based row.
@@ -128,6 +134,8 @@ private:
     std::optional<qint64> entryId_;
     GridData ledger_;
     std::vector<LedgerLine> lines_;
+    qint64 ledgerParty_ = 0;
+    bool ledgerComplete_ = true;
     GridData pickList_;
 };
 

@@ -6,6 +6,7 @@
 #include "data/query_ops.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace velkor {
 
@@ -78,7 +79,15 @@ QString pickListStatement(PartySide side) {
 QString ledgerGridStatement(PartySide side) {
     const LedgerNames& n = ledgerNames(side);
     return QStringLiteral("SELECT SNO, Dat AS Dated, Details, AmtDue, %1, Balance, RefNo, LOC, EntryID FROM %2 "
-                          "WHERE %3 = ? ORDER BY SNO DESC")
+                          "WHERE %3 = ? ORDER BY SNO DESC, EntryID DESC LIMIT ?")
+        .arg(n.lowering, n.ledger, n.code);
+}
+
+QString ledgerPageStatement(PartySide side) {
+    const LedgerNames& n = ledgerNames(side);
+    return QStringLiteral("SELECT SNO, Dat AS Dated, Details, AmtDue, %1, Balance, RefNo, LOC, EntryID FROM %2 "
+                          "WHERE %3 = ? AND (SNO < ? OR (SNO = ? AND EntryID < ?)) ORDER BY SNO DESC, EntryID DESC "
+                          "LIMIT ?")
         .arg(n.lowering, n.ledger, n.code);
 }
 
@@ -98,13 +107,20 @@ qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDa
 
     Transaction tx(db);
     std::optional<qint64> id;
+    LedgerChange change;
     if (e.entryId) {
         // Only an entry of this party made by hand is ever rewritten here.
-        const QVariant found = db.scalar(
-            QStringLiteral("SELECT EntryID FROM %1 WHERE EntryID = ? AND %2 = ? AND LOC = 0").arg(n.ledger, n.code),
-            {*e.entryId, e.party});
-        if (found.isValid())
-            id = found.toLongLong();
+        const QList<QSqlRecord> found =
+            db.rows(QStringLiteral("SELECT EntryID, Dat, SNO, RefNo FROM %1 WHERE EntryID = ? AND %2 = ? AND LOC = 0")
+                        .arg(n.ledger, n.code),
+                    {*e.entryId, e.party});
+        if (!found.isEmpty()) {
+            const QSqlRecord& r = found.constFirst();
+            id = r.value(QStringLiteral("EntryID")).toLongLong();
+            change.before = LedgerKey{Dialect::readDate(r.value(QStringLiteral("Dat"))),
+                                      r.value(QStringLiteral("SNO")).toLongLong(),
+                                      r.value(QStringLiteral("RefNo")).toLongLong(), true};
+        }
     }
     const QString before = id ? handEntryJson(db, n, *id) : QString();
     if (id) {
@@ -121,7 +137,8 @@ qint64 saveHandEntry(Database& db, PartySide side, const HandEntry& e, const QDa
             throw DbError("The new ledger entry was not stored.");
         id = q.value(QStringLiteral("EntryID")).toLongLong();
     }
-    rebuildLedger(db, side, e.party);
+    change.written = *id;
+    rebuildLedgerAfter(db, side, e.party, change);
     recordAudit(db, {id && !before.isEmpty() ? AuditAction::entryCorrected : AuditAction::entryAdded,
                      n.party + QStringLiteral(" account"), e.party, before, handEntryJson(db, n, *id)});
     tx.commit();

@@ -33,9 +33,13 @@ PartyNameAddress partyNameAddress(Database& db, PartySide side, qint64 code);
 qint64 nextEntrySerial(Database& db, PartySide side, qint64 code);
 
 // Statements for the window's grids; each takes the bound values given.
-QString liveSearchStatement(PartySide side);   // name pattern: regular parties
-QString pickListStatement(PartySide side);     // name pattern: every party, balance whole
-QString ledgerGridStatement(PartySide side);   // party code: newest serial first
+QString liveSearchStatement(PartySide side); // name pattern: regular parties
+QString pickListStatement(PartySide side);   // name pattern: every party, balance whole
+// The ledger grid, newest serial first, a page at a time: the first page takes the party
+// code and the page's size; each further page the party code, the last serial and entry
+// shown (serial twice) and the size.
+QString ledgerGridStatement(PartySide side);
+QString ledgerPageStatement(PartySide side);
 QString ledgerReportStatement(PartySide side); // party code: ledger order
 
 // An amount received or paid by hand (origin 0). The window's two amount boxes map to

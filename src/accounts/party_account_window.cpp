@@ -274,7 +274,12 @@ void PartyAccountWindow::hidePickList() {
 }
 
 void PartyAccountWindow::showLedger() {
-    ledger_->fill(editor_.ledger());
+    ledger_->fill(editor_.ledger(), PartyAccountEditor::ledgerFormat());
+    ledger_->setMoreRows([this] {
+        std::vector<std::vector<QVariant>> rows;
+        guarded(ctx_, this, [&] { rows = editor_.moreLedgerRows(); });
+        return rows;
+    });
     for (int c : {ColRefNo, ColOrigin, ColEntry})
         ledger_->setColWidth(c, 0);
     ledger_->setColAlignment({ColDue, ColLowering, ColBalance}, Qt::AlignRight);

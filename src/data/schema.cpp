@@ -3,6 +3,7 @@
 #include "data/trade_model.h"
 
 #include <QHash>
+#include <tuple>
 #include <utility>
 
 namespace velkor {
@@ -438,6 +439,18 @@ void createAuditFilterIndexes(Database& db) {
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_act ON AuditTrail (Act)"));
 }
 
+// A change in the middle of a ledger moves the entries after it by one statement, except
+// those whose amounts are not whole numbers: this index finds those few.
+void createUnevenEntryIndexes(Database& db) {
+    for (const auto& [table, party, lowering] :
+         {std::tuple{"CustAcc", "CID", "AmtRec"}, std::tuple{"SuppAcc", "SID", "AmtPaid"}})
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_uneven ON %2 (%3, Dat, SNO, RefNo) WHERE (AmtDue <> "
+                               "ROUND(AmtDue) OR %4 <> ROUND(%4) OR ABS(AmtDue) >= 2147483648 OR ABS(%4) >= "
+                               "2147483648)")
+                    .arg(QString::fromLatin1(table).toLower(), QLatin1String(table), QLatin1String(party),
+                         QLatin1String(lowering)));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -460,6 +473,7 @@ const Migration kMigrations[] = {
     &createAuditTrail,
     &createAuditFilterIndexes,
     &createChangeMarks,
+    &createUnevenEntryIndexes,
 };
 
 } // namespace

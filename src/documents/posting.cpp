@@ -258,15 +258,18 @@ WrittenEntry writeLedgerEntry(Database& db, const DocumentKind& k, const Posting
                QVariantList{serial} + values + QVariantList{stored->entryId});
         return {{date, serial, number, true}, stored->entryId};
     }
-    const qint64 serial = nextSerial();
-    const QVariant id = db.scalar(
+    // Numbered after the party's last serial in the same statement: one round trip less.
+    const QList<QSqlRecord> added = db.rows(
         QStringLiteral("INSERT INTO %1 (SNO, RefNo, LOC, Dat, Details, %2, BillTot, AmtDue, %3, Balance, USRID) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?) RETURNING EntryID")
+                       "SELECT COALESCE(MAX(SNO), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ?, 0, ? FROM %1 WHERE %2 = ? "
+                       "RETURNING EntryID, SNO")
             .arg(k.ledgerTable, n.code, n.lowering),
-        QVariantList{serial, number, int(k.ledgerLoc)} + values);
-    if (!id.isValid())
+        QVariantList{number, int(k.ledgerLoc)} + values + QVariantList{in.partyCode});
+    if (added.isEmpty())
         throw DbError("The document's ledger entry was not stored.");
-    return {{date, serial, number, true}, id.toLongLong()};
+    const QSqlRecord& row = added.constFirst();
+    return {{date, row.value(QStringLiteral("SNO")).toLongLong(), number, true},
+            row.value(QStringLiteral("EntryID")).toLongLong()};
 }
 
 } // namespace
@@ -379,17 +382,17 @@ PostingResult postDocument(Database& db, const PostingInput& in) {
     const bool replacedInPlace = oldEntry && !k.repostDeletesLedgerEntry;
     const WrittenEntry written = writeLedgerEntry(db, k, in, number, net, replacedInPlace ? oldEntry : std::nullopt);
     const bool moved = oldEntry && oldEntry->party != in.partyCode;
-    rebuildLedgerFrom(db, k.side, in.partyCode, oldEntry && !moved ? std::min(oldEntry->key, written.key) : written.key,
-                      written.entryId);
+    LedgerChange change{std::nullopt, written.entryId};
+    if (oldEntry && !moved)
+        change.before = oldEntry->key;
+    const qint64 balance = rebuildLedgerAfter(db, k.side, in.partyCode, change);
     if (moved)
-        rebuildLedgerFrom(db, k.side, oldEntry->party, oldEntry->key);
+        rebuildLedgerAfter(db, k.side, oldEntry->party, {oldEntry->key, std::nullopt});
 
     recordPosting(db, k, in, number, before, lines, net);
     result.number = number;
     result.netTotal = net;
-    result.newBalance =
-        lookupValue(db, k.balanceView, QStringLiteral("Bal"), k.partyCode + QStringLiteral(" = ?"), {in.partyCode})
-            .toDouble();
+    result.newBalance = double(balance);
     tx.commit();
     return result;
 }

@@ -160,8 +160,8 @@ void Grid::setMoreRows(std::function<std::vector<std::vector<QVariant>>()> more)
     model_->setMoreRows(std::move(more));
 }
 
-void Grid::fill(const GridData& data) {
-    load(data, {});
+void Grid::fill(const GridData& data, const CellFormatter& format) {
+    load(data, format);
 }
 
 void Grid::fill(Database& db, const QString& statement, const QVariantList& binds, const CellFormatter& format) {

@@ -52,7 +52,8 @@ public:
     // Header "S.NO" and the statement's column names, serials in the hidden column 0,
     // nulls "0", widths 1500 twips (the first query column 600). A statement the engine
     // refuses leaves the grid empty and throws DbError: run it inside guarded().
-    void fill(const GridData& data);
+    // `format` makes the texts of rows that come without them (those of setMoreRows).
+    void fill(const GridData& data, const CellFormatter& format = {});
     void fill(Database& db, const QString& statement, const QVariantList& binds = {}, const CellFormatter& format = {});
     // Rows to add after the last when the user scrolls or moves there; it gives none once
     // there are no more. Set after a fill, which forgets it.

@@ -240,6 +240,77 @@ void checkBankStatement(Database& db, qint64 bid, const QDate& from, const QDate
         QCOMPARE(lastBankBalance(db, bid), running);
 }
 
+// One charger line at `price` to or from `party`, its ledger entry dated `day`.
+PostingResult postCharger(Database& db, DocumentType type, qint64 party, double price, const QDate& day,
+                          qint64 reposted = 0) {
+    clearPendingLines(db, type, kTag);
+    PendingLine l;
+    l.sno = 1;
+    l.rndt = QStringLiteral("ACC");
+    l.pname = QStringLiteral("Charger");
+    l.cmp = l.mdid = 1;
+    l.cost = 100;
+    l.sale = type == DocumentType::Purchase ? 100 : price;
+    l.net = type == DocumentType::Purchase ? 100 * 50 : price;
+    l.qty = type == DocumentType::Purchase ? 50 : 1;
+    l.itm = 1;
+    savePendingLine(db, type, kTag, l);
+    PostingInput in;
+    in.type = type;
+    in.tag = kTag;
+    in.partyCode = party;
+    in.name = in.address = in.cnic = in.contact = QStringLiteral("x");
+    in.editing = reposted != 0;
+    in.number = reposted;
+    in.ledgerDate = day;
+    return postDocument(db, in);
+}
+
+void handEntry(Database& db, qint64 party, const QDate& day, double recovery, double payments) {
+    HandEntry e;
+    e.party = party;
+    e.serial = nextEntrySerial(db, PartySide::Customer, party);
+    e.details = QStringLiteral("cash");
+    e.recovery = recovery;
+    e.payments = payments;
+    saveHandEntry(db, PartySide::Customer, e, day);
+}
+
+// "serial date balance" of each entry of the customer, in serial order, and its balance.
+QStringList ledgerOf(Database& db, qint64 party) {
+    QStringList out;
+    for (const QSqlRecord& r :
+         db.rows(QStringLiteral("SELECT SNO, Dat, Balance FROM CustAcc WHERE CID = ? ORDER BY SNO"), {party}))
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(r.value(0).toLongLong())
+                   .arg(Dialect::readDate(r.value(1)).day())
+                   .arg(r.value(2).toLongLong());
+    out << QStringLiteral("party %1")
+               .arg(db.scalar(QStringLiteral("SELECT Balance FROM Customer WHERE CID = ?"), {party}).toLongLong());
+    return out;
+}
+
+// Customer 2: took 1000 on 1 Dec and 10 on 2 Dec, bought for 500.5 on 3 Dec (the running
+// balance rounds 1510.5 to the even 1510), paid back 200 on 5 Dec and took 50 on 7 Dec.
+// Customer 3 took 100 on 4 Dec. Returns the sale's number.
+qint64 middleFixture(Database& db) {
+    db.exec(QStringLiteral("INSERT INTO Customer (CID, CName, Balance, Typ) VALUES (2, 'C', 0, 0), (3, 'D', 0, 0)"));
+    db.exec(QStringLiteral("INSERT INTO Supplier (SID, SName, Balance, Typ) VALUES (2, 'S', 0, 0)"));
+    postCharger(db, DocumentType::Purchase, 2, 0, kFirstDay);
+    handEntry(db, 2, kFirstDay, 0, 1000);
+    handEntry(db, 2, kFirstDay.addDays(1), 0, 10);
+    const qint64 sale = postCharger(db, DocumentType::SaleInvoice, 2, 500.5, kFirstDay.addDays(2)).number;
+    handEntry(db, 2, kFirstDay.addDays(4), 200, 0);
+    handEntry(db, 2, kFirstDay.addDays(6), 0, 50);
+    handEntry(db, 3, kFirstDay.addDays(3), 0, 100);
+    return sale;
+}
+
+void verifyBooks(Database& db) {
+    const std::vector<BookDifference> found = checkBooks(db);
+    QVERIFY2(found.empty(), found.empty() ? "" : qPrintable(found.front().line()));
+}
+
 } // namespace
 
 class BooksAddUpTest : public QObject {
@@ -247,6 +318,10 @@ class BooksAddUpTest : public QObject {
 private slots:
     void randomHistoryAddsUp_data();
     void randomHistoryAddsUp();
+    void receiptBackDatedIntoTheMiddle_data();
+    void receiptBackDatedIntoTheMiddle();
+    void repostChangingNet();
+    void repostToAnotherCustomer();
 };
 
 void BooksAddUpTest::randomHistoryAddsUp_data() {
@@ -294,6 +369,69 @@ void BooksAddUpTest::randomHistoryAddsUp() {
     const auto bankStored = bankBalances(db);
     rebuildBankBalances(db);
     QVERIFY(bankBalances(db) == bankStored);
+}
+
+void BooksAddUpTest::receiptBackDatedIntoTheMiddle_data() {
+    QTest::addColumn<double>("received");
+    QTest::addColumn<QStringList>("expected");
+    // "serial day balance"; the receipt is dated 1 Dec, after that day's entry.
+    QTest::newRow("fixture") << 0.0 << QStringList{QStringLiteral("1 1 1000"), QStringLiteral("2 2 1010"),
+                                                   QStringLiteral("3 3 1510"), QStringLiteral("4 5 1310"),
+                                                   QStringLiteral("5 7 1360"), QStringLiteral("party 1360")};
+    // 1009 + 500.5 rounds up to the even 1510: from the sale on, nothing moves.
+    QTest::newRow("odd, absorbed by the half")
+        << 1.0 << QStringList{QStringLiteral("1 1 1000"),  QStringLiteral("2 1 999"),  QStringLiteral("3 2 1009"),
+                              QStringLiteral("4 3 1510"),  QStringLiteral("5 5 1310"), QStringLiteral("6 7 1360"),
+                              QStringLiteral("party 1360")};
+    // 1008 + 500.5 rounds down to the even 1508.
+    QTest::newRow("even") << 2.0 << QStringList{QStringLiteral("1 1 1000"),  QStringLiteral("2 1 998"),
+                                                QStringLiteral("3 2 1008"),  QStringLiteral("4 3 1508"),
+                                                QStringLiteral("5 5 1308"),  QStringLiteral("6 7 1358"),
+                                                QStringLiteral("party 1358")};
+    // 610 + 500.5 rounds down to the even 1110.
+    QTest::newRow("large") << 400.0 << QStringList{QStringLiteral("1 1 1000"), QStringLiteral("2 1 600"),
+                                                   QStringLiteral("3 2 610"),  QStringLiteral("4 3 1110"),
+                                                   QStringLiteral("5 5 910"),  QStringLiteral("6 7 960"),
+                                                   QStringLiteral("party 960")};
+}
+
+void BooksAddUpTest::receiptBackDatedIntoTheMiddle() {
+    QFETCH(double, received);
+    QFETCH(QStringList, expected);
+    TestDatabase t;
+    Database& db = t.db();
+    middleFixture(db);
+    if (received > 0)
+        handEntry(db, 2, kFirstDay, received, 0);
+    QCOMPARE(ledgerOf(db, 2), expected);
+    verifyBooks(db);
+}
+
+void BooksAddUpTest::repostChangingNet() {
+    TestDatabase t;
+    Database& db = t.db();
+    const qint64 sale = middleFixture(db);
+    const PostingResult r = postCharger(db, DocumentType::SaleInvoice, 2, 800, kFirstDay.addDays(2), sale);
+    QCOMPARE(r.newBalance, 1660.0);
+    QCOMPARE(ledgerOf(db, 2),
+             (QStringList{QStringLiteral("1 1 1000"), QStringLiteral("2 2 1010"), QStringLiteral("3 3 1810"),
+                          QStringLiteral("4 5 1610"), QStringLiteral("5 7 1660"), QStringLiteral("party 1660")}));
+    verifyBooks(db);
+}
+
+void BooksAddUpTest::repostToAnotherCustomer() {
+    TestDatabase t;
+    Database& db = t.db();
+    const qint64 sale = middleFixture(db);
+    const PostingResult r = postCharger(db, DocumentType::SaleInvoice, 3, 500.5, kFirstDay.addDays(2), sale);
+    // 500.5 rounds to the even 500.
+    QCOMPARE(r.newBalance, 600.0);
+    QCOMPARE(ledgerOf(db, 3),
+             (QStringList{QStringLiteral("1 3 500"), QStringLiteral("2 4 600"), QStringLiteral("party 600")}));
+    QCOMPARE(ledgerOf(db, 2),
+             (QStringList{QStringLiteral("1 1 1000"), QStringLiteral("2 2 1010"), QStringLiteral("3 5 810"),
+                          QStringLiteral("4 7 860"), QStringLiteral("party 860")}));
+    verifyBooks(db);
 }
 
 VELKOR_TEST_MAIN(BooksAddUpTest)

@@ -1,5 +1,5 @@
-// A rebuild that starts where a change begins must leave exactly the rows a full rebuild
-// leaves, on every history a full rebuild kept consistent.
+// A rebuild bound by the change must leave exactly the rows a full rebuild leaves, on every
+// history a full rebuild kept consistent: amounts whole and not, halves among them.
 #include "support/test_support.h"
 
 #include "accounts/ledger.h"
@@ -15,12 +15,13 @@ using velkor::test::TestDatabase;
 namespace {
 
 struct Op {
-    enum Kind { Add, EditAmounts, MoveDate, Replace, SwitchType } kind;
+    enum Kind { Add, EditAmounts, MoveDate, Replace, Remove, SwitchType } kind;
     qint64 party = 0;
     QDate dat;
     qint64 refNo = 0;
     double due = 0, rec = 0;
-    qint64 entry = 0; // EntryID of the entry changed
+    qint64 entry = 0;             // EntryID of the entry changed
+    std::optional<qint64> serial; // a hand entry's serial: 0 after Clear, or one its date already has
 };
 
 QString dump(Database& db) {
@@ -54,8 +55,9 @@ qint64 partyOfEntry(Database& db, qint64 entry) {
 }
 
 qint64 insertEntry(Database& db, const Op& op) {
-    const qint64 sno =
-        nextNumberWhere(db, QStringLiteral("CustAcc"), QStringLiteral("SNO"), QStringLiteral("CID = ?"), {op.party});
+    const qint64 sno = op.serial ? *op.serial
+                                 : nextNumberWhere(db, QStringLiteral("CustAcc"), QStringLiteral("SNO"),
+                                                   QStringLiteral("CID = ?"), {op.party});
     db.exec(QStringLiteral(
                 "INSERT INTO CustAcc (SNO, CID, Dat, RefNo, LOC, Details, BillTot, AmtDue, AmtRec, Balance, USRID) "
                 "VALUES (?, ?, ?, ?, 1, 'e', 0, ?, ?, 0, 1)"),
@@ -63,33 +65,31 @@ qint64 insertEntry(Database& db, const Op& op) {
     return db.scalar(QStringLiteral("SELECT MAX(EntryID) FROM CustAcc")).toLongLong();
 }
 
-// Applies one change, then rebuilds in full or from where the change begins.
-void apply(Database& db, const Op& op, bool fromChange) {
-    // `written`: the entry the change stored, as posting passes it.
-    auto rebuild = [&](qint64 party, const LedgerKey& from, std::optional<qint64> written = std::nullopt) {
-        if (fromChange)
-            rebuildLedgerFrom(db, PartySide::Customer, party, from, written);
+// Applies one change, then rebuilds in full or after the change.
+void apply(Database& db, const Op& op, bool afterChange) {
+    auto rebuild = [&](qint64 party, const LedgerChange& change) {
+        if (afterChange)
+            rebuildLedgerAfter(db, PartySide::Customer, party, change);
         else
             rebuildLedger(db, PartySide::Customer, party);
     };
     switch (op.kind) {
     case Op::Add: {
         const qint64 id = insertEntry(db, op);
-        rebuild(op.party, keyOfEntry(db, id), id);
+        rebuild(op.party, {std::nullopt, id});
         break;
     }
     case Op::EditAmounts: {
         const LedgerKey key = keyOfEntry(db, op.entry);
         db.exec(QStringLiteral("UPDATE CustAcc SET AmtDue = ?, AmtRec = ? WHERE EntryID = ?"),
                 {op.due, op.rec, op.entry});
-        rebuild(partyOfEntry(db, op.entry), key);
+        rebuild(partyOfEntry(db, op.entry), {key, op.entry});
         break;
     }
     case Op::MoveDate: {
         const LedgerKey old = keyOfEntry(db, op.entry);
         db.exec(QStringLiteral("UPDATE CustAcc SET Dat = ? WHERE EntryID = ?"), {op.dat, op.entry});
-        const LedgerKey now = keyOfEntry(db, op.entry);
-        rebuild(partyOfEntry(db, op.entry), std::min(old, now));
+        rebuild(partyOfEntry(db, op.entry), {old, op.entry});
         break;
     }
     case Op::Replace: { // a re-posted sale: the old entry goes, a new one comes at the end of its date
@@ -99,8 +99,14 @@ void apply(Database& db, const Op& op, bool fromChange) {
         Op again = op;
         again.party = party;
         again.dat = old.dat;
-        const qint64 id = insertEntry(db, again);
-        rebuild(party, std::min(old, keyOfEntry(db, id)), id);
+        rebuild(party, {old, insertEntry(db, again)});
+        break;
+    }
+    case Op::Remove: {
+        const LedgerKey old = keyOfEntry(db, op.entry);
+        const qint64 party = partyOfEntry(db, op.entry);
+        db.exec(QStringLiteral("DELETE FROM CustAcc WHERE EntryID = ?"), {op.entry});
+        rebuild(party, {old, std::nullopt});
         break;
     }
     case Op::SwitchType: db.exec(QStringLiteral("UPDATE Customer SET Typ = 1 - Typ WHERE CID = ?"), {op.party}); break;
@@ -138,8 +144,15 @@ void LedgerFromTest::equalsFullRebuildOnRandomHistories() {
         op.party = 1 + rng.bounded(3);
         op.dat = base.addDays(rng.bounded(20)); // often back-dated
         op.refNo = rng.bounded(4) == 0 ? 0 : 1 + rng.bounded(500);
-        op.due = rng.bounded(2) ? double(rng.bounded(2000)) + (rng.bounded(3) == 0 ? 0.5 : 0.0) : 0.0;
-        op.rec = op.due == 0 ? double(rng.bounded(1500)) : 0.0;
+        // Mostly whole amounts; now and then a half (rounded to even by the running balance),
+        // another fraction, or an amount too large to be moved by the shift.
+        static const double kFractions[] = {0.5, 0.5, 0.25, 0.1, 0.75};
+        const double fraction = rng.bounded(4) == 0 ? kFractions[rng.bounded(5)] : 0.0;
+        const double amount = rng.bounded(40) == 0 ? 3000000000.0 : double(rng.bounded(2000));
+        op.due = rng.bounded(2) ? amount + fraction : 0.0;
+        op.rec = op.due == 0 ? amount + fraction : 0.0;
+        if (rng.bounded(8) == 0)
+            op.serial = qint64(rng.bounded(6));
         const qint64 maxEntry =
             incremental.db().scalar(QStringLiteral("SELECT MAX(EntryID) FROM CustAcc")).toLongLong();
         const bool any = entries > 0 && maxEntry > 0;
@@ -149,6 +162,8 @@ void LedgerFromTest::equalsFullRebuildOnRandomHistories() {
             op.kind = Op::MoveDate;
         else if (any && roll < 45)
             op.kind = Op::Replace;
+        else if (any && roll < 50)
+            op.kind = Op::Remove;
         else if (roll >= 97)
             op.kind = Op::SwitchType;
         else
@@ -163,6 +178,8 @@ void LedgerFromTest::equalsFullRebuildOnRandomHistories() {
         }
         if (op.kind == Op::Add)
             ++entries;
+        if (op.kind == Op::Remove)
+            --entries;
         apply(incremental.db(), op, true);
         apply(full.db(), op, false);
         const QString a = dump(incremental.db());
