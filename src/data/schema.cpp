@@ -373,6 +373,12 @@ void createEmptiedEntries(Database& db) {
         "CREATE UNIQUE INDEX IF NOT EXISTS ix_emptiedentries_mastertable ON EmptiedEntries (MasterTable)"));
 }
 
+// An emptying works in short transactions of its own: what is left of it survives a stop.
+void createEmptyingJob(Database& db) {
+    createMissingTables(db);
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_emptyingjob_step ON EmptyingJob (Step)"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -391,6 +397,7 @@ const Migration kMigrations[] = {
     &widenComputerTags,
     &createLineDeviceIndexes,
     &createEmptiedEntries,
+    &createEmptyingJob,
 };
 
 } // namespace
@@ -466,6 +473,14 @@ const std::vector<TableDef>& schemaTables() {
                 // up to it may have no document.
                 {"EmptiedDocuments", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
                 {"EmptiedEntries", {{"MasterTable", T::Text}, {"UpTo", T::Integer}}},
+                // The emptying under way: one row per step (a kind's documents up to UpTo, emptied up to
+                // Done; Step 99 the rest), each with the groups ticked (Choice).
+                {"EmptyingJob",
+                 {{"Step", T::Integer},
+                  {"MasterTable", T::Text},
+                  {"Choice", T::Integer},
+                  {"UpTo", T::Integer},
+                  {"Done", T::Integer}}},
             });
         return t;
     }();
