@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -202,8 +204,7 @@ void DataClearWindow::proceed() {
     if (!guarded(ctx_, this, [&] { differences = checkBooks(ctx_.db); }))
         return;
     if (differences.empty())
-        ctx_.prompter.inform(this, QStringLiteral("Database Emptified.\nThe books agree."), caption,
-                             Icon::Information);
+        ctx_.prompter.inform(this, QStringLiteral("Database Emptified.\nThe books agree."), caption, Icon::Information);
     else
         ctx_.prompter.inform(this,
                              QStringLiteral("Database Emptified.\nThe check of the books found %1 differences; "
@@ -221,6 +222,12 @@ bool DataClearWindow::runEmptying() {
     progress.setAutoReset(false);
     EmptyingRun run(ctx_.db);
     for (;;) {
+        // The pause that lets other workstations save passes with the window answering.
+        if (const qint64 left = run.pauseLeftMs()) {
+            QEventLoop pause;
+            QTimer::singleShot(int(left), &pause, &QEventLoop::quit);
+            pause.exec();
+        }
         EmptyingProgress p;
         if (!guarded(ctx_, this, [&] { p = run.next(); }))
             return false;

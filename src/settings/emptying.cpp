@@ -256,7 +256,8 @@ bool startEmptying(Database& db, const EmptyingChoice& choice) {
             continue;
         const QVariant upTo = highestNumber(db, k);
         if (upTo.isValid() && !upTo.isNull())
-            db.run(QStringLiteral("INSERT INTO EmptyingJob (Step, MasterTable, Choice, UpTo, Done) VALUES (?, ?, ?, ?, 0)"),
+            db.run(QStringLiteral(
+                       "INSERT INTO EmptyingJob (Step, MasterTable, Choice, UpTo, Done) VALUES (?, ?, ?, ?, 0)"),
                    {qint64(step), k.masterTable, bits, upTo.toLongLong()});
     }
     db.run(QStringLiteral("INSERT INTO EmptyingJob (Step, MasterTable, Choice, UpTo, Done) VALUES (?, '', ?, 1, 0)"),

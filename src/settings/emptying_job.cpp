@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <algorithm>
 
@@ -78,9 +79,21 @@ void emptySlice(Database& db, const Slice& s) {
 
 } // namespace
 
-EmptyingRun::EmptyingRun(Database& db, int sliceMs) : db_(db), sliceMs_(sliceMs) {}
+// A SQLite workstation waiting for the lock looks again at most every 100 ms; a pause longer
+// than that lets each one in between two slices. PostgreSQL hands the lock to those waiting
+// in turn.
+constexpr int kSqlitePauseMs = 120;
+
+EmptyingRun::EmptyingRun(Database& db, int sliceMs)
+    : db_(db), sliceMs_(sliceMs), pauseMs_(db.engine() == Engine::SQLite ? kSqlitePauseMs : 0) {}
+
+qint64 EmptyingRun::pauseLeftMs() const {
+    return sinceSlice_.isValid() ? std::max<qint64>(0, pauseMs_ - sinceSlice_.elapsed()) : 0;
+}
 
 EmptyingProgress EmptyingRun::next() {
+    if (const qint64 left = pauseLeftMs())
+        QThread::msleep(quint64(left));
     QElapsedTimer clock;
     clock.start();
     EmptyingProgress progress;
@@ -99,7 +112,8 @@ EmptyingProgress EmptyingRun::next() {
             progress.total += r.value(QStringLiteral("UpTo")).toLongLong();
             progress.done += r.value(QStringLiteral("Done")).toLongLong();
             const TradeKind* k = kindOf(r.value(QStringLiteral("MasterTable")).toString());
-            if (!current && k && r.value(QStringLiteral("Done")).toLongLong() < r.value(QStringLiteral("UpTo")).toLongLong())
+            if (!current && k &&
+                r.value(QStringLiteral("Done")).toLongLong() < r.value(QStringLiteral("UpTo")).toLongLong())
                 current = &r;
         }
         if (!current) {
@@ -121,6 +135,7 @@ EmptyingProgress EmptyingRun::next() {
             beforeCommit();
         tx.commit();
     }
+    sinceSlice_.start();
     // The next slice is sized by how long this one took: never more than twice as many lines.
     if (emptiedLines > 0) {
         const qint64 took = std::max<qint64>(clock.elapsed(), 1);

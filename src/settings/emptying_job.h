@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 
 #include <functional>
@@ -25,8 +26,12 @@ class EmptyingRun {
 public:
     explicit EmptyingRun(Database& db, int sliceMs = 100);
 
-    // Runs the next slice and gives the progress after it.
+    // Runs the next slice and gives the progress after it. Waits first for what is left of
+    // the pause after the last slice.
     EmptyingProgress next();
+
+    // How long the shop is still left to other workstations before the next slice.
+    qint64 pauseLeftMs() const;
 
     // Called inside each slice's transaction, before it commits.
     std::function<void()> beforeCommit;
@@ -35,6 +40,8 @@ private:
     Database& db_;
     int sliceMs_;
     qint64 lines_ = 500; // lines a slice empties, fitted to the time each slice takes
+    qint64 pauseMs_ = 0;
+    QElapsedTimer sinceSlice_;
 };
 
 // Runs the job under way, if any, to its end.
