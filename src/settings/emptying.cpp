@@ -266,15 +266,21 @@ bool startEmptying(Database& db, const EmptyingChoice& choice) {
     return true;
 }
 
-void finishEmptying(Database& db) {
+QString finishEmptying(Database& db) {
     Transaction tx(db);
     const std::optional<EmptyingChoice> pending = pendingEmptying(db);
     if (!pending) {
         tx.commit();
-        return;
+        return {};
     }
     const EmptyingChoice& c = *pending;
-    refuseWhatStaysInUse(db, c);
+    // What a workstation saved while the slices ran may stop the rest: the job ends with what
+    // its slices emptied, each of which left the books agreeing.
+    if (const QString refusal = emptyingRefusal(db, c); !refusal.isEmpty()) {
+        db.run(QStringLiteral("DELETE FROM EmptyingJob"));
+        tx.commit();
+        return refusal;
+    }
     // The slices emptied each kind's documents up to its number; those saved since stay
     // unless their party or devices go now.
     const QStringList emptied = emptyingSteps(c);
@@ -301,6 +307,7 @@ void finishEmptying(Database& db) {
         db.exec(QStringLiteral("UPDATE Supplier SET Balance = 0"));
     db.run(QStringLiteral("DELETE FROM EmptyingJob"));
     tx.commit();
+    return {};
 }
 
 std::optional<EmptyingChoice> pendingEmptying(Database& db) {

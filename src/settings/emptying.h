@@ -55,8 +55,9 @@ bool startEmptying(Database& db, const EmptyingChoice& choice);
 // The job ends here, as its last transaction, once every kind's documents up to its number
 // are emptied: the refusal checked again, the tables with no slices of their own emptied
 // whole, the documents saved meanwhile emptied where their party or device goes, the ledger
-// balances zeroed, and the job forgotten.
-void finishEmptying(Database& db);
+// balances zeroed, and the job forgotten. When rows saved meanwhile would refer to rows it
+// deletes, it deletes nothing more, forgets the job and gives the refusal.
+QString finishEmptying(Database& db);
 
 // The groups of the job started and not finished, if there is one.
 std::optional<EmptyingChoice> pendingEmptying(Database& db);

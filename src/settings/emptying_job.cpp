@@ -98,6 +98,7 @@ EmptyingProgress EmptyingRun::next() {
     clock.start();
     EmptyingProgress progress;
     qint64 emptiedLines = 0;
+    QString refusal;
     {
         Transaction tx(db_);
         // Read under the write lock: another workstation may be carrying the same job.
@@ -117,7 +118,7 @@ EmptyingProgress EmptyingRun::next() {
                 current = &r;
         }
         if (!current) {
-            finishEmptying(db_);
+            refusal = finishEmptying(db_);
             progress.done = progress.total;
             progress.finished = true;
         } else {
@@ -136,6 +137,8 @@ EmptyingProgress EmptyingRun::next() {
         tx.commit();
     }
     sinceSlice_.start();
+    if (!refusal.isEmpty())
+        throw DbError(refusal.toStdString());
     // The next slice is sized by how long this one took: never more than twice as many lines.
     if (emptiedLines > 0) {
         const qint64 took = std::max<qint64>(clock.elapsed(), 1);
