@@ -141,6 +141,11 @@ void recordEmptiedNumbers(Database& db, const EmptyingChoice& c, const QStringLi
             raiseUpTo(db, QStringLiteral("EmptiedDocuments"), k, sources);
         else if (!emptied.contains(k.masterTable) && emptied.contains(k.ledgerTable))
             raiseUpTo(db, QStringLiteral("EmptiedEntries"), k, sources);
+        // Documents saved while the slices emptied their kind stay, and their entries go.
+        else if (emptied.contains(k.ledgerTable))
+            raiseUpTo(db, QStringLiteral("EmptiedEntries"), k,
+                      QStringLiteral("SELECT MAX(%2) AS n FROM %1 WHERE EXISTS (SELECT 1 FROM %3 WHERE LOC = ?)")
+                          .arg(k.masterTable, k.numberColumn, k.ledgerTable));
     }
 }
 

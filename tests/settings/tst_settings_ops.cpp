@@ -7,6 +7,7 @@
 #include "data/query_ops.h"
 #include "documents/pending_lines.h"
 #include "documents/posting.h"
+#include "settings/books_check.h"
 #include "settings/data_copy.h"
 #include "settings/emptying.h"
 #include "settings/emptying_job.h"
@@ -244,6 +245,7 @@ private slots:
     void emptyingKeepsWhatTheShelfHolds();
     void emptyingKeepsTheHighestNumberOfEachKind();
     void emptyingStopsWhereWhatWasSavedMeanwhileStaysInUse();
+    void documentsSavedWhileEmptyingStay();
     void statementBoxWaitsForTheShopsLock();
     void statementBoxChangeIsCountedInStock_data();
     void statementBoxChangeIsCountedInStock();
@@ -451,6 +453,23 @@ void SettingsOpsTest::emptyingStopsWhereWhatWasSavedMeanwhileStaysInUse() {
     QCOMPARE(count(db, "SELECT COUNT(*) FROM PurchM") + count(db, "SELECT COUNT(*) FROM InvM"), 0);
     QCOMPARE(count(db, "SELECT COUNT(*) FROM InvR"), 1);
     expectShelf(db, "A=0 B=1 CHG=7");
+    checkConsistent(db);
+}
+
+// The sale record emptied is the one held when the job started; a sale saved meanwhile stays,
+// and loses its entry with the customers' ledger.
+void SettingsOpsTest::documentsSavedWhileEmptyingStay() {
+    TestDatabase t;
+    Database& db = t.db();
+    buildShop(db); // invoices 1 and 2, sale return 1
+    QVERIFY(startEmptying(db, choiceOf({"Sale Record", "Customer Accounts"})));
+    QCOMPARE(post(db, DocumentType::SaleInvoice, 2, {line(1, "ACC", 1, 150, 1)}), 3);
+    finishPendingEmptying(db);
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM InvM"), 1);
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM InvM WHERE InvNo = 3"), 1);
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM InvR") + count(db, "SELECT COUNT(*) FROM CustAcc"), 0);
+    QCOMPARE(db.scalar("SELECT UpTo FROM EmptiedEntries WHERE MasterTable = 'InvM'").toLongLong(), 3);
+    QCOMPARE(checkBooks(db).size(), size_t(0));
     checkConsistent(db);
 }
 
