@@ -451,6 +451,12 @@ void createUnevenEntryIndexes(Database& db) {
                          QLatin1String(lowering)));
 }
 
+// An emptying works in short transactions of its own: what is left of it survives a stop.
+void createEmptyingJob(Database& db) {
+    createMissingTables(db);
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_emptyingjob_step ON EmptyingJob (Step)"));
+}
+
 // Numbered migrations; each one may run again without harm.
 using Migration = void (*)(Database&);
 const Migration kMigrations[] = {
@@ -474,6 +480,7 @@ const Migration kMigrations[] = {
     &createAuditFilterIndexes,
     &createChangeMarks,
     &createUnevenEntryIndexes,
+    &createEmptyingJob,
 };
 
 } // namespace
@@ -582,6 +589,14 @@ const std::vector<TableDef>& schemaTables() {
                   {"Hash", T::Text}}},
                 // The trail's last position and hash, one row.
                 {"AuditHead", {{"Seq", T::Integer}, {"Hash", T::Text}}},
+                // The emptying under way: one row per step (a kind's documents up to UpTo, emptied up to
+                // Done; Step 99 the rest), each with the groups ticked (Choice).
+                {"EmptyingJob",
+                 {{"Step", T::Integer},
+                  {"MasterTable", T::Text},
+                  {"Choice", T::Integer},
+                  {"UpTo", T::Integer},
+                  {"Done", T::Integer}}},
             });
         return t;
     }();

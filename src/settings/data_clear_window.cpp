@@ -1,6 +1,8 @@
 #include "settings/data_clear_window.h"
+#include "settings/books_check.h"
 #include "settings/data_copy.h"
 #include "settings/emptying.h"
+#include "settings/emptying_job.h"
 
 #include "data/database.h"
 #include "users/password_throttle.h"
@@ -12,14 +14,19 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace velkor {
@@ -171,15 +178,74 @@ void DataClearWindow::mainBoxClicked(int number, bool on) {
 }
 
 void DataClearWindow::proceed() {
-    EmptyingChoice c;
-    for (const auto& [number, flag] : kChoices)
-        c.*flag = box(number)->isChecked();
-    const QStringList groups = emptiedGroups(c);
-    if (!groups.isEmpty() && !emptyingConfirmed(c, groups, c.copyName))
+    std::optional<EmptyingChoice> pending;
+    if (!guarded(ctx_, this, [&] { pending = pendingEmptying(ctx_.db); }))
         return;
-    if (!guarded(ctx_, this, [&] { emptyDatabase(ctx_.db, c); }))
+    const QString caption = QStringLiteral("Database");
+    if (pending) {
+        // Its copy was made when it started; the boxes ticked now wait for it to end.
+        if (!ctx_.prompter.ask(this,
+                               QStringLiteral("The emptying of %1 started before is not finished. Finish it now?")
+                                   .arg(emptiedGroups(*pending).join(QStringLiteral(", "))),
+                               caption, Icon::Question, Answer::Yes))
+            return;
+    } else {
+        EmptyingChoice c;
+        for (const auto& [number, flag] : kChoices)
+            c.*flag = box(number)->isChecked();
+        const QStringList groups = emptiedGroups(c);
+        if (groups.isEmpty()) {
+            ctx_.prompter.inform(this, QStringLiteral("Database Emptified."), caption, Icon::Information);
+            return;
+        }
+        if (!emptyingConfirmed(c, groups, c.copyName) || !guarded(ctx_, this, [&] { startEmptying(ctx_.db, c); }))
+            return;
+    }
+    if (!runEmptying())
         return;
-    ctx_.prompter.inform(this, QStringLiteral("Database Emptified."), QStringLiteral("Database"), Icon::Information);
+    std::vector<BookDifference> differences;
+    if (!guarded(ctx_, this, [&] { differences = checkBooks(ctx_.db); }))
+        return;
+    if (differences.empty())
+        ctx_.prompter.inform(this, QStringLiteral("Database Emptified.\nThe books agree."), caption, Icon::Information);
+    else
+        ctx_.prompter.inform(this,
+                             QStringLiteral("Database Emptified.\nThe check of the books found %1 differences; "
+                                            "\"Check the Books\" lists them.")
+                                 .arg(differences.size()),
+                             caption, Icon::Exclamation);
+}
+
+bool DataClearWindow::runEmptying() {
+    constexpr int kSteps = 1000;
+    QProgressDialog progress(QStringLiteral("Emptying the database..."), QStringLiteral("Stop"), 0, kSteps, this);
+    progress.setObjectName(QStringLiteral("EmptyingProgress"));
+    progress.setWindowTitle(QStringLiteral("Database"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    EmptyingRun run(ctx_.db);
+    for (;;) {
+        // The pause that lets other workstations save passes with the window answering.
+        if (const qint64 left = run.pauseLeftMs()) {
+            QEventLoop pause;
+            QTimer::singleShot(int(left), &pause, &QEventLoop::quit);
+            pause.exec();
+        }
+        EmptyingProgress p;
+        if (!guarded(ctx_, this, [&] { p = run.next(); }))
+            return false;
+        if (p.finished)
+            return true;
+        // Each slice is short: the window answers between them.
+        progress.setValue(int(std::min<qint64>(kSteps - 1, kSteps * p.done / std::max<qint64>(p.total, 1))));
+        if (progress.wasCanceled()) {
+            ctx_.prompter.inform(this,
+                                 QStringLiteral("The emptying stopped. What it emptied stays emptied; \"Proceed\" "
+                                                "finishes the rest."),
+                                 QStringLiteral("Database"), Icon::Information);
+            return false;
+        }
+    }
 }
 
 bool DataClearWindow::emptyingConfirmed(const EmptyingChoice& c, const QStringList& groups, QString& copyName) {

@@ -25,6 +25,9 @@ private:
     void lock();
     void mainBoxClicked(int box, bool on);
     void proceed();
+    // Runs the emptying under way to its end with its progress shown: false when it stopped
+    // (the user stopped it, or a slice failed and was shown).
+    bool runEmptying();
     // Refusals, the one question naming the groups and the copy's place, then the copy
     // itself: true only when the copy is made.
     // Asks, and makes the copy kept before emptying; `copyName` takes its file name.

@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/trade_model.h"
 #include "documents/stock_recount.h"
+#include "settings/emptying_job.h"
 #include "users/password.h"
 
 #include <QJsonArray>
@@ -96,12 +97,12 @@ bool any(const EmptyingChoice& c) {
 // What the shelf holds does not change by emptying: each device the emptied lines moved
 // carries what they gave it into its opening quantity, so that it and the lines that stay
 // still make its stock. Each sum reads the device's index of a line table.
-bool carryStockIntoOpening(Database& db, const EmptyingChoice& c) {
+bool carryStockIntoOpening(Database& db, const QStringList& emptied) {
     QStringList moved, sums;
     for (const DocumentGroup& d : kDocumentGroups) {
-        if (!(c.*(d.group)))
-            continue;
         const TradeKind& k = tradeKind(d.type);
+        if (!emptied.contains(k.lineTable))
+            continue;
         moved << QStringLiteral("SELECT Rndt FROM %1 WHERE Rndt IS NOT NULL").arg(k.lineTable);
         sums << QStringLiteral("COALESCE((SELECT SUM(%2) FROM %1 WHERE Rndt = StockOpening.RNDT), 0)")
                     .arg(k.lineTable, stockQuantity(k));
@@ -132,18 +133,62 @@ void raiseUpTo(Database& db, const QString& table, const TradeKind& k, const QSt
 
 // Ledger entries outlive the documents emptied, and documents the entries emptied: the highest
 // number of each kind ever emptied tells them from entries or documents that lost their other
-// half otherwise.
-void recordEmptiedNumbers(Database& db, const EmptyingChoice& c) {
+// half otherwise. `left` holds the tables this transaction empties whole.
+void recordEmptiedNumbers(Database& db, const EmptyingChoice& c, const QStringList& left) {
     const QStringList emptied = emptyingSteps(c);
     for (const TradeKind& k : tradeKinds()) {
         const QString sources =
             QStringLiteral("SELECT MAX(%2) AS n FROM %1 UNION ALL SELECT MAX(RefNo) FROM %3 WHERE LOC = ?")
                 .arg(k.masterTable, k.numberColumn, k.ledgerTable);
-        if (emptied.contains(k.masterTable))
+        if (left.contains(k.masterTable))
             raiseUpTo(db, QStringLiteral("EmptiedDocuments"), k, sources);
-        else if (emptied.contains(k.ledgerTable))
+        else if (!emptied.contains(k.masterTable) && emptied.contains(k.ledgerTable))
             raiseUpTo(db, QStringLiteral("EmptiedEntries"), k, sources);
+        // Documents saved while the slices emptied their kind stay, and their entries go.
+        else if (emptied.contains(k.ledgerTable))
+            raiseUpTo(db, QStringLiteral("EmptiedEntries"), k,
+                      QStringLiteral("SELECT MAX(%2) AS n FROM %1 WHERE EXISTS (SELECT 1 FROM %3 WHERE LOC = ?)")
+                          .arg(k.masterTable, k.numberColumn, k.ledgerTable));
     }
+}
+
+// The highest number of the kind that documents or ledger entries hold, or emptied before.
+QVariant highestNumber(Database& db, const TradeKind& k) {
+    return db.scalar(QStringLiteral("SELECT MAX(n) FROM (SELECT MAX(%2) AS n FROM %1 UNION ALL SELECT MAX(RefNo) FROM "
+                                    "%3 WHERE LOC = ? UNION ALL SELECT MAX(UpTo) FROM EmptiedDocuments WHERE "
+                                    "MasterTable = ?) t")
+                         .arg(k.masterTable, k.numberColumn, k.ledgerTable),
+                     {int(k.ledgerLoc), k.masterTable});
+}
+
+// Whether every document of the kind goes, also those saved while the job runs: rows that
+// stay would otherwise refer to its emptied party or devices.
+bool takesEveryDocument(const TradeKind& k, const QStringList& emptied) {
+    return emptied.contains(QStringLiteral("Devices")) || emptied.contains(k.partyTable);
+}
+
+// The last step of a job, after the slices of each kind's documents.
+constexpr int kRestStep = 99;
+
+int choiceBits(const EmptyingChoice& c) {
+    int bits = 0;
+    for (size_t i = 0; i < kGroups.size(); ++i)
+        if (c.*(kGroups[i].flag))
+            bits |= 1 << i;
+    return bits;
+}
+
+EmptyingChoice choiceOfBits(int bits) {
+    EmptyingChoice c;
+    for (size_t i = 0; i < kGroups.size(); ++i)
+        c.*(kGroups[i].flag) = (bits & (1 << i)) != 0;
+    return c;
+}
+
+void refuseWhatStaysInUse(Database& db, const EmptyingChoice& c) {
+    const QString refusal = emptyingRefusal(db, c);
+    if (!refusal.isEmpty())
+        throw DbError(refusal.toStdString());
 }
 
 } // namespace
@@ -202,35 +247,94 @@ QString emptyingRefusal(Database& db, const EmptyingChoice& choice) {
     return {};
 }
 
-void emptyDatabase(Database& db, const EmptyingChoice& choice) {
+bool startEmptying(Database& db, const EmptyingChoice& choice) {
     const EmptyingChoice c = withFamilies(choice);
     if (!any(c))
-        return;
+        return false;
     Transaction tx(db);
+    if (pendingEmptying(db))
+        throw DbError("An emptying started before is not finished yet. Press \"Proceed\" to finish it first.");
     // Checked under the write lock: another workstation may have posted meanwhile.
-    const QString refusal = emptyingRefusal(db, c);
-    if (!refusal.isEmpty())
-        throw DbError(refusal.toStdString());
+    refuseWhatStaysInUse(db, c);
     recordAudit(db, {AuditAction::emptied,
                      QStringLiteral("Database"),
                      {},
                      {},
                      auditJson(QJsonObject{{QStringLiteral("emptied"), QJsonArray::fromStringList(emptiedGroups(c))},
                                            {QStringLiteral("copy"), choice.copyName}})});
-    recordEmptiedNumbers(db, c);
+    const QStringList emptied = emptyingSteps(c);
+    const int bits = choiceBits(c);
+    for (size_t step = 0; step < kDocumentGroups.size(); ++step) {
+        const TradeKind& k = tradeKind(kDocumentGroups[step].type);
+        if (!emptied.contains(k.masterTable))
+            continue;
+        const QVariant upTo = highestNumber(db, k);
+        if (upTo.isValid() && !upTo.isNull())
+            db.run(QStringLiteral(
+                       "INSERT INTO EmptyingJob (Step, MasterTable, Choice, UpTo, Done) VALUES (?, ?, ?, ?, 0)"),
+                   {qint64(step), k.masterTable, bits, upTo.toLongLong()});
+    }
+    db.run(QStringLiteral("INSERT INTO EmptyingJob (Step, MasterTable, Choice, UpTo, Done) VALUES (?, '', ?, 1, 0)"),
+           {kRestStep, bits});
+    tx.commit();
+    return true;
+}
+
+QString finishEmptying(Database& db) {
+    Transaction tx(db);
+    const std::optional<EmptyingChoice> pending = pendingEmptying(db);
+    if (!pending) {
+        tx.commit();
+        return {};
+    }
+    const EmptyingChoice& c = *pending;
+    // What a workstation saved while the slices ran may stop the rest: the job ends with what
+    // its slices emptied, each of which left the books agreeing.
+    if (const QString refusal = emptyingRefusal(db, c); !refusal.isEmpty()) {
+        db.run(QStringLiteral("DELETE FROM EmptyingJob"));
+        tx.commit();
+        return refusal;
+    }
+    // The slices emptied each kind's documents up to its number; those saved since stay
+    // unless their party or devices go now.
+    const QStringList emptied = emptyingSteps(c);
+    QStringList left = emptied;
+    for (const DocumentGroup& d : kDocumentGroups) {
+        const TradeKind& k = tradeKind(d.type);
+        if (!takesEveryDocument(k, emptied))
+            left.removeAll(k.lineTable), left.removeAll(k.masterTable);
+    }
+    recordEmptiedNumbers(db, c, left);
     // Emptied devices take their opening quantities with them.
-    const bool stockMoved = c.devices || carryStockIntoOpening(db, c);
-    for (const QString& table : emptyingSteps(c))
+    const bool stockMoved = c.devices || carryStockIntoOpening(db, left);
+    for (const QString& table : left)
         db.exec(QStringLiteral("DELETE FROM ") + table);
     // Settles the notes the deletes left; every quantity stays what the shelf holds.
-    if (stockMoved)
+    if (c.devices)
         recountStock(db);
+    else if (stockMoved)
+        recountChangedStock(db);
     // An emptied ledger leaves its parties owing nothing.
     if (c.customerAccounts && !c.customer)
         db.exec(QStringLiteral("UPDATE Customer SET Balance = 0"));
     if (c.supplierAccounts && !c.supplier)
         db.exec(QStringLiteral("UPDATE Supplier SET Balance = 0"));
+    db.run(QStringLiteral("DELETE FROM EmptyingJob"));
     tx.commit();
+    return {};
+}
+
+std::optional<EmptyingChoice> pendingEmptying(Database& db) {
+    const QVariant bits = db.scalar(QStringLiteral("SELECT Choice FROM EmptyingJob ORDER BY Step LIMIT 1"));
+    if (!bits.isValid() || bits.isNull())
+        return std::nullopt;
+    return choiceOfBits(bits.toInt());
+}
+
+void emptyDatabase(Database& db, const EmptyingChoice& choice) {
+    if (!startEmptying(db, choice))
+        return;
+    finishPendingEmptying(db);
 }
 
 bool isAdminPassword(Database& db, const QString& typed) {

@@ -7,8 +7,10 @@
 #include "data/query_ops.h"
 #include "documents/pending_lines.h"
 #include "documents/posting.h"
+#include "settings/books_check.h"
 #include "settings/data_copy.h"
 #include "settings/emptying.h"
+#include "settings/emptying_job.h"
 #include "settings/statement_box.h"
 #include "documents/stock_recount.h"
 
@@ -242,6 +244,8 @@ private slots:
     void emptyingKeepsWhatTheShelfHolds_data();
     void emptyingKeepsWhatTheShelfHolds();
     void emptyingKeepsTheHighestNumberOfEachKind();
+    void emptyingStopsWhereWhatWasSavedMeanwhileStaysInUse();
+    void documentsSavedWhileEmptyingStay();
     void statementBoxWaitsForTheShopsLock();
     void statementBoxChangeIsCountedInStock_data();
     void statementBoxChangeIsCountedInStock();
@@ -426,6 +430,47 @@ void SettingsOpsTest::emptyingKeepsTheHighestNumberOfEachKind() {
     QCOMPARE(post(db, DocumentType::SaleInvoice, 2, {line(1, "ACC", 1, 150, 1)}), 1);
     emptyDatabase(db, choiceOf({"Sale Record", "Purchase Record"}));
     QCOMPARE(emptied(), QString("InvM=9 InvR=1 PRetM=1 PurchM=1"));
+}
+
+// A sale return saved while devices are being emptied keeps them: the job ends with the
+// documents its slices emptied and says why.
+void SettingsOpsTest::emptyingStopsWhereWhatWasSavedMeanwhileStaysInUse() {
+    TestDatabase t;
+    Database& db = t.db();
+    ensureModel(db);
+    post(db, DocumentType::Purchase, 2, {line(1, "A", 1, 900, 0), line(2, "B", 1, 900, 0), line(3, "CHG", 10, 100, 1)});
+    post(db, DocumentType::SaleInvoice, 2, {line(1, "A", 1, 1000, 0), line(2, "CHG", 4, 150, 1)});
+    QVERIFY(startEmptying(db, choiceOf({"Devices"})));
+    post(db, DocumentType::SaleReturn, 2, {line(1, "CHG", 1, 150, 1)});
+    try {
+        finishPendingEmptying(db);
+        QFAIL("the refusal was not reported");
+    } catch (const DbError& e) {
+        QCOMPARE(e.text(), QString("Devices cannot be emptied while documents refer to them. Tick \"Customer "
+                                   "Accounts\" too."));
+    }
+    QVERIFY(!pendingEmptying(db));
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM PurchM") + count(db, "SELECT COUNT(*) FROM InvM"), 0);
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM InvR"), 1);
+    expectShelf(db, "A=0 B=1 CHG=7");
+    checkConsistent(db);
+}
+
+// The sale record emptied is the one held when the job started; a sale saved meanwhile stays,
+// and loses its entry with the customers' ledger.
+void SettingsOpsTest::documentsSavedWhileEmptyingStay() {
+    TestDatabase t;
+    Database& db = t.db();
+    buildShop(db); // invoices 1 and 2, sale return 1
+    QVERIFY(startEmptying(db, choiceOf({"Sale Record", "Customer Accounts"})));
+    QCOMPARE(post(db, DocumentType::SaleInvoice, 2, {line(1, "ACC", 1, 150, 1)}), 3);
+    finishPendingEmptying(db);
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM InvM"), 1);
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM InvM WHERE InvNo = 3"), 1);
+    QCOMPARE(count(db, "SELECT COUNT(*) FROM InvR") + count(db, "SELECT COUNT(*) FROM CustAcc"), 0);
+    QCOMPARE(db.scalar("SELECT UpTo FROM EmptiedEntries WHERE MasterTable = 'InvM'").toLongLong(), 3);
+    QCOMPARE(checkBooks(db).size(), size_t(0));
+    checkConsistent(db);
 }
 
 void SettingsOpsTest::statementBoxWaitsForTheShopsLock() {

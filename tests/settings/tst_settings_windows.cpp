@@ -6,6 +6,7 @@
 #include "settings/data_clear_window.h"
 #include "settings/data_copy.h"
 #include "settings/data_setting_window.h"
+#include "settings/emptying.h"
 #include "settings/info_window.h"
 #include "settings/settings_windows.h"
 #include "users/accounts_store.h"
@@ -130,6 +131,7 @@ private slots:
     void everyEmptyingKeepsItsOwnCopy();
     void mainBoxLocksItsDetails();
     void proceedWithNothingTicked();
+    void proceedFinishesAStoppedEmptying();
     void emptyingDeletesNothingWithoutItsCopy_data();
     void emptyingDeletesNothingWithoutItsCopy();
     void refusedAdministratorPasswordsWaitLonger();
@@ -782,11 +784,13 @@ void SettingsWindowsTest::customerAloneEmptiesItsGroups() {
     }
     e.ws.prompter.answerYes();
     e.proceed();
-    QCOMPARE(e.ws.prompter.texts(),
-             (QStringList{"Do you want to empty Customer, Sale Record, Customer Accounts? The database is first "
-                          "copied to a file of its own in " +
-                              e.folder() + ".",
-                          "Database Emptified."}));
+    const QStringList texts = e.ws.prompter.texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts[0], "Do you want to empty Customer, Sale Record, Customer Accounts? The database is first "
+                       "copied to a file of its own in " +
+                           e.folder() + ".");
+    // The check of the books follows; this shop's rows hold no figures that agree.
+    QVERIFY2(texts[1].startsWith("Database Emptified.\nThe check of the books found "), qPrintable(texts[1]));
     QCOMPARE(e.ws.prompter.messages[0].icon, Icon::Question);
     QCOMPARE(e.ws.prompter.messages[0].defaultButton, Answer::No);
     QCOMPARE(e.ws.prompter.messages[1].caption, QString("Database"));
@@ -858,6 +862,26 @@ void SettingsWindowsTest::proceedWithNothingTicked() {
     e.proceed();
     QCOMPARE(e.ws.prompter.texts(), QStringList{"Database Emptified."});
     QCOMPARE(e.emptied(), QStringList{});
+}
+
+// An emptying stopped midway (the program closed) is finished by the next "Proceed", with
+// the groups it started with and the copy it made then.
+void SettingsWindowsTest::proceedFinishesAStoppedEmptying() {
+    Emptying e;
+    EmptyingChoice bank;
+    bank.bankRecord = true;
+    QVERIFY(startEmptying(e.t.db(), bank));
+    e.enterPassword("Quill");
+    e.check(1)->click(); // Customer waits for the emptying started before
+    e.ws.prompter.answerYes();
+    e.proceed();
+    const QStringList texts = e.ws.prompter.texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts[0], "The emptying of Bank Record started before is not finished. Finish it now?");
+    QVERIFY2(texts[1].startsWith("Database Emptified.\n"), qPrintable(texts[1]));
+    QCOMPARE(e.emptied(), QStringList{"Bank"});
+    QVERIFY(e.copyFiles().isEmpty());
+    QVERIFY(!pendingEmptying(e.t.db()));
 }
 
 void SettingsWindowsTest::emptyingDeletesNothingWithoutItsCopy_data() {
