@@ -24,7 +24,7 @@ private slots:
             if (found.size() < 20)
                 found << d.line();
         });
-        QCOMPARE(found, QStringList());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
     }
 
     void hasTheShapeItIsMadeFor() {
