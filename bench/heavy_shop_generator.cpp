@@ -464,7 +464,8 @@ ShopFacts HeavyShop::make() {
                          {"RNDT", "PName", "CMP", "MDID", "Cost", "Sale", "IME1", "IME2", "ITM", "Qty"});
         for (const Device& d : devices_) {
             // Every other handset has two SIMs.
-            const QVariant second = d.item || d.serial % 2 ? QVariant(QString()) : QVariant(imei("86", d.serial));
+            const QVariant second =
+                d.item || d.serial % 2 ? QVariant(QString()) : QVariant(imei("35", 500000000000LL + d.serial));
             rows.row({d.code(), names_.at(d.name), d.model % kCompanies + 1, d.model + 1, d.cost, d.sale,
                       d.item ? QString() : imei("35", qint64(d.serial) * 7919), second, d.item ? 1 : 0, d.qty});
         }

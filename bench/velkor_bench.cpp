@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 #include <map>
 #include <set>
 #include <memory>
@@ -33,7 +32,11 @@ ShopKind currentKind = ShopKind::first;
 
 // The high-water mark of the resident memory, brought down to what is resident now: the peak
 // of what follows, not of the shops' generation or earlier rows.
+long peakMemoryKb();
+long runPeakKb = 0; // the highest mark seen before any was brought down
+
 void resetPeakMemory() {
+    runPeakKb = std::max(runPeakKb, peakMemoryKb());
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
@@ -229,9 +232,8 @@ int main(int argc, char** argv) {
     velkor::bench::TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%-34s %12ld\n", "peak memory of the run (MB)", usage.ru_maxrss / 1024);
+    velkor::bench::resetPeakMemory();
+    std::printf("%-34s %12ld\n", "peak memory of the run (MB)", velkor::bench::runPeakKb / 1024);
     velkor::bench::dropShops();
     benchmark::Shutdown();
     return reporter.anyFailed() ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "users/session.h"
 
 #include <QApplication>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -92,7 +93,18 @@ bool listShown(const DocumentEditor& ed, const ShopFacts&) {
     return ed.list(DocList::lookup).values.size() > 1;
 }
 
+// The shop's handset in stock; once the sale figures have sold it, the first one still in stock.
 void saleInvoiceImeiSearch(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    Database& db = *shop.db;
+    if (db.scalar(QStringLiteral("SELECT Qty FROM Devices WHERE RNDT = ?"), {shop.facts.inStockCode}).toInt() <= 0) {
+        const auto r = db.rows(QStringLiteral("SELECT RNDT, IME1 FROM Devices WHERE ITM = 0 AND Qty > 0 ORDER BY RNDT "
+                                              "LIMIT 1"));
+        if (!r.isEmpty()) {
+            shop.facts.inStockCode = r.first().value(0).toString();
+            shop.facts.inStockImei = r.first().value(1).toString();
+        }
+    }
     searchInWindow(state, DocumentType::SaleInvoice, &ShopFacts::inStockImei,
                    [](const DocumentEditor& ed, const ShopFacts& facts) {
                        return ed.value(DocField::deviceCode) == facts.inStockCode;
