@@ -68,25 +68,43 @@ void gridQueryAndFill10k(benchmark::State& state) {
 void registerCases() {
     // Thirty years take long to build: asked for with VELKOR_BENCH_30=1.
     const bool thirty = qEnvironmentVariableIntValue("VELKOR_BENCH_30") == 1;
+    for (const ShopKind kind : {ShopKind::first, ShopKind::heavy}) {
+        // The first shop's rows keep their names; the other's end in "/shop:heavy".
+        const std::string suffix = kind == ShopKind::first ? std::string() : std::string("/shop:") + shopKindName(kind);
+        auto sized = [thirty, kind, suffix](const char* name, void (*fn)(benchmark::State&)) {
+            auto* b = benchmark::RegisterBenchmark((name + suffix).c_str(),
+                                                   [kind, fn](benchmark::State& state) {
+                                                       setShopKind(kind);
+                                                       fn(state);
+                                                   })
+                          ->Arg(1)
+                          ->Arg(10);
+            if (thirty)
+                b->Arg(30);
+            return b->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+        };
+        auto add = [sized](const char* name, void (*fn)(benchmark::State&)) { sized(name, fn)->UseRealTime(); };
+        add("BM_FullStockRecount", fullRecount);
+        add("BM_BoardOpeningRecount", boardOpening);
+        add("BM_DayGlance", dayGlance);
+        add("BM_PresentStockRows", presentStockRows);
+        add("BM_GridFill10000Rows", gridFill10k);
+        add("BM_GridQueryAndFill10000Rows", gridQueryAndFill10k);
+        registerTradeCases(add);
+        registerScanCases(add);
+        registerReportCases(add);
+        registerWorkstationCases(sized);
+        registerWindowCases(add);
+    }
+    // Rows on shops of their own making, built once whatever the shop kind.
     auto sized = [thirty](const char* name, void (*fn)(benchmark::State&)) {
         auto* b = benchmark::RegisterBenchmark(name, fn)->Arg(1)->Arg(10);
         if (thirty)
             b->Arg(30);
-        return b->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+        return b->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
     };
-    auto add = [sized](const char* name, void (*fn)(benchmark::State&)) { sized(name, fn)->UseRealTime(); };
-    add("BM_FullStockRecount", fullRecount);
-    add("BM_BoardOpeningRecount", boardOpening);
-    add("BM_DayGlance", dayGlance);
-    add("BM_PresentStockRows", presentStockRows);
-    add("BM_GridFill10000Rows", gridFill10k);
-    add("BM_GridQueryAndFill10000Rows", gridQueryAndFill10k);
-    registerTradeCases(add);
-    registerScanCases(add);
-    registerLedgerCases(add);
-    registerReportCases(add);
-    registerReadCases(add);
-    registerWorkstationCases(sized);
+    registerLedgerCases(sized);
+    registerReadCases(sized);
 }
 
 } // namespace velkor::bench

@@ -25,10 +25,16 @@ struct Shop {
     std::unique_ptr<Database> db;
     ShopFacts facts;
 };
+// The benchmark's two shops: generateShop's and generateHeavyShop's.
+enum class ShopKind { first, heavy };
+const char* shopKindName(ShopKind kind);
+// The shop the rows registered next measure (set while they run).
+void setShopKind(ShopKind kind);
+// The shop of that size of the kind the running row measures, made on first use.
 Shop& shopOf(int years);
 bool onPostgres();
 
-// Registers every figure at one and at ten years.
+// Registers every figure on both shops at one and at ten years.
 void registerCases();
 void registerReportCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
 // A regular customer with a ledger of 2 000 hand entries (made on first use).
@@ -46,5 +52,6 @@ void dropWideShops();
 void registerScanCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
 // A customer with 2 000 ledger entries a year of history: receipts, a re-post, the account window.
 void registerLedgerCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
+void registerWindowCases(const std::function<void(const char*, void (*)(benchmark::State&))>& add);
 
 } // namespace velkor::bench

@@ -7,6 +7,7 @@
 #include "data/query_ops.h"
 #include "reports/present_stock.h"
 #include "reports/report_preview.h"
+#include "reports/trade_report_query.h"
 #include "ui/app_context.h"
 #include "ui/prompter.h"
 #include "ui/window_host.h"
@@ -71,6 +72,12 @@ void ledgerFirstPage(benchmark::State& state) {
     previewFirstPage(state, r);
 }
 
+// The Sale Report with no filter ticked: every sale of the shop's history.
+void saleReportFirstPage(benchmark::State& state) {
+    const TradeReportSide& side = tradeReportSide(TradeSide::Sale);
+    previewFirstPage(state, tradeReportRequest(side, 0, buildTradeReport(side, TradeReportCriteria{}), false));
+}
+
 // A page turn deep in a report whose rows are all in.
 void presentStockPageTurn(benchmark::State& state) {
     Shop& shop = shopOf(int(state.range(0)));
@@ -94,6 +101,7 @@ void registerReportCases(const std::function<void(const char*, void (*)(benchmar
     add("BM_PresentStockPreviewFirstPage", presentStockFirstPage);
     add("BM_PresentStockPreviewPageTurn", presentStockPageTurn);
     add("BM_Ledger2000PreviewFirstPage", ledgerFirstPage);
+    add("BM_SaleReportPreviewFirstPage", saleReportFirstPage);
 }
 
 } // namespace velkor::bench

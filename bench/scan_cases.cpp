@@ -49,16 +49,16 @@ QString scannedImei(qint64 n) {
 
 constexpr int kBox = 50;
 
-// A new box: the document cleared, its first handset entered as usual with the path on (model 30
-// is the one model its number finds alone: no other model's name holds "30").
-void firstOfBox(DocumentEditor& ed, const QString& imei) {
+// A new box: the document cleared, its first handset entered as usual with the path on (the
+// shop's scan model is one its number finds alone: no other model's name holds that number).
+void firstOfBox(DocumentEditor& ed, const ShopFacts& facts, const QString& imei) {
     ed.clearDocument();
     ed.setSameModel(true);
-    for (const auto& [f, text] : {std::pair{DocField::company, "1"},
-                                  {DocField::model, "30"},
-                                  {DocField::costPrice, "20000"},
-                                  {DocField::salePrice, "22500"}}) {
-        ed.input(f, QString::fromLatin1(text));
+    for (const auto& [f, text] : {std::pair{DocField::company, facts.scanCompany},
+                                  {DocField::model, facts.scanModel},
+                                  {DocField::costPrice, QStringLiteral("20000")},
+                                  {DocField::salePrice, QStringLiteral("22500")}}) {
+        ed.input(f, text);
         ed.enter(f);
     }
     ed.input(DocField::imei1, imei);
@@ -77,7 +77,7 @@ void scanHandsetIntoPurchase(benchmark::State& state) {
     for (auto _ : state) {
         if (inBox == kBox) {
             state.PauseTiming();
-            firstOfBox(ed, scannedImei(++serial));
+            firstOfBox(ed, shop.facts, scannedImei(++serial));
             inBox = 1;
             state.ResumeTiming();
         }

@@ -244,6 +244,10 @@ ShopFacts generateShop(Database& db, int years) {
     writeLedger(suppLedger, "SuppAcc", "SID", "AmtPaid", "Supplier", 21);
     tx.commit();
     recountStock(db);
+    facts.heavyCustomer = db.scalar(QStringLiteral("SELECT CID FROM InvM WHERE CID <> ? GROUP BY CID "
+                                                   "ORDER BY COUNT(*) DESC, CID LIMIT 1"),
+                                    {facts.counterCustomer})
+                              .toLongLong();
     return facts;
 }
 

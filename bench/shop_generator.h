@@ -18,6 +18,15 @@ struct ShopFacts {
     QString inStockImei; // a handset still in stock
     QString inStockCode;
     QString nameFragment; // part of a device name
+    // The customer with the longest ledger among those who buy on account.
+    qint64 heavyCustomer = 0;
+    QString supplierName = QStringLiteral("Supplier 1"); // of regularSupplier
+    QString everyHandsetName = QStringLiteral("Phone");  // a part of the name of many handsets
+    QString commonName = QStringLiteral("Phone");        // the name a search finds most devices by
+    QString colourName = QStringLiteral("Accessory");    // a word many handsets and items share
+    // What the Purchase's company and model boxes take to find one model alone.
+    QString scanCompany = QStringLiteral("1");
+    QString scanModel = QStringLiteral("30");
 };
 
 ShopFacts generateShop(Database& db, int years);

@@ -21,7 +21,8 @@ const QString kTag = QStringLiteral("[ BENCH ]");
 
 // The sale figures sell handsets by the hundred: a delivery of fifty more, entered and
 // saved as a purchase, keeps them selling whatever else the run has sold.
-void restockHandsets(Database& db) {
+void restockHandsets(Shop& shop) {
+    Database& db = *shop.db;
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Devices WHERE ITM = 0 AND Qty > 0")).toLongLong() >= 3)
         return;
     const QString desk = QStringLiteral("[ DELIVERY ]");
@@ -43,15 +44,16 @@ void restockHandsets(Database& db) {
     PostingInput in;
     in.type = DocumentType::Purchase;
     in.tag = desk;
-    in.partyCode = 1;
-    in.name = QStringLiteral("Supplier 1");
+    in.partyCode = shop.facts.regularSupplier;
+    in.name = shop.facts.supplierName;
     in.userId = 1;
     postDocument(db, in);
 }
 
 // Five lines of a sale: three handsets and two accessories, as the cashier enters them.
-void enterSaleLines(Database& db) {
-    restockHandsets(db);
+void enterSaleLines(Shop& shop) {
+    restockHandsets(shop);
+    Database& db = *shop.db;
     clearPendingLines(db, DocumentType::SaleInvoice, kTag);
     // The three newest handsets in stock: the line entry lets no other through.
     const auto handsets = db.rows(QStringLiteral("SELECT RNDT, PName, Cost, Sale, IME1 FROM Devices WHERE ITM = 0 "
@@ -127,7 +129,7 @@ void postSale(benchmark::State& state, bool counter) {
     Database& db = *shop.db;
     for (auto _ : state) {
         state.PauseTiming();
-        enterSaleLines(db);
+        enterSaleLines(shop);
         state.ResumeTiming();
         benchmark::DoNotOptimize(
             postDocument(db, saleTo(counter ? shop.facts.counterCustomer : shop.facts.regularCustomer, kTag)));
@@ -157,7 +159,7 @@ void repostWithLineRemoved(benchmark::State& state) {
     Database& db = *shop.db;
     for (auto _ : state) {
         state.PauseTiming();
-        enterSaleLines(db);
+        enterSaleLines(shop);
         const qint64 number = postDocument(db, saleTo(shop.facts.regularCustomer, kTag)).number;
         reopenDocumentLines(db, DocumentType::SaleInvoice, number, kTag);
         const auto lines = pendingLines(db, DocumentType::SaleInvoice, kTag);
@@ -229,6 +231,51 @@ void handEntryIn2000EntryAccount(benchmark::State& state) {
     }
 }
 
+// A receipt entered in the customer's account window for the customer with the longest ledger.
+void receiptForHeavyCustomer(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    Database& db = *shop.db;
+    for (auto _ : state) {
+        HandEntry e;
+        e.party = shop.facts.heavyCustomer;
+        e.serial = nextEntrySerial(db, PartySide::Customer, e.party);
+        e.details = QStringLiteral("cash received");
+        e.recovery = 500;
+        benchmark::DoNotOptimize(saveHandEntry(db, PartySide::Customer, e, QDate::currentDate()));
+    }
+}
+
+// An invoice of that customer from a quarter of the way into its history, reopened, its first
+// line's price changed (up, then back down) and saved: every later balance moves.
+void repostEditedOldInvoiceOfHeavyCustomer(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    Database& db = *shop.db;
+    const qint64 customer = shop.facts.heavyCustomer;
+    const qint64 invoices =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE CID = ?"), {customer}).toLongLong();
+    const qint64 number = db.scalar(QStringLiteral("SELECT InvNo FROM InvM WHERE CID = ? ORDER BY InvNo LIMIT 1 "
+                                                   "OFFSET ?"),
+                                    {customer, invoices / 4})
+                              .toLongLong();
+    double change = 100;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearPendingLines(db, DocumentType::SaleInvoice, kTag);
+        const auto header = reopenDocumentLines(db, DocumentType::SaleInvoice, number, kTag);
+        PendingLine line = pendingLines(db, DocumentType::SaleInvoice, kTag).at(0);
+        line.sale += change;
+        line.net = line.sale * line.qty;
+        savePendingLine(db, DocumentType::SaleInvoice, kTag, line);
+        change = -change;
+        PostingInput in = saleTo(customer, kTag);
+        in.editing = true;
+        in.number = number;
+        in.ledgerDate = header ? header->date : QDate::currentDate();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(postDocument(db, in));
+    }
+}
+
 // The line entry's device search, as the window runs it.
 void searchDevices(benchmark::State& state, QString ShopFacts::*typed) {
     Shop& shop = shopOf(int(state.range(0)));
@@ -249,7 +296,7 @@ void searchByName(benchmark::State& state) {
 void searchByEveryName(benchmark::State& state) {
     Shop& shop = shopOf(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(findDevices(*shop.db, QStringLiteral("Phone")).values.size());
+        benchmark::DoNotOptimize(findDevices(*shop.db, shop.facts.everyHandsetName).values.size());
 }
 
 // The check of the books over the whole shop: every quantity, ledger and bank recomputed.
@@ -272,6 +319,8 @@ void registerTradeCases(const std::function<void(const char*, void (*)(benchmark
     add("BM_RepostWithLineRemoved", repostWithLineRemoved);
     add("BM_RepostWalkInSaleQuarterBack", repostOldWalkInSale);
     add("BM_HandEntry2000EntryAccount", handEntryIn2000EntryAccount);
+    add("BM_ReceiptForHeavyCustomer", receiptForHeavyCustomer);
+    add("BM_RepostEditedOldInvoiceOfHeavyCustomer", repostEditedOldInvoiceOfHeavyCustomer);
     add("BM_DeviceSearchByImei", searchByImei);
     add("BM_DeviceSearchByCode", searchByCode);
     add("BM_DeviceSearchByPartOfName", searchByName);

@@ -23,7 +23,8 @@ constexpr int kSalesPerRound = 6;
 constexpr int kAccessoriesEach = 5;
 
 // A delivery of every accessory the stations sell, stored as a purchase would store it.
-void restockAccessories(Database& db, int stations) {
+void restockAccessories(Shop& shop, int stations) {
+    Database& db = *shop.db;
     const int sold = stations * kAccessoriesEach;
     const QString lowest =
         QStringLiteral("SELECT MIN(Qty) FROM (SELECT Qty FROM Devices WHERE ITM = 1 ORDER BY RNDT LIMIT ?) t");
@@ -32,8 +33,8 @@ void restockAccessories(Database& db, int stations) {
     Transaction tx(db);
     const qint64 crd = db.scalar(QStringLiteral("SELECT COALESCE(MAX(Crd), 0) + 1 FROM PurchM")).toLongLong();
     qint64 sno = db.scalar(QStringLiteral("SELECT COALESCE(MAX(SNO), 0) FROM Purchase")).toLongLong();
-    db.run(QStringLiteral("INSERT INTO PurchM (Crd, Dat, SID, SName, USRID) VALUES (?, ?, 1, 'Supplier 1', 1)"),
-           {crd, QDate::currentDate()});
+    db.run(QStringLiteral("INSERT INTO PurchM (Crd, Dat, SID, SName, USRID) VALUES (?, ?, ?, ?, 1)"),
+           {crd, QDate::currentDate(), shop.facts.regularSupplier, shop.facts.supplierName});
     const auto codes = db.rows(QStringLiteral("SELECT RNDT FROM Devices WHERE ITM = 1 ORDER BY RNDT LIMIT ?"), {sold});
     for (const QSqlRecord& r : codes) {
         const QString code = r.value(0).toString();
@@ -77,7 +78,7 @@ void sellFromStations(benchmark::State& state, int stations) {
             }
         });
     for (auto _ : state) {
-        restockAccessories(*shop.db, stations);
+        restockAccessories(shop, stations);
         const auto start = std::chrono::steady_clock::now();
         go.arrive_and_wait();
         done.arrive_and_wait();

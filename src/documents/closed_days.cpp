@@ -49,8 +49,11 @@ bool unlockClosedDay(Database& db, Prompter& prompter, QWidget* parent, const Se
 void noteClosedDayUnlock(Database& db, const Session& session, DocumentType type, qint64 number, const QDate& day) {
     Transaction tx(db);
     recordAudit(db, session,
-                {AuditAction::closedDayUnlocked, documentAuditKind(type), number > 0 ? QVariant(number) : QVariant(),
-                 {}, auditJson(QJsonObject{{QStringLiteral("day"), day.toString(Qt::ISODate)}})});
+                {AuditAction::closedDayUnlocked,
+                 documentAuditKind(type),
+                 number > 0 ? QVariant(number) : QVariant(),
+                 {},
+                 auditJson(QJsonObject{{QStringLiteral("day"), day.toString(Qt::ISODate)}})});
     tx.commit();
 }
 

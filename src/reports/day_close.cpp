@@ -144,7 +144,10 @@ StoredDayClose saveDayClose(Database& db, const QDate& day, const QString& works
     const std::optional<StoredDayClose> stored = storedDayClose(db, day, workstation);
     if (!stored)
         throw DbError("The day's close was not stored.");
-    recordAudit(db, {AuditAction::dayClosed, QStringLiteral("Day Close"), {}, {},
+    recordAudit(db, {AuditAction::dayClosed,
+                     QStringLiteral("Day Close"),
+                     {},
+                     {},
                      auditJson(QJsonObject{{QStringLiteral("day"), day.toString(Qt::ISODate)},
                                            {QStringLiteral("drawer"), drawerName(workstation)},
                                            {QStringLiteral("expected"), f.expected()},
