@@ -2,6 +2,7 @@
 // twenty thousand handsets in hand, half of them still named "Mobile Device", and documents of
 // forty lines. Each figure is what one look of staff costs: the board's panel, a first page of
 // a report, a search in the Sale Invoice or the Purchase window.
+#include "default_prompter.h"
 #include "bench_cases.h"
 
 #include "app/board_window.h"
@@ -212,20 +213,13 @@ WideShop& wideShopOf(int years) {
     return all.emplace(years, std::move(shop)).first->second;
 }
 
-class QuietPrompter final : public Prompter {
-public:
-    Answer show(QWidget*, const QString&, const QString&, Icon, Buttons, Answer defaultButton) override {
-        return defaultButton;
-    }
-};
-
 struct Desk {
     explicit Desk(Database& db) : ctx{db, session, prompter, host} {
         session.grantAll();
         session.computerTag = QStringLiteral("[ WIDE ]");
     }
     Session session;
-    QuietPrompter prompter;
+    DefaultPrompter prompter;
     WindowHost host;
     AppContext ctx;
 };

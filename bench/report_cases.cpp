@@ -1,4 +1,5 @@
 // What staff wait for in a report preview: the first page, and a page turn.
+#include "default_prompter.h"
 #include "bench_cases.h"
 
 #include "accounts/ledger.h"
@@ -22,17 +23,10 @@ namespace velkor::bench {
 
 namespace {
 
-class SilentPrompter final : public Prompter {
-public:
-    Answer show(QWidget*, const QString&, const QString&, Icon, Buttons, Answer defaultButton) override {
-        return defaultButton;
-    }
-};
-
 struct Desk {
     explicit Desk(Database& db) : ctx{db, session, prompter, host} {}
     Session session;
-    SilentPrompter prompter;
+    DefaultPrompter prompter;
     WindowHost host;
     AppContext ctx;
 };

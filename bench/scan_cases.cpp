@@ -1,4 +1,5 @@
 // What a hand scanner waits for in the Purchase window: one handset line added per IMEI read.
+#include "default_prompter.h"
 #include "bench_cases.h"
 
 #include "data/database.h"
@@ -16,15 +17,6 @@ namespace velkor::bench {
 namespace {
 
 // Answers every question with its default, as nobody at a bench reads them.
-class DefaultPrompter final : public Prompter {
-public:
-    Answer show(QWidget*, const QString&, const QString&, Icon, Buttons, Answer defaultButton) override {
-        ++shown;
-        return defaultButton;
-    }
-    int shown = 0;
-};
-
 struct Desk {
     explicit Desk(Database& db) : ctx{db, session, prompter, host} {
         session.grantAll();

@@ -1,5 +1,6 @@
 // What staff wait for in the windows themselves: the board coming up with its day at a glance,
 // and the searches of the Sale Invoice's and the Purchase's line entry, lists filled as shown.
+#include "default_prompter.h"
 #include "bench_cases.h"
 
 #include "app/board_window.h"
@@ -18,24 +19,14 @@ namespace velkor::bench {
 
 namespace {
 
-// Answers every question with its default and counts them: a search that asked something did
-// not find what it was meant to.
-class CountingPrompter final : public Prompter {
-public:
-    Answer show(QWidget*, const QString&, const QString&, Icon, Buttons, Answer defaultButton) override {
-        ++asked;
-        return defaultButton;
-    }
-    int asked = 0;
-};
-
+// A search that asked something did not find what it was meant to: the prompter counts.
 struct Workstation {
     explicit Workstation(Database& db) : ctx{db, session, prompter, host} {
         session.grantAll();
         session.computerTag = QStringLiteral("[ COUNTER ]");
     }
     Session session;
-    CountingPrompter prompter;
+    DefaultPrompter prompter;
     WindowHost host;
     AppContext ctx;
 };
@@ -83,7 +74,7 @@ void searchInWindow(benchmark::State& state, DocumentType type, QString ShopFact
             ed.typedInItemName();
         ed.enter(DocField::itemName);
     }
-    if (desk.prompter.asked > 0 || !check(ed, shop.facts))
+    if (desk.prompter.shown > 0 || !check(ed, shop.facts))
         state.SkipWithError("the search did not show what it should");
     ed.clearDocument();
     window->close();
