@@ -351,9 +351,9 @@ private slots:
                      QStringLiteral("User changed | Users | 3 | {\"login\":\"Ali\"} | {\"login\":\"Ali K\","
                                     "\"password\":\"changed\"}"),
                      QStringLiteral("Rights changed | Users | 3 | {\"1\":\"0000\",\"2\":\"0000\",\"3\":\"0000\","
-                                    "\"4\":\"0000\",\"5\":\"0000\",\"6\":\"0000\",\"7\":\"0000\"} | "
+                                    "\"4\":\"0000\",\"5\":\"0000\",\"6\":\"0000\",\"7\":\"0000\",\"8\":\"0000\"} | "
                                     "{\"1\":\"0000\",\"2\":\"0000\",\"3\":\"1000\",\"4\":\"0000\",\"5\":\"0000\","
-                                    "\"6\":\"0000\",\"7\":\"0000\"}"),
+                                    "\"6\":\"0000\",\"7\":\"0000\",\"8\":\"0000\"}"),
                      QStringLiteral("Login | Users | 3 |  | "),
                      QStringLiteral("Administrator password refused | Statement box | - |  | "),
                      QStringLiteral("Statement run | Database | - |  | {\"rows\":1,\"statement\":\"UPDATE usr SET "

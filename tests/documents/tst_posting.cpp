@@ -845,7 +845,7 @@ void PostingTest::demoShopIsPostedData() {
                            "SELECT COUNT(*) FROM UsrRight r JOIN usr u ON u.UsrID = r.UsrID WHERE u.Login = 'demo' "
                            "AND r.Sv = 1 AND r.EDt = 1 AND r.dlt = 1 AND r.RPt = 1"))
                  .toInt(),
-             7);
+             kRightsSections);
 }
 
 VELKOR_TEST_MAIN(PostingTest)
