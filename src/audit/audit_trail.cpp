@@ -65,43 +65,62 @@ QString auditRowJson(Database& db, const QString& select, const QVariantList& bi
     return row.isEmpty() ? QString() : auditJson(row);
 }
 
-void recordAudit(Database& db, const AuditActor& who, const AuditAct& act) {
+void recordAudits(Database& db, const AuditActor& who, const std::vector<AuditAct>& acts) {
     if (!db.inTransaction())
         throw std::logic_error("recordAudit needs the transaction that stores the change");
-    AuditRow row;
-    QString previousHash;
+    if (acts.empty())
+        return;
+    qint64 seq = 0;
+    QString previousHash, stamp;
     bool haveHead = false;
     db.read(QStringLiteral("SELECT Seq, Hash, %1 AS Stamp FROM AuditHead").arg(db.dialect().timestampNow()), {},
             [&](QSqlQuery& q) {
                 if (!q.next())
                     return;
                 haveHead = true;
-                row.seq = q.value(0).toLongLong() + 1;
-                previousHash = q.value(1).toString();
-                row.stamp = q.value(2).toString();
+                seq = q.value(QStringLiteral("Seq")).toLongLong();
+                previousHash = q.value(QStringLiteral("Hash")).toString();
+                stamp = q.value(QStringLiteral("Stamp")).toString();
             });
     if (!haveHead) {
         // The head is gone: go on after the trail's last row, linked to nothing, so the check
         // keeps showing where the head was lost.
-        row.seq = db.scalar(QStringLiteral("SELECT COALESCE(MAX(Seq), 0) + 1 FROM AuditTrail")).toLongLong();
-        row.stamp = db.scalar(QStringLiteral("SELECT %1").arg(db.dialect().timestampNow())).toString();
+        seq = db.scalar(QStringLiteral("SELECT COALESCE(MAX(Seq), 0) FROM AuditTrail")).toLongLong();
+        stamp = db.scalar(QStringLiteral("SELECT %1").arg(db.dialect().timestampNow())).toString();
         db.run(QStringLiteral("INSERT INTO AuditHead (Seq, Hash) VALUES (0, '')"));
     }
-    row.userId = who.userId;
-    row.login = who.login;
-    row.workstation = who.workstation;
-    row.action = act.action;
-    row.kind = act.kind;
-    row.number = act.number.isNull() ? QVariant() : QVariant(act.number.toLongLong());
-    row.before = act.before;
-    row.after = act.after;
-    const QString hash = auditRowHash(previousHash, row);
-    const QVariant number = row.number.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : row.number;
+    // One statement for all the acts of one change: a save costs the same round trips whatever
+    // it records.
+    QVariantList values;
+    QStringList rows;
+    for (const AuditAct& act : acts) {
+        AuditRow row;
+        row.seq = ++seq;
+        row.stamp = stamp;
+        row.userId = who.userId;
+        row.login = who.login;
+        row.workstation = who.workstation;
+        row.action = act.action;
+        row.kind = act.kind;
+        row.number = act.number.isNull() ? QVariant() : QVariant(act.number.toLongLong());
+        row.before = act.before;
+        row.after = act.after;
+        const QString hash = auditRowHash(previousHash, row);
+        values << row.seq << row.stamp << row.userId << row.login << row.workstation << row.action << row.kind
+               << (row.number.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : row.number) << row.before
+               << row.after << previousHash << hash;
+        rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        previousHash = hash;
+    }
     db.run(QStringLiteral("INSERT INTO AuditTrail (Seq, Stamp, UsrID, Login, CompN, Act, Kind, RefNo, BeforeData, "
-                          "AfterData, PrevHash, Hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {row.seq, row.stamp, row.userId, row.login, row.workstation, row.action, row.kind, number, row.before,
-            row.after, previousHash, hash});
-    db.run(QStringLiteral("UPDATE AuditHead SET Seq = ?, Hash = ?"), {row.seq, hash});
+                          "AfterData, PrevHash, Hash) VALUES %1")
+               .arg(rows.join(QStringLiteral(", "))),
+           values);
+    db.run(QStringLiteral("UPDATE AuditHead SET Seq = ?, Hash = ?"), {seq, previousHash});
+}
+
+void recordAudit(Database& db, const AuditActor& who, const AuditAct& act) {
+    recordAudits(db, who, {act});
 }
 
 void recordAudit(Database& db, const AuditAct& act) {

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace velkor {
 
@@ -53,6 +54,8 @@ inline const QString closedDayUnlocked = QStringLiteral("Closed day unlocked");
 // keeps the chain in one order whatever the workstation. Throws std::logic_error outside a
 // transaction and DbError when the write fails.
 void recordAudit(Database& db, const AuditActor& who, const AuditAct& act);
+// Several acts of one change, in this order, with one read and two writes.
+void recordAudits(Database& db, const AuditActor& who, const std::vector<AuditAct>& acts);
 // The same as the connection's user (Database::user()).
 void recordAudit(Database& db, const AuditAct& act);
 

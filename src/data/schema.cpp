@@ -426,7 +426,6 @@ void createAuditTrail(Database& db) {
     db.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_audittrail_seq ON AuditTrail (Seq)"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_kind_refno ON AuditTrail (Kind, RefNo)"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_stamp ON AuditTrail (Stamp)"));
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_usrid ON AuditTrail (UsrID)"));
     if (!db.scalar(QStringLiteral("SELECT 1 FROM AuditHead")).isValid())
         db.exec(QStringLiteral("INSERT INTO AuditHead (Seq, Hash) VALUES (0, '')"));
 }
@@ -437,6 +436,8 @@ void createAuditFilterIndexes(Database& db) {
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_login ON AuditTrail (Login)"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_compn ON AuditTrail (CompN)"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_audittrail_act ON AuditTrail (Act)"));
+    // Users are found by login; one index less for every save to write.
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_audittrail_usrid"));
 }
 
 // A change in the middle of a ledger moves the entries after it by one statement, except

@@ -45,22 +45,28 @@ QJsonArray linesGone(const QJsonArray& before, const QJsonArray& after) {
 } // namespace
 
 QJsonObject storedDocumentContent(Database& db, const DocumentKind& k, qint64 number) {
-    const QList<QSqlRecord> header = db.rows(QStringLiteral("SELECT %1 AS Party, %2 AS Name FROM %3 WHERE %4 = ?")
-                                                 .arg(k.partyCode, k.partyName, k.masterTable, k.numberColumn),
-                                             {number});
+    qint64 party = 0;
+    QString name;
     QJsonArray lines;
     double net = 0;
-    db.read(QStringLiteral("SELECT Rndt, Qty, %1 AS Price, Net FROM %2 WHERE %3 = ? ORDER BY SNO")
-                .arg(k.printPriceColumn, k.lineTable, k.numberColumn),
+    // The header with its lines in one read: a re-post pays one round trip for its record.
+    db.read(QStringLiteral("SELECT h.%1 AS Party, h.%2 AS Name, l.Rndt AS Rndt, l.Qty AS Qty, l.%3 AS Price, "
+                           "l.Net AS Net FROM %4 h LEFT JOIN %5 l ON l.%6 = h.%6 WHERE h.%6 = ? ORDER BY l.SNO")
+                .arg(k.partyCode, k.partyName, k.printPriceColumn, k.masterTable, k.lineTable, k.numberColumn),
             {number}, [&](QSqlQuery& q) {
                 while (q.next()) {
-                    lines.append(lineContent(q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(),
-                                             q.value(3).toDouble()));
-                    net += q.value(3).toDouble();
+                    party = q.value(QStringLiteral("Party")).toLongLong();
+                    name = q.value(QStringLiteral("Name")).toString();
+                    if (q.value(QStringLiteral("Rndt")).isNull() && q.value(QStringLiteral("Net")).isNull())
+                        continue;
+                    const double lineNet = q.value(QStringLiteral("Net")).toDouble();
+                    lines.append(lineContent(q.value(QStringLiteral("Rndt")).toString(),
+                                             q.value(QStringLiteral("Qty")).toDouble(),
+                                             q.value(QStringLiteral("Price")).toDouble(), lineNet));
+                    net += lineNet;
                 }
             });
-    const QSqlRecord h = header.value(0);
-    return documentContent(h.value(0).toLongLong(), h.value(1).toString(), lines, net);
+    return documentContent(party, name, lines, net);
 }
 
 void recordPosting(Database& db, const DocumentKind& k, const PostingInput& in, qint64 number,
@@ -75,10 +81,11 @@ void recordPosting(Database& db, const DocumentKind& k, const PostingInput& in, 
         recordAudit(db, {AuditAction::documentSaved, kind, number, {}, auditJson(after)});
         return;
     }
-    recordAudit(db, {AuditAction::documentReposted, kind, number, auditJson(*before), auditJson(after)});
+    std::vector<AuditAct> acts{{AuditAction::documentReposted, kind, number, auditJson(*before), auditJson(after)}};
     const QJsonArray gone = linesGone((*before)[QStringLiteral("lines")].toArray(), written);
     if (!gone.isEmpty())
-        recordAudit(db, {AuditAction::linesDeleted, kind, number, auditJson(gone), {}});
+        acts.push_back({AuditAction::linesDeleted, kind, number, auditJson(gone), {}});
+    recordAudits(db, db.user(), acts);
 }
 
 } // namespace velkor
