@@ -112,11 +112,17 @@ void recordAudits(Database& db, const AuditActor& who, const std::vector<AuditAc
         rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         previousHash = hash;
     }
-    db.run(QStringLiteral("INSERT INTO AuditTrail (Seq, Stamp, UsrID, Login, CompN, Act, Kind, RefNo, BeforeData, "
-                          "AfterData, PrevHash, Hash) VALUES %1")
-               .arg(rows.join(QStringLiteral(", "))),
-           values);
-    db.run(QStringLiteral("UPDATE AuditHead SET Seq = ?, Hash = ?"), {seq, previousHash});
+    const QString insert = QStringLiteral("INSERT INTO AuditTrail (Seq, Stamp, UsrID, Login, CompN, Act, Kind, RefNo, "
+                                          "BeforeData, AfterData, PrevHash, Hash) VALUES %1")
+                               .arg(rows.join(QStringLiteral(", ")));
+    const QString moveHead = QStringLiteral("UPDATE AuditHead SET Seq = ?, Hash = ?");
+    if (db.engine() == Engine::PostgreSQL) {
+        // One round trip for the rows and the head.
+        db.run(QStringLiteral("WITH added AS (%1) %2").arg(insert, moveHead), values << seq << previousHash);
+        return;
+    }
+    db.run(insert, values);
+    db.run(moveHead, {seq, previousHash});
 }
 
 void recordAudit(Database& db, const AuditActor& who, const AuditAct& act) {
