@@ -2,6 +2,7 @@
 // twenty thousand handsets in hand, half of them still named "Mobile Device", and documents of
 // forty lines. Each figure is what one look of staff costs: the board's panel, a first page of
 // a report, a search in the Sale Invoice or the Purchase window.
+#include "bulk_insert.h"
 #include "default_prompter.h"
 #include "bench_cases.h"
 
@@ -40,36 +41,6 @@ constexpr int kInHand = 20000;         // handsets the shop holds at any time
 constexpr int kLines = 40;             // lines of every document
 constexpr int kDocumentsPerYear = 400; // purchases, and as many sales, of forty handsets
 
-// Multi-row inserts: one round trip per batch on either engine.
-class Rows {
-public:
-    Rows(Database& db, QString table, QStringList columns)
-        : db_(db), table_(std::move(table)), columns_(std::move(columns)) {}
-    ~Rows() { flush(); }
-    void add(const QVariantList& row) {
-        values_ += row;
-        if (++rows_ == 200)
-            flush();
-    }
-    void flush() {
-        if (rows_ == 0)
-            return;
-        const QString one = u'(' + QStringList(columns_.size(), QStringLiteral("?")).join(u',') + u')';
-        db_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                     .arg(table_, columns_.join(u','), QStringList(rows_, one).join(u',')),
-                 values_);
-        values_.clear();
-        rows_ = 0;
-    }
-
-private:
-    Database& db_;
-    QString table_;
-    QStringList columns_;
-    QVariantList values_;
-    int rows_ = 0;
-};
-
 struct WideFacts {
     QString inStockImei[4]; // a handset in hand, one IMEI of each column
     QString commonName = QStringLiteral("Mobile Device");
@@ -93,27 +64,27 @@ WideFacts generateWideShop(Database& db, int years) {
     const QStringList colours{"Black", "White", "Blue", "Gold"};
     Transaction tx(db);
     {
-        Rows c(db, "Company", {"CMP", "CName"});
-        Rows m(db, "DevModels", {"MdID", "MdName", "Cmp"});
+        BulkInsert c(db, "Company", {"CMP", "CName"});
+        BulkInsert m(db, "DevModels", {"MdID", "MdName", "Cmp"});
         for (int i = 1; i <= kCompanies; ++i) {
             c.add({i, QStringLiteral("Brand %1").arg(i)});
             for (int k = 1; k <= kModelsPerCompany; ++k)
                 m.add({(i - 1) * kModelsPerCompany + k, QStringLiteral("B%1 Model %2").arg(i).arg(k), i});
         }
-        Rows s(db, "Supplier", {"SID", "SName", "Address", "Contact", "CNIC", "Balance", "Typ"});
+        BulkInsert s(db, "Supplier", {"SID", "SName", "Address", "Contact", "CNIC", "Balance", "Typ"});
         for (int i = 1; i <= 20; ++i)
             s.add({i, QStringLiteral("Supplier %1").arg(i), "Hall Road", "0300", "35202", 0, 0});
-        Rows k(db, "Customer", {"CID", "CName", "Address", "Contact", "CNIC", "Balance", "Typ"});
+        BulkInsert k(db, "Customer", {"CID", "CName", "Address", "Contact", "CNIC", "Balance", "Typ"});
         k.add({1, "Counter Sale", "", "", "", 0, 1});
         for (int i = 2; i <= 300; ++i)
             k.add({i, QStringLiteral("Customer %1").arg(i), "Mall Road", "0321", "35201", 0, 0});
     }
-    Rows devices(db, "Devices",
-                 {"RNDT", "PName", "CMP", "MDID", "Cost", "Sale", "IME1", "IME2", "IME3", "IME4", "ITM", "Qty"});
-    Rows purchM(db, "PurchM", {"Crd", "Dat", "SID", "SName", "Address", "CNIC", "Contact", "STime", "USRID"});
-    Rows purch(db, "Purchase", {"SNO", "Crd", "Rndt", "Cost", "Sale", "Qty", "Net", "ITM"});
-    Rows invM(db, "InvM", {"InvNo", "Dat", "CID", "CName", "Address", "CNIC", "Contact", "STime", "USRID"});
-    Rows inv(db, "Invoice", {"SNO", "InvNo", "Rndt", "Cost", "Sale", "Qty", "Net", "Profit"});
+    BulkInsert devices(db, "Devices",
+                       {"RNDT", "PName", "CMP", "MDID", "Cost", "Sale", "IME1", "IME2", "IME3", "IME4", "ITM", "Qty"});
+    BulkInsert purchM(db, "PurchM", {"Crd", "Dat", "SID", "SName", "Address", "CNIC", "Contact", "STime", "USRID"});
+    BulkInsert purch(db, "Purchase", {"SNO", "Crd", "Rndt", "Cost", "Sale", "Qty", "Net", "ITM"});
+    BulkInsert invM(db, "InvM", {"InvNo", "Dat", "CID", "CName", "Address", "CNIC", "Contact", "STime", "USRID"});
+    BulkInsert inv(db, "Invoice", {"SNO", "InvNo", "Rndt", "Cost", "Sale", "Qty", "Net", "Profit"});
     struct Handset {
         QString code;
         double cost;
@@ -164,7 +135,7 @@ WideFacts generateWideShop(Database& db, int years) {
         buy(dat);
         sell(dat);
     }
-    for (Rows* r : {&devices, &purchM, &purch, &invM, &inv})
+    for (BulkInsert* r : {&devices, &purchM, &purch, &invM, &inv})
         r->flush();
     tx.commit();
     recountStock(db);
